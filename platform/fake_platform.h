@@ -1,0 +1,95 @@
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/platform.h"
+
+// The platform calls a fault can be aimed at.
+enum class Call {
+  kAny,
+  kOpenForReading,
+  kRead,
+  kClose,
+  kOpenSearch,
+  kNextEntry,
+  kPreparePage,
+  kCreateTemporary,
+  kWrite,
+  kSync,
+  kSetMode,
+  kRename,
+};
+
+struct FakeFile {
+  std::string content;
+  unsigned mode = 0644;
+  bool regular = true;  // false for a directory, FIFO or device
+};
+
+// What happens at the nth call of one kind (or of any kind, counting them all).
+struct Fault {
+  enum Kind { kError, kCtrlC, kCtrlBreak };
+  Call call = Call::kAny;
+  int nth = 0;  // 0 for never
+  Kind kind = kError;
+  int error = 0;  // for kError; 0 picks a typical error for the call that is hit
+};
+
+// An in-memory working directory and its parent, for driving whole runs in tests.
+class FakePlatform : public Platform {
+ public:
+  // In directory-read order. Working-directory files by bare name, the parent's
+  // as "../name".
+  std::vector<std::pair<std::string, FakeFile>> files;
+  Fault fault;
+  std::size_t readLimit = static_cast<std::size_t>(-1);  // bytes one read may return
+  std::string console;
+  int calls = 0;  // every call a fault can hit
+  std::optional<Call> faultHit;
+  std::string faultPath;  // the file the hit call was about, if any
+
+  void addFile(const std::string& name, const std::string& content, unsigned mode = 0644);
+  FakeFile* find(const std::string& name);
+  std::optional<std::string> contentOf(const std::string& name);
+  std::vector<std::string> workingDirectoryNames() const;
+  int openHandles() const;
+
+  int openForReading(const char* path, Handle* file) override;
+  int read(Handle file, unsigned char* buffer, std::size_t capacity, std::size_t* got) override;
+  int close(Handle file) override;
+  int openSearch(Handle* search) override;
+  int nextEntry(Handle search, EntryName* name, bool* found) override;
+  void closeSearch(Handle search) override;
+  int preparePage(const char* path, PageTarget* target) override;
+  int createTemporaryBeside(const char* path, char (&temporaryPath)[kPathCapacity],
+                            Handle* file) override;
+  int write(Handle file, const char* data, std::size_t size) override;
+  int sync(Handle file) override;
+  int setMode(Handle file, unsigned mode) override;
+  int rename(const char* from, const char* to) override;
+  void discardFile(Handle file) override;
+  void remove(const char* path) override;
+  void writeConsole(std::string_view text) override;
+  bool ctrlBreakPressed() override;
+
+ private:
+  struct OpenFile {
+    std::string name;
+    std::size_t position = 0;
+    bool open = false;
+  };
+  int injectedFault(Call call, const std::string& path);
+  OpenFile* openFile(Handle file);
+  Handle addHandle(const std::string& name);
+
+  std::vector<OpenFile> handles_;
+  std::vector<std::string> searchNames_;
+  std::size_t searchPosition_ = 0;
+  int callsOfKind_[static_cast<int>(Call::kRename) + 1] = {};
+  int temporaryCount_ = 0;
+  bool ctrlBreak_ = false;
+};

@@ -1,0 +1,168 @@
+#include "report/page.h"
+
+#include <charconv>
+#include <span>
+
+#include "platform/dos_error.h"
+#include "run/fatal_stop.h"
+
+namespace {
+
+constexpr std::string_view kCrLf = "\r\n";
+
+constexpr std::string_view kHeaderRows[] = {
+    "<table border=\"1\" cellpadding=\"4\" cellspacing=\"0\"style=\"border-collapse: collapse\" "
+    "width=\"100%\" align=\"center\" bordercolor=\"#000000\">",
+    "<tr>",
+    "  <td width=\"200\" align=\"center\">Name</td>",
+};
+constexpr std::string_view kMarksHeaderOpen =
+    "  <td width=\"90%\" align=\"center\" nowrap><font face=\"Courier New\" style=\"font-size: "
+    "x-small;\">";
+constexpr std::string_view kCellFontClose = "</font></td>";
+constexpr std::string_view kHeaderTail[] = {
+    "  <td width=\"50\" align=\"right\">Total</td>",
+    "</tr>",
+};
+
+constexpr std::string_view kNameOpen = "  <td align=\"left\" nowrap>";
+constexpr std::string_view kMarksOpen =
+    "  <td align=\"center\" nowrap><font face=\"Courier New\" style=\"font-size: x-small;\">";
+constexpr std::string_view kTotalOpen = " <td align=\"right\">";
+constexpr std::string_view kCellClose = "</td>";
+
+constexpr std::string_view kLegendRows[] = {
+    "<tr>",
+    "  <td colspan=\"3\"><table border=0 cellpadding=0 cellspacing=0 width=100%>",
+    "  <tr>",
+    "    <td width=\"25%\" align=\"center\">.<br />means<br />PASSED</td>",
+    "    <td width=\"25%\" align=\"center\">T<br />means<br />TIME LIMIT EXCEEDED</td>",
+    "    <td width=\"25%\" align=\"center\">F<br />means<br />OFILE NOT FOUND</td>",
+    "    <td width=\"25%\" align=\"center\">O<br />means<br />RESULT NOT OPTIMAL</td>",
+    "  </tr></table></td>",
+    "</tr>",
+    "</table>",
+};
+
+constexpr std::string_view kNumbers =
+    "  1  2  3  4  5  6  7  8  9 10 11 12 13 14 15 16 17 18 19 20";
+constexpr std::string_view kSpaceEntity = "&nbsp;";
+
+// Indexed by code + 1; a code outside -1 to 1 has no letter of its own.
+constexpr char kMarkLetters[] = {'T', 'F', 'O'};
+constexpr char kUnknownMarkLetter = '?';
+
+char markLetter(int16_t code) { return code >= -1 && code <= 1 ? kMarkLetters[code + 1] : kUnknownMarkLetter; }
+
+void appendLine(PageText& page, std::string_view line) {
+  append(page, line);
+  append(page, kCrLf);
+}
+
+void appendLines(PageText& page, std::span<const std::string_view> lines) {
+  for (std::string_view line : lines) appendLine(page, line);
+}
+
+template <std::size_t Capacity>
+void appendCellLine(PageText& page, std::string_view open, const Text<Capacity>& content,
+                    std::string_view close) {
+  append(page, open);
+  append(page, view(content));
+  append(page, close);
+  append(page, kCrLf);
+}
+
+void appendTotal(PageText& page, int32_t total) {
+  char digits[16];
+  auto result = std::to_chars(digits, digits + sizeof digits, total);
+  append(page, kTotalOpen);
+  append(page, std::string_view(digits, static_cast<std::size_t>(result.ptr - digits)));
+  append(page, kCellClose);
+  append(page, kCrLf);
+}
+
+void appendRow(PageText& page, const Participant& participant, const Settings& settings,
+               const Directory& directory) {
+  appendLine(page, "<tr>");
+  appendCellLine(page, kNameOpen, nameCell(directory, participant), kCellClose);
+  appendCellLine(page, kMarksOpen, marksOf(participant, settings), kCellFontClose);
+  appendTotal(page, participant.total);
+  appendLine(page, "</tr>");
+}
+
+Location pageCreation() { return {kPhasePageCreation, 0}; }
+Location pageWriting() { return {kPhasePageWriting, 0}; }
+
+}  // namespace
+
+ColumnHeader buildColumnHeader() {
+  ColumnHeader header;
+  assign(header, kNumbers);
+  for (;;) {
+    std::string_view text = view(header);
+    std::size_t space = text.find(' ');
+    if (space == std::string_view::npos) return header;
+    ColumnHeader rest;
+    assign(rest, text.substr(space + 1));
+    header.length = space;
+    append(header, kSpaceEntity);
+    append(header, view(rest));
+  }
+}
+
+MarksText marksOf(const Participant& participant, const Settings& settings) {
+  MarksText marks;
+  marks.length = 0;
+  int testCount = settings.testCount < kMaxTests ? settings.testCount : kMaxTests;
+  for (int test = 1; test <= testCount; ++test) {
+    const TestResult& result = participant.results[test];
+    if (result.status == 1) {
+      append(marks, "&nbsp; .");
+    } else {
+      append(marks, "&nbsp; ");
+      const char letter = markLetter(result.code);
+      append(marks, std::string_view(&letter, 1));
+    }
+  }
+  return marks;
+}
+
+void formatPage(const Settings& settings, const ParticipantTable& table,
+                const Directory& directory, const ColumnHeader& header, PageText& page) {
+  page.length = 0;
+  appendLines(page, kHeaderRows);
+  appendCellLine(page, kMarksHeaderOpen, header, kCellFontClose);
+  appendLines(page, kHeaderTail);
+  for (int position = 1; position <= table.count; ++position) {
+    appendRow(page, table.entries[position], settings, directory);
+  }
+  appendLines(page, kLegendRows);
+}
+
+void createPage(Platform& platform, PageFile& page) {
+  page.temporaryExists = false;
+  page.temporaryOpen = false;
+  stopOnFailure(platform.preparePage(kPagePath, &page.target), pageCreation());
+  stopOnFailure(
+      platform.createTemporaryBeside(page.target.path, page.temporaryPath, &page.temporary),
+      pageCreation());
+  page.temporaryExists = true;
+  page.temporaryOpen = true;
+}
+
+void writePage(Platform& platform, PageFile& page, const PageText& text) {
+  stopOnFailure(platform.write(page.temporary, text.bytes, text.length), pageWriting());
+  stopOnFailure(platform.sync(page.temporary), pageWriting());
+  stopOnFailure(platform.setMode(page.temporary, page.target.mode), pageWriting());
+  page.temporaryOpen = false;
+  stopOnFailure(platform.close(page.temporary), pageWriting());
+  stopOnFailure(platform.rename(page.temporaryPath, page.target.path), pageWriting());
+  page.temporaryExists = false;
+}
+
+void discardPage(Platform& platform, PageFile& page) {
+  if (page.temporaryOpen) platform.discardFile(page.temporary);
+  if (page.temporaryExists) platform.remove(page.temporaryPath);
+  page.temporaryOpen = false;
+  page.temporaryExists = false;
+}

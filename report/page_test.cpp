@@ -1,0 +1,100 @@
+#include "report/page.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "tests/expected_page.h"
+
+namespace {
+
+using expected_page::kColumnHeader;
+using expected_page::kHeaderRows;
+using expected_page::kLegendRows;
+using expected_page::row;
+
+ParticipantTable table;
+Directory noDirectory;
+PageText page;
+
+Participant participant(const char* fileName, int32_t total, const char* outcomes) {
+  Participant p{};
+  assign(p.fileName, fileName);
+  p.total = total;
+  for (int t = 1; outcomes[t - 1] != '\0'; ++t) {
+    char c = outcomes[t - 1];
+    p.results[t].status = c == '.' ? 1 : 0;
+    p.results[t].code = c == 'T' ? -1 : c == 'O' ? 1 : c == '?' ? 7 : 0;
+  }
+  return p;
+}
+
+std::string formatted(const Settings& settings) {
+  formatPage(settings, table, noDirectory, buildColumnHeader(), page);
+  return std::string(view(page));
+}
+
+TEST(ColumnHeaderTest, ReplacesEverySpaceWithAnEntity) {
+  ColumnHeader header = buildColumnHeader();
+  EXPECT_EQ(std::string(view(header)), kColumnHeader);
+  EXPECT_EQ(header.length, 205u);
+}
+
+TEST(MarksTest, ShowsAFullStopForAPassAndTheReasonLetterOtherwise) {
+  struct Case {
+    const char* label;
+    const char* outcomes;
+    int16_t testCount;
+    std::string marks;
+  };
+  const std::string pass = "&nbsp; .";
+  std::string allButTwo;
+  for (int t = 1; t <= 20; ++t) allButTwo += t == 3 ? "&nbsp; T" : t == 20 ? "&nbsp; F" : pass;
+  const Case kCases[] = {
+      {"all but tests 3 and 20", "..T................F", 20, allButTwo},
+      {"every letter", "TFO.?", 5, "&nbsp; T&nbsp; F&nbsp; O&nbsp; .&nbsp; ?"},
+      {"only testCount marks", ".....TTTTT", 5, pass + pass + pass + pass + pass},
+      {"no tests", "....", 0, ""},
+      {"negative test count", "....", -1, ""},
+  };
+  for (const Case& c : kCases) {
+    Participant p = participant("A.TXT", 0, c.outcomes);
+    MarksText marks = marksOf(p, Settings{c.testCount, 10, 5, 10});
+    EXPECT_EQ(std::string(view(marks)), c.marks) << c.label;
+  }
+  EXPECT_EQ(allButTwo.size(), 160u);
+}
+
+TEST(FormatPageTest, EmptyTableGivesHeaderAndLegendOnly) {
+  table.count = 0;
+  std::string text = formatted(kDefaultSettings);
+  EXPECT_EQ(text, kHeaderRows + kLegendRows);
+  EXPECT_EQ(text.size(), 973u);
+}
+
+TEST(FormatPageTest, WritesOneRowPerParticipantInTableOrder) {
+  table.count = 3;
+  table.entries[1] = participant("BOB.TXT", 15, "..F");
+  table.entries[2] = participant("ALICE.TXT", 0, "TO.");
+  table.entries[3] = participant("EVE.TXT", -15, "...");
+  std::string text = formatted(Settings{3, 10, 5, 10});
+  EXPECT_EQ(text, kHeaderRows + row("BOB.TXT", "&nbsp; .&nbsp; .&nbsp; F", "15") +
+                      row("ALICE.TXT", "&nbsp; T&nbsp; O&nbsp; .", "0") +
+                      row("EVE.TXT", "&nbsp; .&nbsp; .&nbsp; .", "-15") + kLegendRows);
+  EXPECT_EQ(row("EVE.TXT", "&nbsp; .&nbsp; .&nbsp; .", "-15").size(), 167u + 7 + 24 + 3);
+}
+
+TEST(FormatPageTest, NoTestsGiveEmptyMarkCells) {
+  table.count = 1;
+  table.entries[1] = participant("A.TXT", 0, "..");
+  EXPECT_EQ(formatted(Settings{0, 10, 5, 10}), kHeaderRows + row("A.TXT", "", "0") + kLegendRows);
+}
+
+TEST(FormatPageTest, FileNamesCannotAddMarkup) {
+  table.count = 1;
+  table.entries[1] = participant("<b>'&\".TXT", 0, "");
+  EXPECT_EQ(formatted(Settings{0, 10, 5, 10}),
+            kHeaderRows + row("&lt;b&gt;&#39;&&quot;.TXT", "", "0") + kLegendRows);
+}
+
+}  // namespace

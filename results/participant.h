@@ -1,0 +1,26 @@
+#pragma once
+
+#include <cstdint>
+
+#include "run/text.h"
+
+constexpr int kMaxTests = 20;
+constexpr int kMaxParticipants = 100;
+
+struct TestResult {
+  int16_t status;  // 1 means passed
+  int16_t code;    // why a test was not passed: -1, 0 or 1
+  int32_t value;   // kept, shown nowhere
+};
+
+struct Participant {
+  Text<12> fileName;
+  int32_t total;
+  TestResult results[kMaxTests + 1];  // tests 1 to 20; [0] unused
+};
+
+// Positions 1 to count are in use; position 0 stands for no entry.
+struct ParticipantTable {
+  int16_t count;
+  Participant entries[kMaxParticipants + 1];
+};

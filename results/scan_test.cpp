@@ -1,0 +1,113 @@
+#include "results/scan.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/dos_error.h"
+#include "platform/fake_platform.h"
+#include "run/fatal_stop.h"
+
+namespace {
+
+TEST(IsResultFileNameTest, MatchesTxtInAnyCaseAfterAtLeastOneByte) {
+  struct Case {
+    const char* name;
+    bool matches;
+  };
+  constexpr Case kCases[] = {
+      {"ALICE.TXT", true}, {"bob.txt", true},   {"Carol.TxT", true},   {".hidden.txt", true},
+      {"x.txt", true},     {"..txt", true},     {".txt", false},       {".TXT", false},
+      {"txt", false},      {"ATXT", false},     {"A.TXT.bak", false},  {"A.TX", false},
+      {"index.htm", false}, {"A.TXT ", false},  {"", false},
+  };
+  for (const Case& c : kCases) EXPECT_EQ(isResultFileName(c.name), c.matches) << c.name;
+}
+
+ParticipantTable table;
+
+std::vector<std::string> fileNames(const ParticipantTable& t) {
+  std::vector<std::string> names;
+  for (int p = 1; p <= t.count; ++p) names.emplace_back(view(t.entries[p].fileName));
+  return names;
+}
+
+TEST(ScanResultsTest, TakesMatchingEntriesInDirectoryOrder) {
+  FakePlatform platform;
+  platform.addFile("zed.txt", "1 0 0\n");
+  platform.addFile("index.htm", "old");
+  platform.addFile("ALICE.TXT", "1 0 0\n1 0 0\n");
+  platform.addFile("notes.md", "x");
+  platform.addFile(".hidden.TXT", "");
+  platform.addFile("../db.dat", "");
+  scanResults(platform, kDefaultSettings, table);
+  EXPECT_EQ(fileNames(table), (std::vector<std::string>{"zed.txt", "ALICE.TXT", ".hidden.TXT"}));
+  EXPECT_EQ(table.entries[1].total, 5);
+  EXPECT_EQ(table.entries[2].total, 10);
+  EXPECT_EQ(table.entries[3].total, 0);
+  EXPECT_EQ(platform.openHandles(), 0);
+}
+
+TEST(ScanResultsTest, KeepsTwelveBytesOfALongNameButOpensTheWholeOne) {
+  FakePlatform platform;
+  platform.addFile("A-VERY-LONG-NAME.TXT", "1 0 0\n");
+  scanResults(platform, kDefaultSettings, table);
+  ASSERT_EQ(table.count, 1);
+  EXPECT_EQ(view(table.entries[1].fileName), "A-VERY-LONG-");
+  EXPECT_EQ(table.entries[1].total, 5);
+}
+
+TEST(ScanResultsTest, NoResultFilesGiveAnEmptyTable) {
+  FakePlatform platform;
+  platform.addFile("index.htm", "");
+  Settings manyTests = {30, 10, 5, 10};  // beyond the table, but no file meets it
+  scanResults(platform, manyTests, table);
+  EXPECT_EQ(table.count, 0);
+}
+
+struct StopCase {
+  const char* label;
+  int files;
+  Fault fault;
+  bool secondIsNotRegular;
+  Settings settings;
+  int errorNumber;
+  uint16_t position;
+};
+
+const StopCase kStopCases[] = {
+    {"an entry that is not a regular file", 2, {}, true, kDefaultSettings, kDosAccessDenied, 2},
+    {"the 101st result file", 101, {}, false, kDefaultSettings, kDosBeyondLimit, 101},
+    {"more than 20 tests", 1, {}, false, {21, 10, 5, 10}, kDosBeyondLimit, 1},
+    {"the directory cannot be read", 2, {Call::kOpenSearch, 1, Fault::kError, kDosPathNotFound},
+     false, kDefaultSettings, kDosPathNotFound, 0},
+    {"a directory read fails", 2, {Call::kNextEntry, 2, Fault::kError, kDosGeneralFailure}, false,
+     kDefaultSettings, kDosGeneralFailure, 0},
+    {"an open fails", 2, {Call::kOpenForReading, 2, Fault::kError, kDosTooManyOpenFiles}, false,
+     kDefaultSettings, kDosTooManyOpenFiles, 2},
+    {"a read fails", 2, {Call::kRead, 3, Fault::kError, kDosGeneralFailure}, false,
+     kDefaultSettings, kDosGeneralFailure, 2},
+    {"a close fails", 2, {Call::kClose, 1, Fault::kError, kDosGeneralFailure}, false,
+     kDefaultSettings, kDosGeneralFailure, 1},
+};
+
+TEST(ScanResultsTest, StopsWithTheErrorAndThePositionBeingHandled) {
+  for (const StopCase& c : kStopCases) {
+    FakePlatform platform;
+    for (int i = 1; i <= c.files; ++i) platform.addFile("P" + std::to_string(i) + ".TXT", "1 0 0\n");
+    if (c.secondIsNotRegular) platform.files[1].second.regular = false;
+    platform.fault = c.fault;
+    try {
+      scanResults(platform, c.settings, table);
+      ADD_FAILURE() << c.label << ": no stop";
+    } catch (const FatalStop& stop) {
+      EXPECT_EQ(stop.errorNumber, c.errorNumber) << c.label;
+      EXPECT_EQ(stop.where.phase, kPhaseResultScan) << c.label;
+      EXPECT_EQ(stop.where.position, c.position) << c.label;
+    }
+    EXPECT_EQ(platform.openHandles(), 0) << c.label;
+  }
+}
+
+}  // namespace

@@ -1,0 +1,174 @@
+#include "run/driver.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/dos_error.h"
+#include "platform/fake_platform.h"
+
+namespace {
+
+const std::string kOldPage = "<p>yesterday's page</p>\r\n";
+
+// A record of the directory file: key, display name and address.
+std::string record(const std::string& key, const std::string& name, const std::string& email) {
+  std::string bytes(111, '\0');
+  bytes[0] = static_cast<char>(key.size());
+  bytes.replace(1, key.size(), key);
+  bytes[9] = static_cast<char>(name.size());
+  bytes.replace(10, name.size(), name);
+  bytes[60] = static_cast<char>(email.size());
+  bytes.replace(61, email.size(), email);
+  return bytes;
+}
+
+std::string lines(int passed, int failed) {
+  std::string content;
+  for (int i = 0; i < passed; ++i) content += "1 0 0\n";
+  for (int i = 0; i < failed; ++i) content += "0 0 -1\r\n";
+  return content;
+}
+
+// A small contest: two participants, one of them in the directory, and a page from before.
+void addContest(FakePlatform& platform) {
+  platform.addFile("../db.dat", record("ALICE", "Alice A.", "alice@example.org"));
+  platform.addFile("index.htm", kOldPage, 0640);
+  platform.addFile("BOB.TXT", lines(2, 18));
+  platform.addFile("alice.txt", lines(20, 0));
+}
+
+int run(FakePlatform& platform, std::vector<const char*> arguments = {}) {
+  arguments.insert(arguments.begin(), "scoreboard");
+  return runScoreboard(platform, static_cast<int>(arguments.size()), arguments.data());
+}
+
+std::vector<std::string> temporaryFiles(const FakePlatform& platform) {
+  std::vector<std::string> names;
+  for (const std::string& name : platform.workingDirectoryNames()) {
+    if (name.find(".tmp") != std::string::npos) names.push_back(name);
+  }
+  return names;
+}
+
+std::string completePage() {
+  FakePlatform platform;
+  addContest(platform);
+  EXPECT_EQ(run(platform), 0);
+  return *platform.contentOf("index.htm");
+}
+
+TEST(RunScoreboardTest, ACompleteRunReplacesThePageSilently) {
+  FakePlatform platform;
+  addContest(platform);
+  EXPECT_EQ(run(platform), 0);
+  EXPECT_EQ(platform.console, "");
+  std::string page = *platform.contentOf("index.htm");
+  std::size_t alice = page.find("<a href='mailto:alice@example.org'>Alice A.</a>");
+  std::size_t bob = page.find(">BOB.TXT</td>");
+  ASSERT_NE(alice, std::string::npos);
+  ASSERT_NE(bob, std::string::npos);
+  EXPECT_LT(alice, bob) << "150 points rank above 10";
+  EXPECT_NE(page.find(" <td align=\"right\">150</td>\r\n"), std::string::npos);
+  EXPECT_NE(page.find(" <td align=\"right\">10</td>\r\n"), std::string::npos);
+  EXPECT_EQ(platform.find("index.htm")->mode, 0640u) << "the old page's permissions stay";
+  EXPECT_TRUE(temporaryFiles(platform).empty());
+  EXPECT_EQ(platform.openHandles(), 0);
+}
+
+TEST(RunScoreboardTest, ABadArgumentTouchesNothing) {
+  FakePlatform platform;
+  addContest(platform);
+  EXPECT_EQ(run(platform, {"20", "10", "5x", "10"}), 1);
+  EXPECT_EQ(platform.calls, 0);
+  EXPECT_EQ(platform.console, "");
+  EXPECT_EQ(*platform.contentOf("index.htm"), kOldPage);
+}
+
+struct StopCase {
+  const char* label;
+  void (*arrange)(FakePlatform&);
+  std::string line;
+};
+
+const StopCase kStopCases[] = {
+    {"a bad token", [](FakePlatform& p) { p.addFile("EVE.TXT", "1 0 1e3\r\n"); },
+     "Runtime error 106 at 0005:0003.\r\n"},
+    {"a short directory record",
+     [](FakePlatform& p) { p.find("../db.dat")->content += "short"; },
+     "Runtime error 100 at 0002:0002.\r\n"},
+    {"a read-only page", [](FakePlatform& p) { p.find("index.htm")->mode = 0444; },
+     "Runtime error 005 at 0004:0000.\r\n"},
+    {"a page that is a directory", [](FakePlatform& p) { p.find("index.htm")->regular = false; },
+     "Runtime error 005 at 0004:0000.\r\n"},
+    {"a full disk", [](FakePlatform& p) { p.fault = {Call::kWrite, 1, Fault::kError, 101}; },
+     "Runtime error 101 at 0007:0000.\r\n"},
+    {"a failing sync", [](FakePlatform& p) { p.fault = {Call::kSync, 1, Fault::kError, 162}; },
+     "Runtime error 162 at 0007:0000.\r\n"},
+    {"a failing close of the page",
+     [](FakePlatform& p) { p.fault = {Call::kClose, 4, Fault::kError, 162}; },
+     "Runtime error 162 at 0007:0000.\r\n"},
+    {"a failing rename", [](FakePlatform& p) { p.fault = {Call::kRename, 1, Fault::kError, 5}; },
+     "Runtime error 005 at 0007:0000.\r\n"},
+    {"a failing directory read",
+     [](FakePlatform& p) { p.fault = {Call::kNextEntry, 2, Fault::kError, 162}; },
+     "Runtime error 162 at 0005:0000.\r\n"},
+};
+
+TEST(RunScoreboardTest, AFatalStopKeepsTheOldPageAndLeavesNoTemporaryFile) {
+  for (const StopCase& c : kStopCases) {
+    FakePlatform platform;
+    addContest(platform);
+    c.arrange(platform);
+    int status = run(platform);
+    EXPECT_EQ(platform.console, c.line) << c.label;
+    EXPECT_EQ(status, std::stoi(c.line.substr(14, 3))) << c.label;
+    EXPECT_EQ(*platform.contentOf("index.htm"), kOldPage) << c.label;
+    EXPECT_TRUE(temporaryFiles(platform).empty()) << c.label;
+  }
+}
+
+TEST(RunScoreboardTest, ACreatedPageStaysEmptyAfterAStop) {
+  FakePlatform platform;
+  platform.addFile("EVE.TXT", "x\r\n");
+  EXPECT_EQ(run(platform), 106);
+  EXPECT_EQ(platform.contentOf("index.htm"), "");
+  EXPECT_EQ(platform.find("index.htm")->mode, 0644u);
+}
+
+TEST(RunScoreboardTest, AShortDirectoryRecordStopsBeforeThePageExists) {
+  FakePlatform platform;
+  platform.addFile("../db.dat", "short");
+  EXPECT_EQ(run(platform), 100);
+  EXPECT_EQ(platform.find("index.htm"), nullptr);
+}
+
+TEST(RunScoreboardTest, CtrlCEndsTheRunAtOnceAndSilently) {
+  FakePlatform platform;
+  addContest(platform);
+  platform.fault = {Call::kWrite, 1, Fault::kCtrlC, 0};
+  EXPECT_EQ(run(platform), 255);
+  EXPECT_EQ(platform.console, "");
+  EXPECT_EQ(*platform.contentOf("index.htm"), kOldPage);
+  EXPECT_TRUE(temporaryFiles(platform).empty());
+}
+
+TEST(RunScoreboardTest, CtrlBreakShowsItselfAfterTheRunInsteadOfItsEnd) {
+  FakePlatform complete;
+  addContest(complete);
+  complete.fault = {Call::kOpenSearch, 1, Fault::kCtrlBreak, 0};
+  EXPECT_EQ(run(complete), 255);
+  EXPECT_EQ(complete.console, "^C\r\n");
+  EXPECT_EQ(*complete.contentOf("index.htm"), completePage());
+
+  FakePlatform stopped;
+  addContest(stopped);
+  stopped.addFile("EVE.TXT", "x\r\n");
+  stopped.fault = {Call::kOpenSearch, 1, Fault::kCtrlBreak, 0};
+  EXPECT_EQ(run(stopped), 255);
+  EXPECT_EQ(stopped.console, "^C\r\n");
+  EXPECT_EQ(*stopped.contentOf("index.htm"), kOldPage);
+}
+
+}  // namespace

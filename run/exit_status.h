@@ -1,0 +1,8 @@
+#pragma once
+
+// How a run can end. A fatal stop ends with its error number instead (platform/dos_error.h).
+enum ExitStatus : int {
+  kExitSuccess = 0,
+  kExitBadArgument = 1,
+  kExitBreak = 255,
+};

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <algorithm>
+#include <cstddef>
+#include <cstring>
+#include <string_view>
+
+// A byte string of fixed capacity. Storing more keeps the first Capacity bytes,
+// so no text ever needs an allocation or can run past its field.
+template <std::size_t Capacity>
+struct Text {
+  std::size_t length;
+  char bytes[Capacity];
+};
+
+template <std::size_t Capacity>
+std::string_view view(const Text<Capacity>& text) {
+  return {text.bytes, text.length};
+}
+
+template <std::size_t Capacity>
+void append(Text<Capacity>& text, std::string_view more) {
+  std::size_t count = std::min(more.size(), Capacity - text.length);
+  std::memcpy(text.bytes + text.length, more.data(), count);
+  text.length += count;
+}
+
+template <std::size_t Capacity>
+void assign(Text<Capacity>& text, std::string_view value) {
+  text.length = 0;
+  append(text, value);
+}

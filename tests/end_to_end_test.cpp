@@ -1,0 +1,222 @@
+// Runs the built tool in fresh temporary directories and checks its exit
+// status, its output and the page bytes.
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "tests/expected_page.h"
+#include "tests/run_binary.h"
+
+namespace fs = std::filesystem;
+using expected_page::marks;
+using expected_page::page;
+using expected_page::row;
+
+namespace {
+
+const std::string kOldPage = "<p>the page from before</p>\r\n";
+
+std::string record(const std::string& key, const std::string& name, const std::string& email) {
+  std::string bytes(111, ' ');
+  bytes[0] = static_cast<char>(key.size());
+  bytes.replace(1, key.size(), key);
+  bytes[9] = static_cast<char>(name.size());
+  bytes.replace(10, name.size(), name);
+  bytes[60] = static_cast<char>(email.size());
+  bytes.replace(61, email.size(), email);
+  return bytes;
+}
+
+unsigned modeOf(const fs::path& path) {
+  struct stat status;
+  return stat(path.c_str(), &status) == 0 ? status.st_mode & 07777 : 0;
+}
+
+class EndToEndTest : public ::testing::Test {
+ protected:
+  void SetUp() override { contest_ = makeContest(); }
+  void TearDown() override { removeContest(contest_); }
+
+  fs::path work() const { return contest_.work(); }
+  fs::path pagePath() const { return work() / "index.htm"; }
+  void result(const std::string& name, const std::string& content) { writeFile(work() / name, content); }
+  void directoryFile(const std::string& content) { writeFile(contest_.root / "db.dat", content); }
+  RunResult run(RunOptions options = {}) { return runScoreboardIn(work(), options); }
+
+  Contest contest_;
+};
+
+TEST_F(EndToEndTest, WritesTheScoredPageFromLfAndCrLfFiles) {
+  result("ALICE.TXT", "1 0 0\n1 0 0\n0 0 -1\n1 0 0\n0 0 1\n");
+  RunResult outcome = run({{"5", "2", "3", "7"}});
+  EXPECT_EQ(outcome.status, 0);
+  EXPECT_EQ(outcome.output, "");
+  EXPECT_EQ(readFile(pagePath()), page(row("ALICE.TXT", marks("..T.O"), "13")));
+  EXPECT_EQ(listDirectory(work()), (std::vector<std::string>{"ALICE.TXT", "index.htm"}));
+}
+
+TEST_F(EndToEndTest, RanksByFallingTotalWithTiesAsTheScanLeavesThem) {
+  const std::vector<std::pair<std::string, int>> passes = {
+      {"A.TXT", 1}, {"B.TXT", 1}, {"C.TXT", 3}, {"D.TXT", 1}, {"E.TXT", 3}, {"F.TXT", 0}};
+  for (const auto& [name, passed] : passes) {
+    std::string content;
+    for (int t = 0; t < 3; ++t) content += t < passed ? "1 0 0\r\n" : "0 0 0\r\n";
+    result(name, content);
+  }
+  // The exchange sort, applied to the order in which this file system lists the files.
+  std::vector<std::pair<std::string, int>> ranked;
+  for (const std::string& name : directoryReadOrder(work())) {
+    for (const auto& entry : passes) {
+      if (entry.first == name) ranked.push_back(entry);
+    }
+  }
+  for (std::size_t i = 0; i < ranked.size(); ++i) {
+    for (std::size_t j = i + 1; j < ranked.size(); ++j) {
+      if (ranked[i].second < ranked[j].second) std::swap(ranked[i], ranked[j]);
+    }
+  }
+  std::string rows;
+  for (const auto& [name, passed] : ranked) {
+    rows += row(name, marks(std::string(passed, '.') + std::string(3 - passed, 'F')),
+                std::to_string(passed));
+  }
+  EXPECT_EQ(run({{"3", "3", "1", "1"}}).status, 0);
+  EXPECT_EQ(readFile(pagePath()), page(rows));
+}
+
+TEST_F(EndToEndTest, ABadArgumentEndsWithStatusOneAndTouchesNothing) {
+  result("A.TXT", "1 0 0\r\n");
+  for (const char* bad : {"5x", "-", "$", "1.5", "$FFFF"}) {
+    RunResult outcome = run({{"20", bad, "5", "10"}});
+    EXPECT_EQ(outcome.status, 1) << bad;
+    EXPECT_EQ(outcome.output, "") << bad;
+    EXPECT_FALSE(fs::exists(pagePath())) << bad;
+  }
+  writeFile(pagePath(), kOldPage);
+  EXPECT_EQ(run({{"5x", "1", "1", "1"}}).status, 1);
+  EXPECT_EQ(readFile(pagePath()), kOldPage);
+}
+
+TEST_F(EndToEndTest, ABadTokenKeepsTheOldPageAndLeavesNoTemporaryFile) {
+  result("A.TXT", "1 0 0\r\n1 0 1e3\r\n");
+  writeFile(pagePath(), kOldPage);
+  RunResult outcome = run();
+  EXPECT_EQ(outcome.status, 106);
+  EXPECT_EQ(outcome.output, "Runtime error 106 at 0005:0001.\r\n");
+  EXPECT_EQ(readFile(pagePath()), kOldPage);
+  EXPECT_EQ(listDirectory(work()), (std::vector<std::string>{"A.TXT", "index.htm"}));
+}
+
+TEST_F(EndToEndTest, APageThatCannotBeReplacedStopsBeforeTheScan) {
+  result("A.TXT", "not a number\r\n");  // would stop with 106 if it were read
+  fs::create_directory(pagePath());
+  RunResult outcome = run();
+  EXPECT_EQ(outcome.status, 5);
+  EXPECT_EQ(outcome.output, "Runtime error 005 at 0004:0000.\r\n");
+  fs::remove(pagePath());
+
+  writeFile(pagePath(), kOldPage);
+  fs::permissions(pagePath(), fs::perms::owner_read | fs::perms::group_read);
+  outcome = run();  // refused on the mode bits, even when run as root
+  EXPECT_EQ(outcome.status, 5);
+  EXPECT_EQ(readFile(pagePath()), kOldPage);
+  EXPECT_EQ(listDirectory(work()), (std::vector<std::string>{"A.TXT", "index.htm"}));
+}
+
+TEST_F(EndToEndTest, AFifoNamedLikeAResultFileIsRefusedWithoutHanging) {
+  ASSERT_EQ(mkfifo((work() / "PIPE.TXT").c_str(), 0644), 0);
+  RunResult outcome = run();
+  EXPECT_EQ(outcome.status, 5);
+  EXPECT_EQ(outcome.output, "Runtime error 005 at 0005:0001.\r\n");
+}
+
+TEST_F(EndToEndTest, ThePageKeepsItsPermissionsAndItsSymbolicLink) {
+  result("A.TXT", "1 0 0\r\n");
+  fs::create_directory(contest_.root / "site");
+  writeFile(contest_.root / "site" / "results.htm", kOldPage);
+  fs::permissions(contest_.root / "site" / "results.htm", static_cast<fs::perms>(0640));
+  fs::create_symlink("../site/results.htm", pagePath());
+  EXPECT_EQ(run({{"1", "1", "5", "5"}}).status, 0);
+  EXPECT_TRUE(fs::is_symlink(pagePath()));
+  EXPECT_EQ(readFile(contest_.root / "site" / "results.htm"), page(row("A.TXT", marks("."), "5")));
+  EXPECT_EQ(modeOf(contest_.root / "site" / "results.htm"), 0640u);
+  EXPECT_EQ(listDirectory(contest_.root / "site"), (std::vector<std::string>{"results.htm"}));
+}
+
+TEST_F(EndToEndTest, ANewPageGetsTheUsualPermissions) {
+  mode_t previous = umask(022);
+  EXPECT_EQ(run().status, 0);
+  umask(previous);
+  EXPECT_EQ(modeOf(pagePath()), 0644u);
+  EXPECT_EQ(readFile(pagePath()), page(""));
+}
+
+TEST_F(EndToEndTest, CtrlCEndsTheRunSilentlyAndKeepsTheOldPage) {
+  result("A.TXT", "1 0 0\r\n");
+  writeFile(pagePath(), kOldPage);
+  for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
+    RunOptions options;
+    options.pendingSignal = signal;
+    RunResult outcome = run(options);
+    EXPECT_EQ(outcome.status, 255) << strsignal(signal);
+    EXPECT_EQ(outcome.output, "") << strsignal(signal);
+    EXPECT_EQ(readFile(pagePath()), kOldPage) << strsignal(signal);
+    EXPECT_EQ(listDirectory(work()), (std::vector<std::string>{"A.TXT", "index.htm"}));
+  }
+}
+
+TEST_F(EndToEndTest, CtrlBreakLetsTheRunFinishThenShowsCaretC) {
+  result("A.TXT", "1 0 0\r\n");
+  RunOptions options;
+  options.arguments = {"1", "1", "5", "5"};
+  options.pendingSignal = SIGQUIT;
+  RunResult outcome = run(options);
+  EXPECT_EQ(outcome.status, 255);
+  EXPECT_EQ(outcome.output, "^C\r\n");
+  EXPECT_EQ(readFile(pagePath()), page(row("A.TXT", marks("."), "5")));
+
+  result("B.TXT", "x\r\n");
+  outcome = run(options);
+  EXPECT_EQ(outcome.status, 255);
+  EXPECT_EQ(outcome.output, "^C\r\n") << "in place of the fatal-stop line";
+}
+
+TEST_F(EndToEndTest, DirectoryNamesAndLinksReachThePageSafely) {
+  directoryFile(record("alice", "Alice <b>A.</b>", "alice@example.org") +
+                record("BOB", "Bob", "o'bob@example.org"));
+  fs::permissions(contest_.root / "db.dat", fs::perms::owner_read);  // read-only still loads
+  result("ALICE.TXT", "1 0 0\r\n");
+  result("CAROL.TXT", "0 0 0\r\n");
+  EXPECT_EQ(run({{"1", "1", "5", "5"}}).status, 0);
+  std::string text = readFile(pagePath());
+  EXPECT_NE(text.find(">" "<a href='mailto:alice@example.org'>Alice &lt;b&gt;A.&lt;/b&gt;</a></td>"),
+            std::string::npos);
+  EXPECT_NE(text.find(">CAROL.TXT</td>"), std::string::npos);
+}
+
+TEST_F(EndToEndTest, AFolderAtTheDirectoryPathCountsAsNoDirectory) {
+  fs::create_directory(contest_.root / "db.dat");
+  result("ALICE.TXT", "1 0 0\r\n");
+  EXPECT_EQ(run({{"1", "1", "5", "5"}}).status, 0);
+  EXPECT_EQ(readFile(pagePath()), page(row("ALICE.TXT", marks("."), "5")));
+}
+
+TEST_F(EndToEndTest, AShortDirectoryRecordLeavesThePageUntouched) {
+  directoryFile(record("BOB", "Bob", "b@x") + "short");
+  writeFile(pagePath(), kOldPage);
+  result("BOB.TXT", "1 0 0\r\n");
+  RunResult outcome = run();
+  EXPECT_EQ(outcome.status, 100);
+  EXPECT_EQ(outcome.output, "Runtime error 100 at 0002:0002.\r\n");
+  EXPECT_EQ(readFile(pagePath()), kOldPage);
+  EXPECT_EQ(listDirectory(work()), (std::vector<std::string>{"BOB.TXT", "index.htm"}));
+}
+
+}  // namespace

@@ -1,0 +1,124 @@
+#include "tests/run_binary.h"
+
+#include <dirent.h>
+#include <poll.h>
+#include <signal.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+Contest makeContest() {
+  std::string pattern = (std::filesystem::temp_directory_path() / "scoreboard-test-XXXXXX").string();
+  if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+  Contest contest{pattern};
+  std::filesystem::create_directory(contest.work());
+  return contest;
+}
+
+void removeContest(const Contest& contest) {
+  std::error_code ignored;
+  std::filesystem::permissions(contest.root, std::filesystem::perms::owner_all,
+                               std::filesystem::perm_options::add, ignored);
+  std::filesystem::permissions(contest.work(), std::filesystem::perms::owner_all,
+                               std::filesystem::perm_options::add, ignored);
+  std::filesystem::remove_all(contest.root, ignored);
+}
+
+void writeFile(const std::filesystem::path& path, const std::string& content) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out << content;
+  if (!out) throw std::runtime_error("cannot write " + path.string());
+}
+
+std::string readFile(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return "<missing>";
+  std::ostringstream content;
+  content << in.rdbuf();
+  return content.str();
+}
+
+std::vector<std::string> listDirectory(const std::filesystem::path& path) {
+  std::vector<std::string> names = directoryReadOrder(path);
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+std::vector<std::string> directoryReadOrder(const std::filesystem::path& path) {
+  std::vector<std::string> names;
+  DIR* dir = opendir(path.c_str());
+  if (dir == nullptr) return names;
+  while (const dirent* entry = readdir(dir)) {
+    std::string name = entry->d_name;
+    if (name != "." && name != "..") names.push_back(name);
+  }
+  closedir(dir);
+  return names;
+}
+
+namespace {
+
+[[noreturn]] void execTool(const std::filesystem::path& dir, const RunOptions& options,
+                           int outputFd) {
+  if (chdir(dir.c_str()) != 0) _exit(127);
+  dup2(outputFd, STDOUT_FILENO);
+  if (options.pendingSignal != 0) {
+    sigset_t set;
+    sigemptyset(&set);
+    sigaddset(&set, options.pendingSignal);
+    sigprocmask(SIG_BLOCK, &set, nullptr);
+    raise(options.pendingSignal);
+  }
+  std::vector<char*> argv;
+  argv.push_back(const_cast<char*>(SCOREBOARD_BINARY));
+  for (const std::string& argument : options.arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+  argv.push_back(nullptr);
+  execv(SCOREBOARD_BINARY, argv.data());
+  _exit(127);
+}
+
+std::string readUntilClosed(int fd, pid_t child) {
+  std::string output;
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  for (;;) {
+    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+        deadline - std::chrono::steady_clock::now());
+    pollfd ready = {fd, POLLIN, 0};
+    if (left.count() <= 0 || poll(&ready, 1, static_cast<int>(left.count())) == 0) {
+      kill(child, SIGKILL);
+      return output + "<killed: the run hung>";
+    }
+    char buffer[4096];
+    ssize_t count = read(fd, buffer, sizeof buffer);
+    if (count <= 0) return output;
+    output.append(buffer, static_cast<std::size_t>(count));
+  }
+}
+
+}  // namespace
+
+RunResult runScoreboardIn(const std::filesystem::path& dir, const RunOptions& options) {
+  int pipeFds[2];
+  if (pipe(pipeFds) != 0) throw std::runtime_error("pipe failed");
+  pid_t child = fork();
+  if (child < 0) throw std::runtime_error("fork failed");
+  if (child == 0) {
+    close(pipeFds[0]);
+    execTool(dir, options, pipeFds[1]);
+  }
+  close(pipeFds[1]);
+  RunResult result{-1, readUntilClosed(pipeFds[0], child)};
+  close(pipeFds[0]);
+  int status = 0;
+  waitpid(child, &status, 0);
+  if (WIFEXITED(status)) result.status = WEXITSTATUS(status);
+  return result;
+}

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <sys/types.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+// A contest in a fresh temporary directory: result files go in work(), the
+// directory file one level up, where the tool looks for it.
+struct Contest {
+  std::filesystem::path root;
+  std::filesystem::path work() const { return root / "work"; }
+};
+
+Contest makeContest();
+void removeContest(const Contest& contest);
+
+void writeFile(const std::filesystem::path& path, const std::string& content);
+std::string readFile(const std::filesystem::path& path);
+// Names in the directory, sorted, for checking that nothing was added or left behind.
+std::vector<std::string> listDirectory(const std::filesystem::path& path);
+// Names in the order the directory read yields them, which is the tool's scan order.
+std::vector<std::string> directoryReadOrder(const std::filesystem::path& path);
+
+struct RunResult {
+  int status;  // exit status, or -1 when the run did not exit normally
+  std::string output;
+};
+
+struct RunOptions {
+  std::vector<std::string> arguments;
+  // Delivered before the tool is ready: blocked and pending across the exec,
+  // so it arrives as soon as the tool installs its handlers.
+  int pendingSignal = 0;
+};
+
+// Runs the built tool in dir; a run that takes more than ten seconds is killed.
+RunResult runScoreboardIn(const std::filesystem::path& dir, const RunOptions& options = {});
