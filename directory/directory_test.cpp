@@ -37,8 +37,8 @@ std::vector<Entry> entries() {
   std::vector<Entry> all;
   for (int p = 1; p <= directory.count; ++p) {
     const DirectoryEntry& e = directory.entries[p];
-    all.push_back({std::string(view(e.key)), std::string(view(e.displayName)),
-                   std::string(view(e.email))});
+    all.push_back(
+        {std::string(view(e.key)), std::string(view(e.displayName)), std::string(view(e.email))});
   }
   return all;
 }
@@ -55,13 +55,15 @@ const LoadCase kLoadCases[] = {
      record("BOB", "Bob Smith", "bob@example.org") + record("alice", "Alice", "a@example.org"),
      {{"BOB", "Bob Smith", "bob@example.org"}, {"alice", "Alice", "a@example.org"}}},
     {"empty fields", record("", "", ""), {{"", "", ""}}},
-    {"full fields", record("ABCDEFGH", std::string(50, 'n'), std::string(50, 'e')),
+    {"full fields",
+     record("ABCDEFGH", std::string(50, 'n'), std::string(50, 'e')),
      {{"ABCDEFGH", std::string(50, 'n'), std::string(50, 'e')}}},
     {"lengths above capacity are capped",
      record("ABCDEFGH", std::string(50, 'n'), std::string(50, 'e'), 255, 51, 200),
      {{"ABCDEFGH", std::string(50, 'n'), std::string(50, 'e')}}},
     {"bytes past the length are ignored", record("AB", "Al", "a@x", 1, 1, 0), {{"A", "A", ""}}},
-    {"code-page bytes pass unchanged", record("\x8e", "M\x81ller", "m@x"),
+    {"code-page bytes pass unchanged",
+     record("\x8e", "M\x81ller", "m@x"),
      {{"\x8e", "M\x81ller", "m@x"}}},
 };
 
@@ -103,7 +105,8 @@ struct StopCase {
 
 std::string records(int count) {
   std::string all;
-  for (int i = 0; i < count; ++i) all += record("K" + std::to_string(i), "N", "E");
+  for (int i = 0; i < count; ++i)
+    all += record(std::string("K").append(std::to_string(i)), "N", "E");
   return all;
 }
 
@@ -112,10 +115,16 @@ const StopCase kStopCases[] = {
     {"a single byte", "x", {}, kDosShortRecord, 1},
     {"a 101st record", records(101), {}, kDosBeyondLimit, 101},
     {"a partial 101st record", records(100) + "x", {}, kDosBeyondLimit, 101},
-    {"a read error", records(3), {Call::kRead, 2, Fault::kError, kDosGeneralFailure},
-     kDosGeneralFailure, 2},
-    {"a close error", records(1), {Call::kClose, 1, Fault::kError, kDosGeneralFailure},
-     kDosGeneralFailure, 0},
+    {"a read error",
+     records(3),
+     {Call::kRead, 2, Fault::kError, kDosGeneralFailure},
+     kDosGeneralFailure,
+     2},
+    {"a close error",
+     records(1),
+     {Call::kClose, 1, Fault::kError, kDosGeneralFailure},
+     kDosGeneralFailure,
+     0},
 };
 
 TEST(LoadDirectoryTest, StopsOnAShortRecordATooLongFileAndFailures) {
@@ -144,18 +153,35 @@ void loadRecords(const std::string& content) {
 
 TEST(FindEntryTest, MatchesTheBaseNameIgnoringAsciiCaseAndTheLastRecordWins) {
   loadRecords(record("alice", "First", "1") + record("BOB", "Bob", "2") +
-              record("Alice", "Second", "3") + record("\x8e" "a", "Umlaut", "4") +
+              record("Alice", "Second", "3") +
+              record("\x8e"
+                     "a",
+                     "Umlaut", "4") +
               record("ZED", "Zed", "5"));
   struct Case {
     const char* fileName;
     int position;
   };
   const Case kCases[] = {
-      {"ALICE.TXT", 3}, {"alice.txt", 3}, {"bob.Txt", 2},  {"BOB.TXT", 2},
-      {"BOBBY.TXT", 0}, {"BO.TXT", 0},    {"EVE.TXT", 0},  {"\x8e" "A.TXT", 4},
-      {"\x84" "A.TXT", 0}, {"ZED", 0},    {".TXT", 0},     {"", 0},
+      {"ALICE.TXT", 3},
+      {"alice.txt", 3},
+      {"bob.Txt", 2},
+      {"BOB.TXT", 2},
+      {"BOBBY.TXT", 0},
+      {"BO.TXT", 0},
+      {"EVE.TXT", 0},
+      {"\x8e"
+       "A.TXT",
+       4},
+      {"\x84"
+       "A.TXT",
+       0},
+      {"ZED", 0},
+      {".TXT", 0},
+      {"", 0},
   };
-  for (const Case& c : kCases) EXPECT_EQ(findEntry(directory, c.fileName), c.position) << c.fileName;
+  for (const Case& c : kCases)
+    EXPECT_EQ(findEntry(directory, c.fileName), c.position) << c.fileName;
 }
 
 TEST(UpperCaseTest, ChangesOnlyTheAsciiLetters) {
@@ -179,8 +205,9 @@ TEST(NameCellTest, LinksAKnownParticipantAndNamesAnyoneElseByFile) {
               record("AMP", "Caf&eacute; \x82", "a&b@example.org"));
   EXPECT_EQ(cellFor("BOB.TXT"), "<a href='mailto:bob@example.org'>Bob Smith</a>");
   EXPECT_EQ(cellFor("ALICE.TXT"), "ALICE.TXT");
-  EXPECT_EQ(cellFor("EVIL.TXT"),
-            "<a href='mailto:o&#39;neil@example.org'>&lt;script&gt;&quot;x&quot;&lt;/script&gt;</a>");
+  EXPECT_EQ(
+      cellFor("EVIL.TXT"),
+      "<a href='mailto:o&#39;neil@example.org'>&lt;script&gt;&quot;x&quot;&lt;/script&gt;</a>");
   EXPECT_EQ(cellFor("AMP.TXT"), "<a href='mailto:a&b@example.org'>Caf&eacute; \x82</a>");
 }
 

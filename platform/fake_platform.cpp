@@ -104,8 +104,7 @@ int FakePlatform::openForReading(const char* path, Handle* file) {
   return kDosOk;
 }
 
-int FakePlatform::read(Handle file, unsigned char* buffer, std::size_t capacity,
-                       std::size_t* got) {
+int FakePlatform::read(Handle file, unsigned char* buffer, std::size_t capacity, std::size_t* got) {
   OpenFile* open = openFile(file);
   if (int error = injectedFault(Call::kRead, open ? open->name : "")) return error;
   if (open == nullptr) return kDosGeneralFailure;
@@ -160,7 +159,8 @@ int FakePlatform::preparePage(const char* path, PageTarget* target) {
 
 int FakePlatform::createTemporaryBeside(const char*, char (&temporaryPath)[kPathCapacity],
                                         Handle* file) {
-  std::string name = ".scoreboard-" + std::to_string(++temporaryCount_) + ".tmp";
+  std::string name =
+      std::string(".scoreboard-").append(std::to_string(++temporaryCount_)).append(".tmp");
   if (int error = injectedFault(Call::kCreateTemporary, name)) return error;
   addFile(name, "", 0600);
   std::snprintf(temporaryPath, kPathCapacity, "%s", name.c_str());

@@ -52,7 +52,9 @@ constexpr std::string_view kSpaceEntity = "&nbsp;";
 constexpr char kMarkLetters[] = {'T', 'F', 'O'};
 constexpr char kUnknownMarkLetter = '?';
 
-char markLetter(int16_t code) { return code >= -1 && code <= 1 ? kMarkLetters[code + 1] : kUnknownMarkLetter; }
+char markLetter(int16_t code) {
+  return code >= -1 && code <= 1 ? kMarkLetters[code + 1] : kUnknownMarkLetter;
+}
 
 void appendLine(PageText& page, std::string_view line) {
   append(page, line);
@@ -127,8 +129,8 @@ MarksText marksOf(const Participant& participant, const Settings& settings) {
   return marks;
 }
 
-void formatPage(const Settings& settings, const ParticipantTable& table,
-                const Directory& directory, const ColumnHeader& header, PageText& page) {
+void formatPage(const Settings& settings, const ParticipantTable& table, const Directory& directory,
+                const ColumnHeader& header, PageText& page) {
   page.length = 0;
   appendLines(page, kHeaderRows);
   appendCellLine(page, kMarksHeaderOpen, header, kCellFontClose);

@@ -28,8 +28,8 @@ ColumnHeader buildColumnHeader();
 
 MarksText marksOf(const Participant& participant, const Settings& settings);
 
-void formatPage(const Settings& settings, const ParticipantTable& table,
-                const Directory& directory, const ColumnHeader& header, PageText& page);
+void formatPage(const Settings& settings, const ParticipantTable& table, const Directory& directory,
+                const ColumnHeader& header, PageText& page);
 
 // Checks that "index.htm" can be replaced and opens the file that will replace
 // it, before any result file is read. Ends the run through fatalStop on failure.

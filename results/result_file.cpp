@@ -15,8 +15,7 @@ bool isTokenByte(int byte) { return byte > 32; }
 int tokenValue(const NumberToken& token, int32_t* value) {
   *value = 0;
   if (token.length == 0) return kDosOk;
-  return parseInteger(std::string_view(token.bytes, token.length), value) ? kDosOk
-                                                                          : kDosBadNumber;
+  return parseInteger(std::string_view(token.bytes, token.length), value) ? kDosOk : kDosBadNumber;
 }
 
 int readNumber(FileReader& reader, int32_t* value) {

@@ -26,7 +26,8 @@ int readParticipant(Platform& platform, const EntryName& name, const Settings& s
 
 // Returns the position of the new participant.
 int addParticipant(ParticipantTable& table, const EntryName& name) {
-  if (table.count == kMaxParticipants) fatalStop(kDosBeyondLimit, {kPhaseResultScan, kMaxParticipants + 1});
+  if (table.count == kMaxParticipants)
+    fatalStop(kDosBeyondLimit, {kPhaseResultScan, kMaxParticipants + 1});
   int position = ++table.count;
   Participant& participant = table.entries[position];
   participant.total = 0;

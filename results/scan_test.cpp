@@ -17,10 +17,10 @@ TEST(IsResultFileNameTest, MatchesTxtInAnyCaseAfterAtLeastOneByte) {
     bool matches;
   };
   constexpr Case kCases[] = {
-      {"ALICE.TXT", true}, {"bob.txt", true},   {"Carol.TxT", true},   {".hidden.txt", true},
-      {"x.txt", true},     {"..txt", true},     {".txt", false},       {".TXT", false},
-      {"txt", false},      {"ATXT", false},     {"A.TXT.bak", false},  {"A.TX", false},
-      {"index.htm", false}, {"A.TXT ", false},  {"", false},
+      {"ALICE.TXT", true},  {"bob.txt", true}, {"Carol.TxT", true},  {".hidden.txt", true},
+      {"x.txt", true},      {"..txt", true},   {".txt", false},      {".TXT", false},
+      {"txt", false},       {"ATXT", false},   {"A.TXT.bak", false}, {"A.TX", false},
+      {"index.htm", false}, {"A.TXT ", false}, {"", false},
   };
   for (const Case& c : kCases) EXPECT_EQ(isResultFileName(c.name), c.matches) << c.name;
 }
@@ -80,22 +80,48 @@ const StopCase kStopCases[] = {
     {"an entry that is not a regular file", 2, {}, true, kDefaultSettings, kDosAccessDenied, 2},
     {"the 101st result file", 101, {}, false, kDefaultSettings, kDosBeyondLimit, 101},
     {"more than 20 tests", 1, {}, false, {21, 10, 5, 10}, kDosBeyondLimit, 1},
-    {"the directory cannot be read", 2, {Call::kOpenSearch, 1, Fault::kError, kDosPathNotFound},
-     false, kDefaultSettings, kDosPathNotFound, 0},
-    {"a directory read fails", 2, {Call::kNextEntry, 2, Fault::kError, kDosGeneralFailure}, false,
-     kDefaultSettings, kDosGeneralFailure, 0},
-    {"an open fails", 2, {Call::kOpenForReading, 2, Fault::kError, kDosTooManyOpenFiles}, false,
-     kDefaultSettings, kDosTooManyOpenFiles, 2},
-    {"a read fails", 2, {Call::kRead, 3, Fault::kError, kDosGeneralFailure}, false,
-     kDefaultSettings, kDosGeneralFailure, 2},
-    {"a close fails", 2, {Call::kClose, 1, Fault::kError, kDosGeneralFailure}, false,
-     kDefaultSettings, kDosGeneralFailure, 1},
+    {"the directory cannot be read",
+     2,
+     {Call::kOpenSearch, 1, Fault::kError, kDosPathNotFound},
+     false,
+     kDefaultSettings,
+     kDosPathNotFound,
+     0},
+    {"a directory read fails",
+     2,
+     {Call::kNextEntry, 2, Fault::kError, kDosGeneralFailure},
+     false,
+     kDefaultSettings,
+     kDosGeneralFailure,
+     0},
+    {"an open fails",
+     2,
+     {Call::kOpenForReading, 2, Fault::kError, kDosTooManyOpenFiles},
+     false,
+     kDefaultSettings,
+     kDosTooManyOpenFiles,
+     2},
+    {"a read fails",
+     2,
+     {Call::kRead, 3, Fault::kError, kDosGeneralFailure},
+     false,
+     kDefaultSettings,
+     kDosGeneralFailure,
+     2},
+    {"a close fails",
+     2,
+     {Call::kClose, 1, Fault::kError, kDosGeneralFailure},
+     false,
+     kDefaultSettings,
+     kDosGeneralFailure,
+     1},
 };
 
 TEST(ScanResultsTest, StopsWithTheErrorAndThePositionBeingHandled) {
   for (const StopCase& c : kStopCases) {
     FakePlatform platform;
-    for (int i = 1; i <= c.files; ++i) platform.addFile("P" + std::to_string(i) + ".TXT", "1 0 0\n");
+    for (int i = 1; i <= c.files; ++i)
+      platform.addFile(std::string("P").append(std::to_string(i)).append(".TXT"), "1 0 0\n");
     if (c.secondIsNotRegular) platform.files[1].second.regular = false;
     platform.fault = c.fault;
     try {

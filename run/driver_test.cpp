@@ -95,24 +95,36 @@ struct StopCase {
 const StopCase kStopCases[] = {
     {"a bad token", [](FakePlatform& p) { p.addFile("EVE.TXT", "1 0 1e3\r\n"); },
      "Runtime error 106 at 0005:0003.\r\n"},
-    {"a short directory record",
-     [](FakePlatform& p) { p.find("../db.dat")->content += "short"; },
+    {"a short directory record", [](FakePlatform& p) { p.find("../db.dat")->content += "short"; },
      "Runtime error 100 at 0002:0002.\r\n"},
     {"a read-only page", [](FakePlatform& p) { p.find("index.htm")->mode = 0444; },
      "Runtime error 005 at 0004:0000.\r\n"},
     {"a page that is a directory", [](FakePlatform& p) { p.find("index.htm")->regular = false; },
      "Runtime error 005 at 0004:0000.\r\n"},
-    {"a full disk", [](FakePlatform& p) { p.fault = {Call::kWrite, 1, Fault::kError, 101}; },
+    {"a full disk",
+     [](FakePlatform& p) {
+       p.fault = {Call::kWrite, 1, Fault::kError, 101};
+     },
      "Runtime error 101 at 0007:0000.\r\n"},
-    {"a failing sync", [](FakePlatform& p) { p.fault = {Call::kSync, 1, Fault::kError, 162}; },
+    {"a failing sync",
+     [](FakePlatform& p) {
+       p.fault = {Call::kSync, 1, Fault::kError, 162};
+     },
      "Runtime error 162 at 0007:0000.\r\n"},
     {"a failing close of the page",
-     [](FakePlatform& p) { p.fault = {Call::kClose, 4, Fault::kError, 162}; },
+     [](FakePlatform& p) {
+       p.fault = {Call::kClose, 4, Fault::kError, 162};
+     },
      "Runtime error 162 at 0007:0000.\r\n"},
-    {"a failing rename", [](FakePlatform& p) { p.fault = {Call::kRename, 1, Fault::kError, 5}; },
+    {"a failing rename",
+     [](FakePlatform& p) {
+       p.fault = {Call::kRename, 1, Fault::kError, 5};
+     },
      "Runtime error 005 at 0007:0000.\r\n"},
     {"a failing directory read",
-     [](FakePlatform& p) { p.fault = {Call::kNextEntry, 2, Fault::kError, 162}; },
+     [](FakePlatform& p) {
+       p.fault = {Call::kNextEntry, 2, Fault::kError, 162};
+     },
      "Runtime error 162 at 0005:0000.\r\n"},
 };
 

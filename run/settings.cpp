@@ -39,7 +39,8 @@ int splitArguments(int argc, const char* const* argv, std::string_view (&argumen
       while (*p != '\0' && !isArgumentByte(*p)) ++p;
       const char* start = p;
       while (isArgumentByte(*p)) ++p;
-      if (p != start) arguments[count++] = std::string_view(start, static_cast<std::size_t>(p - start));
+      if (p != start)
+        arguments[count++] = std::string_view(start, static_cast<std::size_t>(p - start));
     }
   }
   return count;

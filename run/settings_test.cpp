@@ -81,7 +81,11 @@ const SettingsCase kSettingsCases[] = {
     {"five with a bad fifth", {"1", "2", "3", "4", "x"}, kDefaultSettings},
     {"commas make one argument", {"20,10,5,10"}, kDefaultSettings},
     {"a space splits an argv text", {"12 6", "3", "7"}, Settings{12, 6, 3, 7}},
-    {"tabs and control bytes split", {"12\t6\x01" "3", "7\n"}, Settings{12, 6, 3, 7}},
+    {"tabs and control bytes split",
+     {"12\t6\x01"
+      "3",
+      "7\n"},
+     Settings{12, 6, 3, 7}},
     {"an empty argv text is no argument", {"", "1", "2", "3", "4"}, Settings{1, 2, 3, 4}},
     {"minus one as a pattern", {"$FFFFFFFF", "1", "1", "1"}, Settings{-1, 1, 1, 1}},
     {"16-bit limits", {"-32768", "32767", "0", "0"}, Settings{-32768, 32767, 0, 0}},

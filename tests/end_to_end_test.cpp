@@ -46,7 +46,9 @@ class EndToEndTest : public ::testing::Test {
 
   fs::path work() const { return contest_.work(); }
   fs::path pagePath() const { return work() / "index.htm"; }
-  void result(const std::string& name, const std::string& content) { writeFile(work() / name, content); }
+  void result(const std::string& name, const std::string& content) {
+    writeFile(work() / name, content);
+  }
   void directoryFile(const std::string& content) { writeFile(contest_.root / "db.dat", content); }
   RunResult run(RunOptions options = {}) { return runScoreboardIn(work(), options); }
 
@@ -196,7 +198,8 @@ TEST_F(EndToEndTest, DirectoryNamesAndLinksReachThePageSafely) {
   result("CAROL.TXT", "0 0 0\r\n");
   EXPECT_EQ(run({{"1", "1", "5", "5"}}).status, 0);
   std::string text = readFile(pagePath());
-  EXPECT_NE(text.find(">" "<a href='mailto:alice@example.org'>Alice &lt;b&gt;A.&lt;/b&gt;</a></td>"),
+  EXPECT_NE(text.find(">"
+                      "<a href='mailto:alice@example.org'>Alice &lt;b&gt;A.&lt;/b&gt;</a></td>"),
             std::string::npos);
   EXPECT_NE(text.find(">CAROL.TXT</td>"), std::string::npos);
 }

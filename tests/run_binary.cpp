@@ -16,7 +16,8 @@
 #include <stdexcept>
 
 Contest makeContest() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "scoreboard-test-XXXXXX").string();
+  std::string pattern =
+      (std::filesystem::temp_directory_path() / "scoreboard-test-XXXXXX").string();
   if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
   Contest contest{pattern};
   std::filesystem::create_directory(contest.work());
@@ -79,7 +80,8 @@ namespace {
   }
   std::vector<char*> argv;
   argv.push_back(const_cast<char*>(SCOREBOARD_BINARY));
-  for (const std::string& argument : options.arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+  for (const std::string& argument : options.arguments)
+    argv.push_back(const_cast<char*>(argument.c_str()));
   argv.push_back(nullptr);
   execv(SCOREBOARD_BINARY, argv.data());
   _exit(127);
