@@ -1,14 +1,17 @@
 # Wraps CMake so that the two set-up commands are `make demo` and `make test`.
 BUILD ?= build
+SANITIZE_BUILD ?= build-sanitize
+FUZZ_BUILD ?= build-fuzz
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
-CMAKE_FLAGS ?=
+FUZZ_SECONDS ?= 60
+FUZZ_TARGETS = parse_integer result_file directory page
 
-.PHONY: all build demo test clean
+.PHONY: all build demo test test-main test-sanitize test-fuzz fuzz fuzz-build clean
 
 all: build
 
 build:
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release $(CMAKE_FLAGS)
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release
 	cmake --build $(BUILD) -j $(JOBS)
 
 demo: build
@@ -18,10 +21,38 @@ demo: build
 	cd $(BUILD)/demo/contest && ../../scoreboard
 	@echo "$(abspath $(BUILD)/demo/contest/index.htm)"
 
-test:
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DSCOREBOARD_WERROR=ON $(CMAKE_FLAGS)
+# Every test, then every test again under AddressSanitizer and UBSan, then a
+# short run of each fuzz target from its seeds.
+test: test-main test-sanitize test-fuzz
+
+test-main:
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DSCOREBOARD_WERROR=ON
 	cmake --build $(BUILD) -j $(JOBS)
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 
+test-sanitize:
+	cmake -S . -B $(SANITIZE_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSCOREBOARD_WERROR=ON \
+	  -DSCOREBOARD_SANITIZE=ON
+	cmake --build $(SANITIZE_BUILD) -j $(JOBS)
+	ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
+	  ctest --test-dir $(SANITIZE_BUILD) --output-on-failure -j $(JOBS)
+
+fuzz-build:
+	scripts/ensure-fuzzer.sh
+	cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
+	  -DSCOREBOARD_WERROR=ON -DSCOREBOARD_FUZZ=ON
+	cmake --build $(FUZZ_BUILD) -j $(JOBS)
+
+test-fuzz:
+	@if scripts/ensure-fuzzer.sh; then $(MAKE) --no-print-directory fuzz-build && \
+	  ctest --test-dir $(FUZZ_BUILD) --output-on-failure -j $(JOBS); \
+	else echo "fuzz targets skipped: no libFuzzer on this machine"; fi
+
+fuzz: fuzz-build
+	for target in $(FUZZ_TARGETS); do \
+	  $(FUZZ_BUILD)/$${target}_fuzz -max_total_time=$(FUZZ_SECONDS) -artifact_prefix=fuzz/corpus/$$target/crash- \
+	    $(FUZZ_BUILD)/fuzz-scratch/$$target fuzz/corpus/$$target || exit 1; \
+	done
+
 clean:
-	rm -rf $(BUILD)
+	rm -rf $(BUILD) $(SANITIZE_BUILD) $(FUZZ_BUILD)

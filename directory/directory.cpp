@@ -50,6 +50,11 @@ std::string_view htmlEntity(char c) {
       return "&quot;";
     case '\'':
       return "&#39;";
+    // A Linux file name can hold line ends; raw, they would split the page's lines.
+    case '\r':
+      return "&#13;";
+    case '\n':
+      return "&#10;";
     default:
       return {};
   }

@@ -8,23 +8,9 @@
 #include "platform/dos_error.h"
 #include "platform/fake_platform.h"
 #include "run/fatal_stop.h"
+#include "tests/directory_record.h"
 
 namespace {
-
-// One 111-byte record; a length given explicitly may claim more than the bytes.
-std::string record(const std::string& key, const std::string& name, const std::string& email,
-                   int keyLength = -1, int nameLength = -1, int emailLength = -1) {
-  std::string bytes(kRecordSize, '#');
-  auto put = [&](std::size_t offset, std::size_t area, const std::string& text, int length) {
-    bytes[offset] = static_cast<char>(length < 0 ? text.size() : static_cast<std::size_t>(length));
-    bytes.replace(offset + 1, text.size(), text);
-    EXPECT_LE(text.size(), area);
-  };
-  put(0, 8, key, keyLength);
-  put(9, 50, name, nameLength);
-  put(60, 50, email, emailLength);
-  return bytes;
-}
 
 Directory directory;
 
@@ -52,18 +38,21 @@ struct LoadCase {
 const LoadCase kLoadCases[] = {
     {"empty file", "", {}},
     {"two records",
-     record("BOB", "Bob Smith", "bob@example.org") + record("alice", "Alice", "a@example.org"),
+     directoryRecord("BOB", "Bob Smith", "bob@example.org") +
+         directoryRecord("alice", "Alice", "a@example.org"),
      {{"BOB", "Bob Smith", "bob@example.org"}, {"alice", "Alice", "a@example.org"}}},
-    {"empty fields", record("", "", ""), {{"", "", ""}}},
+    {"empty fields", directoryRecord("", "", ""), {{"", "", ""}}},
     {"full fields",
-     record("ABCDEFGH", std::string(50, 'n'), std::string(50, 'e')),
+     directoryRecord("ABCDEFGH", std::string(50, 'n'), std::string(50, 'e')),
      {{"ABCDEFGH", std::string(50, 'n'), std::string(50, 'e')}}},
     {"lengths above capacity are capped",
-     record("ABCDEFGH", std::string(50, 'n'), std::string(50, 'e'), 255, 51, 200),
+     directoryRecord("ABCDEFGH", std::string(50, 'n'), std::string(50, 'e'), 255, 51, 200),
      {{"ABCDEFGH", std::string(50, 'n'), std::string(50, 'e')}}},
-    {"bytes past the length are ignored", record("AB", "Al", "a@x", 1, 1, 0), {{"A", "A", ""}}},
+    {"bytes past the length are ignored",
+     directoryRecord("AB", "Al", "a@x", 1, 1, 0),
+     {{"A", "A", ""}}},
     {"code-page bytes pass unchanged",
-     record("\x8e", "M\x81ller", "m@x"),
+     directoryRecord("\x8e", "M\x81ller", "m@x"),
      {{"\x8e", "M\x81ller", "m@x"}}},
 };
 
@@ -90,7 +79,7 @@ TEST(LoadDirectoryTest, AFileThatCannotBeOpenedLeavesTheDirectoryEmpty) {
   EXPECT_EQ(directory.count, 0);
 
   FakePlatform readOnly;
-  readOnly.addFile("../db.dat", record("BOB", "Bob", "b@x"), 0444);
+  readOnly.addFile("../db.dat", directoryRecord("BOB", "Bob", "b@x"), 0444);
   loadDirectory(readOnly, directory);
   EXPECT_EQ(directory.count, 1);
 }
@@ -106,7 +95,7 @@ struct StopCase {
 std::string records(int count) {
   std::string all;
   for (int i = 0; i < count; ++i)
-    all += record(std::string("K").append(std::to_string(i)), "N", "E");
+    all += directoryRecord(std::string("K").append(std::to_string(i)), "N", "E");
   return all;
 }
 
@@ -152,12 +141,12 @@ void loadRecords(const std::string& content) {
 }
 
 TEST(FindEntryTest, MatchesTheBaseNameIgnoringAsciiCaseAndTheLastRecordWins) {
-  loadRecords(record("alice", "First", "1") + record("BOB", "Bob", "2") +
-              record("Alice", "Second", "3") +
-              record("\x8e"
-                     "a",
-                     "Umlaut", "4") +
-              record("ZED", "Zed", "5"));
+  loadRecords(directoryRecord("alice", "First", "1") + directoryRecord("BOB", "Bob", "2") +
+              directoryRecord("Alice", "Second", "3") +
+              directoryRecord("\x8e"
+                              "a",
+                              "Umlaut", "4") +
+              directoryRecord("ZED", "Zed", "5"));
   struct Case {
     const char* fileName;
     int position;
@@ -200,19 +189,20 @@ std::string cellFor(const char* fileName) {
 }
 
 TEST(NameCellTest, LinksAKnownParticipantAndNamesAnyoneElseByFile) {
-  loadRecords(record("BOB", "Bob Smith", "bob@example.org") +
-              record("EVIL", "<script>\"x\"</script>", "o'neil@example.org") +
-              record("AMP", "Caf&eacute; \x82", "a&b@example.org"));
+  loadRecords(directoryRecord("BOB", "Bob Smith", "bob@example.org") +
+              directoryRecord("EVIL", "<script>\"x\"</script>", "o'neil@example.org") +
+              directoryRecord("AMP", "Caf&eacute; \x82", "a&b@example.org"));
   EXPECT_EQ(cellFor("BOB.TXT"), "<a href='mailto:bob@example.org'>Bob Smith</a>");
   EXPECT_EQ(cellFor("ALICE.TXT"), "ALICE.TXT");
   EXPECT_EQ(
       cellFor("EVIL.TXT"),
       "<a href='mailto:o&#39;neil@example.org'>&lt;script&gt;&quot;x&quot;&lt;/script&gt;</a>");
   EXPECT_EQ(cellFor("AMP.TXT"), "<a href='mailto:a&b@example.org'>Caf&eacute; \x82</a>");
+  EXPECT_EQ(cellFor("A\r\nB.TXT"), "A&#13;&#10;B.TXT") << "line ends would split the page's lines";
 }
 
 TEST(NameCellTest, EscapedFieldsAtFullLengthFitTheCell) {
-  loadRecords(record("BIG", std::string(50, '"'), std::string(50, '"')));
+  loadRecords(directoryRecord("BIG", std::string(50, '"'), std::string(50, '"')));
   std::string expected = "<a href='mailto:";
   for (int i = 0; i < 50; ++i) expected += "&quot;";
   expected += "'>";

@@ -7,22 +7,11 @@
 
 #include "platform/dos_error.h"
 #include "platform/fake_platform.h"
+#include "tests/directory_record.h"
 
 namespace {
 
 const std::string kOldPage = "<p>yesterday's page</p>\r\n";
-
-// A record of the directory file: key, display name and address.
-std::string record(const std::string& key, const std::string& name, const std::string& email) {
-  std::string bytes(111, '\0');
-  bytes[0] = static_cast<char>(key.size());
-  bytes.replace(1, key.size(), key);
-  bytes[9] = static_cast<char>(name.size());
-  bytes.replace(10, name.size(), name);
-  bytes[60] = static_cast<char>(email.size());
-  bytes.replace(61, email.size(), email);
-  return bytes;
-}
 
 std::string lines(int passed, int failed) {
   std::string content;
@@ -33,7 +22,7 @@ std::string lines(int passed, int failed) {
 
 // A small contest: two participants, one of them in the directory, and a page from before.
 void addContest(FakePlatform& platform) {
-  platform.addFile("../db.dat", record("ALICE", "Alice A.", "alice@example.org"));
+  platform.addFile("../db.dat", directoryRecord("ALICE", "Alice A.", "alice@example.org"));
   platform.addFile("index.htm", kOldPage, 0640);
   platform.addFile("BOB.TXT", lines(2, 18));
   platform.addFile("alice.txt", lines(20, 0));

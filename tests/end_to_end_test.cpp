@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "tests/directory_record.h"
 #include "tests/expected_page.h"
 #include "tests/run_binary.h"
 
@@ -22,17 +23,6 @@ using expected_page::row;
 namespace {
 
 const std::string kOldPage = "<p>the page from before</p>\r\n";
-
-std::string record(const std::string& key, const std::string& name, const std::string& email) {
-  std::string bytes(111, ' ');
-  bytes[0] = static_cast<char>(key.size());
-  bytes.replace(1, key.size(), key);
-  bytes[9] = static_cast<char>(name.size());
-  bytes.replace(10, name.size(), name);
-  bytes[60] = static_cast<char>(email.size());
-  bytes.replace(61, email.size(), email);
-  return bytes;
-}
 
 unsigned modeOf(const fs::path& path) {
   struct stat status;
@@ -50,14 +40,19 @@ class EndToEndTest : public ::testing::Test {
     writeFile(work() / name, content);
   }
   void directoryFile(const std::string& content) { writeFile(contest_.root / "db.dat", content); }
-  RunResult run(RunOptions options = {}) { return runScoreboardIn(work(), options); }
+  RunResult run(std::vector<std::string> arguments = {}, int pendingSignal = 0) {
+    RunOptions options;
+    options.arguments = std::move(arguments);
+    options.pendingSignal = pendingSignal;
+    return runScoreboardIn(work(), options);
+  }
 
   Contest contest_;
 };
 
 TEST_F(EndToEndTest, WritesTheScoredPageFromLfAndCrLfFiles) {
   result("ALICE.TXT", "1 0 0\n1 0 0\n0 0 -1\n1 0 0\n0 0 1\n");
-  RunResult outcome = run({{"5", "2", "3", "7"}});
+  RunResult outcome = run({"5", "2", "3", "7"});
   EXPECT_EQ(outcome.status, 0);
   EXPECT_EQ(outcome.output, "");
   EXPECT_EQ(readFile(pagePath()), page(row("ALICE.TXT", marks("..T.O"), "13")));
@@ -89,20 +84,20 @@ TEST_F(EndToEndTest, RanksByFallingTotalWithTiesAsTheScanLeavesThem) {
     rows += row(name, marks(std::string(passed, '.') + std::string(3 - passed, 'F')),
                 std::to_string(passed));
   }
-  EXPECT_EQ(run({{"3", "3", "1", "1"}}).status, 0);
+  EXPECT_EQ(run({"3", "3", "1", "1"}).status, 0);
   EXPECT_EQ(readFile(pagePath()), page(rows));
 }
 
 TEST_F(EndToEndTest, ABadArgumentEndsWithStatusOneAndTouchesNothing) {
   result("A.TXT", "1 0 0\r\n");
   for (const char* bad : {"5x", "-", "$", "1.5", "$FFFF"}) {
-    RunResult outcome = run({{"20", bad, "5", "10"}});
+    RunResult outcome = run({"20", bad, "5", "10"});
     EXPECT_EQ(outcome.status, 1) << bad;
     EXPECT_EQ(outcome.output, "") << bad;
     EXPECT_FALSE(fs::exists(pagePath())) << bad;
   }
   writeFile(pagePath(), kOldPage);
-  EXPECT_EQ(run({{"5x", "1", "1", "1"}}).status, 1);
+  EXPECT_EQ(run({"5x", "1", "1", "1"}).status, 1);
   EXPECT_EQ(readFile(pagePath()), kOldPage);
 }
 
@@ -145,7 +140,7 @@ TEST_F(EndToEndTest, ThePageKeepsItsPermissionsAndItsSymbolicLink) {
   writeFile(contest_.root / "site" / "results.htm", kOldPage);
   fs::permissions(contest_.root / "site" / "results.htm", static_cast<fs::perms>(0640));
   fs::create_symlink("../site/results.htm", pagePath());
-  EXPECT_EQ(run({{"1", "1", "5", "5"}}).status, 0);
+  EXPECT_EQ(run({"1", "1", "5", "5"}).status, 0);
   EXPECT_TRUE(fs::is_symlink(pagePath()));
   EXPECT_EQ(readFile(contest_.root / "site" / "results.htm"), page(row("A.TXT", marks("."), "5")));
   EXPECT_EQ(modeOf(contest_.root / "site" / "results.htm"), 0640u);
@@ -164,9 +159,7 @@ TEST_F(EndToEndTest, CtrlCEndsTheRunSilentlyAndKeepsTheOldPage) {
   result("A.TXT", "1 0 0\r\n");
   writeFile(pagePath(), kOldPage);
   for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
-    RunOptions options;
-    options.pendingSignal = signal;
-    RunResult outcome = run(options);
+    RunResult outcome = run({}, signal);
     EXPECT_EQ(outcome.status, 255) << strsignal(signal);
     EXPECT_EQ(outcome.output, "") << strsignal(signal);
     EXPECT_EQ(readFile(pagePath()), kOldPage) << strsignal(signal);
@@ -176,27 +169,24 @@ TEST_F(EndToEndTest, CtrlCEndsTheRunSilentlyAndKeepsTheOldPage) {
 
 TEST_F(EndToEndTest, CtrlBreakLetsTheRunFinishThenShowsCaretC) {
   result("A.TXT", "1 0 0\r\n");
-  RunOptions options;
-  options.arguments = {"1", "1", "5", "5"};
-  options.pendingSignal = SIGQUIT;
-  RunResult outcome = run(options);
+  RunResult outcome = run({"1", "1", "5", "5"}, SIGQUIT);
   EXPECT_EQ(outcome.status, 255);
   EXPECT_EQ(outcome.output, "^C\r\n");
   EXPECT_EQ(readFile(pagePath()), page(row("A.TXT", marks("."), "5")));
 
   result("B.TXT", "x\r\n");
-  outcome = run(options);
+  outcome = run({"1", "1", "5", "5"}, SIGQUIT);
   EXPECT_EQ(outcome.status, 255);
   EXPECT_EQ(outcome.output, "^C\r\n") << "in place of the fatal-stop line";
 }
 
 TEST_F(EndToEndTest, DirectoryNamesAndLinksReachThePageSafely) {
-  directoryFile(record("alice", "Alice <b>A.</b>", "alice@example.org") +
-                record("BOB", "Bob", "o'bob@example.org"));
+  directoryFile(directoryRecord("alice", "Alice <b>A.</b>", "alice@example.org") +
+                directoryRecord("BOB", "Bob", "o'bob@example.org"));
   fs::permissions(contest_.root / "db.dat", fs::perms::owner_read);  // read-only still loads
   result("ALICE.TXT", "1 0 0\r\n");
   result("CAROL.TXT", "0 0 0\r\n");
-  EXPECT_EQ(run({{"1", "1", "5", "5"}}).status, 0);
+  EXPECT_EQ(run({"1", "1", "5", "5"}).status, 0);
   std::string text = readFile(pagePath());
   EXPECT_NE(text.find(">"
                       "<a href='mailto:alice@example.org'>Alice &lt;b&gt;A.&lt;/b&gt;</a></td>"),
@@ -207,12 +197,12 @@ TEST_F(EndToEndTest, DirectoryNamesAndLinksReachThePageSafely) {
 TEST_F(EndToEndTest, AFolderAtTheDirectoryPathCountsAsNoDirectory) {
   fs::create_directory(contest_.root / "db.dat");
   result("ALICE.TXT", "1 0 0\r\n");
-  EXPECT_EQ(run({{"1", "1", "5", "5"}}).status, 0);
+  EXPECT_EQ(run({"1", "1", "5", "5"}).status, 0);
   EXPECT_EQ(readFile(pagePath()), page(row("ALICE.TXT", marks("."), "5")));
 }
 
 TEST_F(EndToEndTest, AShortDirectoryRecordLeavesThePageUntouched) {
-  directoryFile(record("BOB", "Bob", "b@x") + "short");
+  directoryFile(directoryRecord("BOB", "Bob", "b@x") + "short");
   writeFile(pagePath(), kOldPage);
   result("BOB.TXT", "1 0 0\r\n");
   RunResult outcome = run();

@@ -1,7 +1,9 @@
 #include "tests/run_binary.h"
 
 #include <dirent.h>
+#include <grp.h>
 #include <poll.h>
+#include <pwd.h>
 #include <signal.h>
 #include <stdlib.h>
 #include <sys/stat.h>
@@ -65,10 +67,22 @@ std::vector<std::string> directoryReadOrder(const std::filesystem::path& path) {
   return names;
 }
 
+bool findUnprivilegedAccount(Account* account) {
+  if (geteuid() != 0) return false;
+  const passwd* nobody = getpwnam("nobody");
+  if (nobody == nullptr || nobody->pw_uid == 0) return false;
+  *account = {static_cast<int>(nobody->pw_uid), static_cast<int>(nobody->pw_gid)};
+  return true;
+}
+
 namespace {
 
 [[noreturn]] void execTool(const std::filesystem::path& dir, const RunOptions& options,
                            int outputFd) {
+  if (options.gid != -1 &&
+      (setgroups(0, nullptr) != 0 || setgid(static_cast<gid_t>(options.gid)) != 0))
+    _exit(126);
+  if (options.uid != -1 && setuid(static_cast<uid_t>(options.uid)) != 0) _exit(126);
   if (chdir(dir.c_str()) != 0) _exit(127);
   dup2(outputFd, STDOUT_FILENO);
   if (options.pendingSignal != 0) {

@@ -33,7 +33,19 @@ struct RunOptions {
   // Delivered before the tool is ready: blocked and pending across the exec,
   // so it arrives as soon as the tool installs its handlers.
   int pendingSignal = 0;
+  // Run as this user and group, with no supplementary groups, when not -1.
+  int uid = -1;
+  int gid = -1;
+  // Defaults to the built tool.
+  std::string binary;
 };
+
+// An unprivileged account to run as, found when the tests run as root.
+struct Account {
+  int uid;
+  int gid;
+};
+bool findUnprivilegedAccount(Account* account);
 
 // Runs the built tool in dir; a run that takes more than ten seconds is killed.
 RunResult runScoreboardIn(const std::filesystem::path& dir, const RunOptions& options = {});

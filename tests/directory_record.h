@@ -1,0 +1,19 @@
+#pragma once
+
+#include <string>
+
+// One 111-byte record of the directory file, written out by hand from its
+// layout. A length given explicitly may claim more bytes than the text has.
+inline std::string directoryRecord(const std::string& key, const std::string& displayName,
+                                   const std::string& email, int keyLength = -1,
+                                   int displayNameLength = -1, int emailLength = -1) {
+  std::string bytes(111, '#');
+  auto put = [&bytes](std::size_t offset, const std::string& text, int length) {
+    bytes[offset] = static_cast<char>(length < 0 ? static_cast<int>(text.size()) : length);
+    bytes.replace(offset + 1, text.size(), text);
+  };
+  put(0, key.substr(0, 8), keyLength);
+  put(9, displayName.substr(0, 50), displayNameLength);
+  put(60, email.substr(0, 50), emailLength);
+  return bytes;
+}

@@ -1,0 +1,98 @@
+// Access-denied paths as an ordinary user sees them: root would read and write
+// past most of these permissions, so the runs drop to an unprivileged account.
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "tests/expected_page.h"
+#include "tests/run_binary.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string kOldPage = "<p>the page from before</p>\r\n";
+
+class PermissionTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!findUnprivilegedAccount(&account_)) {
+      GTEST_SKIP() << "needs root, to arrange files owned by another user and run as 'nobody'";
+    }
+    contest_ = makeContest();
+    fs::permissions(contest_.root, static_cast<fs::perms>(0755));
+    fs::permissions(contest_.work(), static_cast<fs::perms>(0755));
+    // A copy the other user can surely reach, wherever the build tree lives.
+    binary_ = contest_.root / "scoreboard";
+    fs::copy_file(SCOREBOARD_BINARY, binary_);
+    fs::permissions(binary_, static_cast<fs::perms>(0755));
+  }
+  void TearDown() override {
+    if (!contest_.root.empty()) removeContest(contest_);
+  }
+
+  void giveToUser(const fs::path& path) {
+    ASSERT_EQ(
+        chown(path.c_str(), static_cast<uid_t>(account_.uid), static_cast<gid_t>(account_.gid)), 0);
+  }
+  fs::path pagePath() const { return contest_.work() / "index.htm"; }
+  RunResult runAsUser() {
+    RunOptions options;
+    options.uid = account_.uid;
+    options.gid = account_.gid;
+    options.binary = binary_.string();
+    return runScoreboardIn(contest_.work(), options);
+  }
+  void expectStop(const RunResult& outcome, const std::string& line) {
+    EXPECT_EQ(outcome.status, 5);
+    EXPECT_EQ(outcome.output, line);
+    EXPECT_EQ(readFile(pagePath()), kOldPage);
+  }
+
+  Account account_{};
+  Contest contest_;
+  fs::path binary_;
+};
+
+TEST_F(PermissionTest, AnUnreadableResultFileStopsTheScan) {
+  giveToUser(contest_.work());
+  writeFile(pagePath(), kOldPage);
+  giveToUser(pagePath());
+  writeFile(contest_.work() / "A.TXT", "1 0 0\r\n");
+  giveToUser(contest_.work() / "A.TXT");
+  fs::permissions(contest_.work() / "A.TXT", fs::perms::none);
+  expectStop(runAsUser(), "Runtime error 005 at 0005:0001.\r\n");
+  EXPECT_EQ(listDirectory(contest_.work()), (std::vector<std::string>{"A.TXT", "index.htm"}));
+}
+
+TEST_F(PermissionTest, AFolderTheUserCannotWriteStopsBeforeTheScan) {
+  writeFile(pagePath(), kOldPage);
+  giveToUser(pagePath());  // the page itself is writable; its folder is not
+  writeFile(contest_.work() / "A.TXT", "x\r\n");
+  expectStop(runAsUser(), "Runtime error 005 at 0004:0000.\r\n");
+}
+
+TEST_F(PermissionTest, APageOwnedBySomeoneElseIsLeftAlone) {
+  giveToUser(contest_.work());
+  writeFile(pagePath(), kOldPage);
+  fs::permissions(pagePath(), static_cast<fs::perms>(0644));
+  writeFile(contest_.work() / "A.TXT", "x\r\n");
+  expectStop(runAsUser(), "Runtime error 005 at 0004:0000.\r\n");
+}
+
+TEST_F(PermissionTest, AnUnreadableDirectoryFileCountsAsNone) {
+  giveToUser(contest_.work());
+  writeFile(contest_.root / "db.dat", std::string(111, '\x01'));
+  fs::permissions(contest_.root / "db.dat", fs::perms::owner_read);
+  writeFile(contest_.work() / "A.TXT", "1 0 0\r\n");
+  RunResult outcome = runAsUser();
+  EXPECT_EQ(outcome.status, 0);
+  EXPECT_EQ(readFile(pagePath()).find("<a href="), std::string::npos);
+  EXPECT_NE(readFile(pagePath()).find(">A.TXT</td>"), std::string::npos);
+}
+
+}  // namespace
