@@ -5,33 +5,24 @@
 
 #include "platform/dos_error.h"
 
-namespace {
-
-int refillIfEmpty(FileReader& reader) {
-  if (reader.position < reader.length || reader.ended) return kDosOk;
-  std::size_t got = 0;
-  int error = reader.platform->read(reader.file, reader.buffer, sizeof reader.buffer, &got);
-  if (error != kDosOk) return error;
-  reader.position = 0;
-  reader.length = got;
-  reader.ended = got == 0;
-  return kDosOk;
-}
-
-}  // namespace
-
 void startReading(FileReader& reader, Platform& platform, Handle file) {
   reader.platform = &platform;
   reader.file = file;
   reader.position = 0;
   reader.length = 0;
   reader.ended = false;
+  reader.buffer[0] = kStopByte;
 }
 
-int peekByte(FileReader& reader, int* byte) {
-  int error = refillIfEmpty(reader);
+int refillIfEmpty(FileReader& reader) {
+  if (reader.position < reader.length || reader.ended) return kDosOk;
+  std::size_t got = 0;
+  int error = reader.platform->read(reader.file, reader.buffer, kReadSize, &got);
   if (error != kDosOk) return error;
-  *byte = reader.ended ? -1 : reader.buffer[reader.position];
+  reader.position = 0;
+  reader.length = got;
+  reader.ended = got == 0;
+  reader.buffer[got] = kStopByte;
   return kDosOk;
 }
 

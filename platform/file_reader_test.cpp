@@ -21,9 +21,8 @@ std::string readEverything(FakePlatform& platform, std::size_t chunk) {
     EXPECT_EQ(readBytes(reader, piece, chunk, &got), kDosOk);
     all.append(reinterpret_cast<char*>(piece), got);
   } while (got == chunk);
-  int byte = 0;
-  EXPECT_EQ(peekByte(reader, &byte), kDosOk);
-  EXPECT_EQ(byte, -1);
+  EXPECT_TRUE(reader.ended);
+  EXPECT_EQ(reader.buffer[reader.length], kStopByte);
   return all;
 }
 
@@ -44,8 +43,7 @@ TEST(FileReaderTest, PassesOnAReadError) {
   ASSERT_EQ(platform.openForReading("data", &file), kDosOk);
   static FileReader reader;
   startReading(reader, platform, file);
-  int byte;
-  EXPECT_EQ(peekByte(reader, &byte), kDosGeneralFailure);
+  EXPECT_EQ(refillIfEmpty(reader), kDosGeneralFailure);
 }
 
 }  // namespace

@@ -4,18 +4,59 @@
 
 #include "platform/dos_error.h"
 
+// The scan reads every byte of every result file, so the loops below keep the
+// buffer position in locals and refill only when the buffer runs dry.
+
 namespace {
 
-constexpr int kCarriageReturn = 13;
-constexpr int kLineFeed = 10;
+constexpr unsigned char kCarriageReturn = 13;
+constexpr unsigned char kLineFeed = 10;
 
-bool isTokenByte(int byte) { return byte > 32; }
+bool isTokenByte(unsigned char byte) { return byte > 32; }
+
+bool fitsSixteenBits(int32_t value) { return value >= INT16_MIN && value <= INT16_MAX; }
+
+// Passes over bytes 0 to 32; *atToken is false when the data ended first.
+int skipSeparators(FileReader& reader, bool* atToken) {
+  for (;;) {
+    int error = refillIfEmpty(reader);
+    if (error != kDosOk) return error;
+    const unsigned char* p = reader.buffer + reader.position;
+    const unsigned char* end = reader.buffer + reader.length;
+    if (p == end) break;
+    while (p < end && !isTokenByte(*p) && *p != kEndOfData) ++p;
+    reader.position = static_cast<std::size_t>(p - reader.buffer);
+    if (p < end) {
+      *atToken = *p != kEndOfData;
+      return kDosOk;
+    }
+  }
+  *atToken = false;
+  return kDosOk;
+}
+
+// Nine digits or fewer cannot overflow, and nearly every token is such a run,
+// perhaps after a minus sign; only the rest needs the full syntax.
+bool readPlainDigits(std::string_view text, int32_t* value) {
+  bool negative = !text.empty() && text[0] == '-';
+  if (negative) text.remove_prefix(1);
+  if (text.empty() || text.size() > 9) return false;
+  int32_t digits = 0;
+  for (char c : text) {
+    unsigned digit = static_cast<unsigned char>(c) - unsigned{'0'};
+    if (digit > 9) return false;
+    digits = digits * 10 + static_cast<int32_t>(digit);
+  }
+  *value = negative ? -digits : digits;
+  return true;
+}
 
 // An empty token reads as 0; anything else must be an integer text.
 int tokenValue(const NumberToken& token, int32_t* value) {
+  std::string_view text(token.bytes, token.length);
   *value = 0;
-  if (token.length == 0) return kDosOk;
-  return parseInteger(std::string_view(token.bytes, token.length), value) ? kDosOk : kDosBadNumber;
+  if (text.empty() || readPlainDigits(text, value)) return kDosOk;
+  return parseInteger(text, value) ? kDosOk : kDosBadNumber;
 }
 
 int readNumber(FileReader& reader, int32_t* value) {
@@ -29,12 +70,62 @@ int readShort(FileReader& reader, int16_t* value) {
   int32_t wide;
   int error = readNumber(reader, &wide);
   if (error != kDosOk) return error;
-  if (wide < INT16_MIN || wide > INT16_MAX) return kDosBeyondLimit;
+  if (!fitsSixteenBits(wide)) return kDosBeyondLimit;
   *value = static_cast<int16_t>(wide);
   return kDosOk;
 }
 
-int readTest(FileReader& reader, TestResult* result) {
+bool isBlank(unsigned char byte) { return byte == ' ' || byte == '\t'; }
+
+// Up to nine digits, perhaps after a minus sign: such a number cannot overflow.
+bool readPlainNumber(const unsigned char*& p, int32_t* value) {
+  bool negative = *p == '-';
+  const unsigned char* first = p + (negative ? 1 : 0);
+  unsigned digit = unsigned{first[0]} - unsigned{'0'};
+  if (digit > 9) return false;
+  uint32_t digits = digit;  // may wrap on a run too long to be taken here
+  const unsigned char* q = first + 1;
+  // Statuses and codes are one digit, so the loop mostly ends at once.
+  for (; (digit = unsigned{*q} - unsigned{'0'}) <= 9; ++q) digits = digits * 10 + digit;
+  if (q - first > 9) return false;
+  *value = static_cast<int32_t>(negative ? 0u - digits : digits);
+  p = q;
+  return true;
+}
+
+// Blanks, then a plain number that a blank follows.
+bool readPlainField(const unsigned char*& p, int32_t* value) {
+  while (isBlank(*p)) ++p;
+  return readPlainNumber(p, value) && isBlank(*p);
+}
+
+// A test's line as judges write it nearly always: three plain numbers apart by
+// blanks, then the line end, all in the buffer. Returns false, having consumed
+// nothing, for any other line, which the token-by-token path then reads by the
+// full rules. The buffer's stop byte ends every loop here.
+bool readPlainLine(FileReader& reader, TestResult* result) {
+  const unsigned char* p = reader.buffer + reader.position;
+  int32_t status, value, code;
+  if (!readPlainField(p, &status) || !readPlainField(p, &value)) return false;
+  while (isBlank(*p)) ++p;
+  if (!readPlainNumber(p, &code)) return false;
+  if (!fitsSixteenBits(status) || !fitsSixteenBits(code)) return false;
+  while (isBlank(*p)) ++p;
+  if (*p == kLineFeed) {
+    ++p;
+  } else if (*p == kCarriageReturn) {
+    ++p;
+    if (p == reader.buffer + reader.length) return false;  // an LF may follow in the next buffer
+    if (*p == kLineFeed) ++p;
+  } else {
+    return false;  // more on the line, or the end of the data
+  }
+  reader.position = static_cast<std::size_t>(p - reader.buffer);
+  *result = {static_cast<int16_t>(status), static_cast<int16_t>(code), value};
+  return true;
+}
+
+int readTestByTokens(FileReader& reader, TestResult* result) {
   int error = readShort(reader, &result->status);
   if (error == kDosOk) error = readNumber(reader, &result->value);
   if (error == kDosOk) error = readShort(reader, &result->code);
@@ -46,34 +137,46 @@ int readTest(FileReader& reader, TestResult* result) {
 
 int readToken(FileReader& reader, NumberToken* token) {
   token->length = 0;
-  int byte;
+  bool atToken;
+  int error = skipSeparators(reader, &atToken);
+  if (error != kDosOk || !atToken) return error;
+  std::size_t length = 0;
   for (;;) {
-    int error = peekByte(reader, &byte);
-    if (error != kDosOk) return error;
-    if (byte < 0 || byte == kEndOfData || isTokenByte(byte)) break;
-    skipByte(reader);
+    const unsigned char* p = reader.buffer + reader.position;
+    const unsigned char* end = reader.buffer + reader.length;
+    while (p < end && length < sizeof token->bytes && isTokenByte(*p)) {
+      token->bytes[length++] = static_cast<char>(*p++);
+    }
+    reader.position = static_cast<std::size_t>(p - reader.buffer);
+    if (p < end || length == sizeof token->bytes) break;
+    error = refillIfEmpty(reader);
+    if (error != kDosOk || reader.ended) break;
   }
-  while (token->length < sizeof token->bytes && isTokenByte(byte)) {
-    token->bytes[token->length++] = static_cast<char>(byte);
-    skipByte(reader);
-    int error = peekByte(reader, &byte);
-    if (error != kDosOk) return error;
-  }
-  return kDosOk;
+  token->length = length;
+  return error;
 }
 
 int skipRestOfLine(FileReader& reader) {
-  int byte;
   for (;;) {
-    int error = peekByte(reader, &byte);
+    int error = refillIfEmpty(reader);
     if (error != kDosOk) return error;
-    if (byte < 0 || byte == kEndOfData) return kDosOk;
-    skipByte(reader);
-    if (byte == kLineFeed) return kDosOk;
-    if (byte == kCarriageReturn) break;
+    const unsigned char* p = reader.buffer + reader.position;
+    const unsigned char* end = reader.buffer + reader.length;
+    if (p == end) return kDosOk;
+    while (p < end && *p != kCarriageReturn && *p != kLineFeed && *p != kEndOfData) ++p;
+    reader.position = static_cast<std::size_t>(p - reader.buffer);
+    if (p == end) continue;
+    if (*p == kEndOfData) return kDosOk;
+    ++reader.position;
+    if (*p == kLineFeed) return kDosOk;
+    break;
   }
-  int error = peekByte(reader, &byte);
-  if (error == kDosOk && byte == kLineFeed) skipByte(reader);
+  // An LF right after the CR belongs to the same line end.
+  int error = refillIfEmpty(reader);
+  if (error == kDosOk && reader.position < reader.length &&
+      reader.buffer[reader.position] == kLineFeed) {
+    ++reader.position;
+  }
   return error;
 }
 
@@ -85,11 +188,13 @@ int32_t pointsFor(const TestResult& result, int test, const Settings& settings) 
 int readTests(FileReader& reader, const Settings& settings, Participant& participant) {
   participant.total = 0;
   if (settings.testCount > kMaxTests) return kDosBeyondLimit;
-  for (int test = 1; test <= settings.testCount; ++test) {
+  // One refill up front lets the plain-line path take the first line too; a
+  // line it cannot take, a buffer run dry included, goes token by token.
+  int error = settings.testCount > 0 ? refillIfEmpty(reader) : kDosOk;
+  for (int test = 1; error == kDosOk && test <= settings.testCount; ++test) {
     TestResult& result = participant.results[test];
-    int error = readTest(reader, &result);
-    if (error != kDosOk) return error;
+    if (!readPlainLine(reader, &result)) error = readTestByTokens(reader, &result);
     participant.total += pointsFor(result, test, settings);
   }
-  return kDosOk;
+  return error;
 }

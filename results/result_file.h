@@ -7,7 +7,8 @@
 #include "run/settings.h"
 
 // Byte 26 (Ctrl-Z) ends the readable data of a result file.
-constexpr int kEndOfData = 26;
+constexpr unsigned char kEndOfData = 26;
+static_assert(kEndOfData == kStopByte, "the reader's stop byte ends every scanning loop");
 
 struct NumberToken {
   char bytes[32];

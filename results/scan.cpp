@@ -30,7 +30,7 @@ int addParticipant(ParticipantTable& table, const EntryName& name) {
     fatalStop(kDosBeyondLimit, {kPhaseResultScan, kMaxParticipants + 1});
   int position = ++table.count;
   Participant& participant = table.entries[position];
-  participant.total = 0;
+  participant = Participant{};
   assign(participant.fileName, std::string_view(name.bytes, name.length));
   return position;
 }

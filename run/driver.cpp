@@ -1,8 +1,5 @@
 #include "run/driver.h"
 
-#include <cstring>
-#include <type_traits>
-
 #include "directory/directory.h"
 #include "report/page.h"
 #include "report/ranking.h"
@@ -23,7 +20,6 @@ struct Run {
   ParticipantTable participants;
   PageText pageText;
 };
-static_assert(std::is_trivially_copyable_v<Run>, "a run is reset by zeroing it");
 
 int runPhases(Platform& platform, int argc, const char* const* argv, Run& run) {
   if (!readSettings(argc, argv, &run.settings)) return kExitBadArgument;
@@ -40,9 +36,10 @@ int runPhases(Platform& platform, int argc, const char* const* argv, Run& run) {
 }  // namespace
 
 int runScoreboard(Platform& platform, int argc, const char* const* argv) {
-  // Static because the page buffer is too large to want on the stack.
+  // Static because the page buffer is too large to want on the stack. Each
+  // phase sets up what it uses, so a run never pays to clear all of it.
   static Run run;
-  std::memset(&run, 0, sizeof run);
+  run.page = PageFile{};
   int status;
   FatalStopLine line{};
   try {

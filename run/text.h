@@ -20,9 +20,14 @@ std::string_view view(const Text<Capacity>& text) {
 
 template <std::size_t Capacity>
 void append(Text<Capacity>& text, std::string_view more) {
-  std::size_t count = std::min(more.size(), Capacity - text.length);
-  std::memcpy(text.bytes + text.length, more.data(), count);
-  text.length += count;
+  // The common case on its own, so that a literal's copy compiles to a few moves.
+  if (more.size() <= Capacity - text.length) {
+    std::memcpy(text.bytes + text.length, more.data(), more.size());
+    text.length += more.size();
+    return;
+  }
+  std::memcpy(text.bytes + text.length, more.data(), Capacity - text.length);
+  text.length = Capacity;
 }
 
 template <std::size_t Capacity>

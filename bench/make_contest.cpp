@@ -1,0 +1,83 @@
+// Writes a contest for the benchmark: COUNT result files of 20 tests in DIR/work,
+// with mixed outcomes and line ends, and a directory file of COUNT records in DIR.
+//
+//   make_contest DIR COUNT
+
+#include <cstdio>
+#include <cstdlib>
+#include <random>
+#include <string>
+
+namespace {
+
+const char* const kSyllables[] = {"an", "bel", "cor", "da", "el", "fin", "go", "hal", "is",
+                                  "jo",  "ka",  "li",  "mo", "ne", "or",  "pa", "qui", "ra"};
+
+std::string participantKey(int index) {
+  // Distinct keys of two to four syllables, like the names judges use.
+  std::string key;
+  int n = index;
+  do {
+    key += kSyllables[n % 18];
+    n /= 18;
+  } while (n > 0);
+  if (index % 3 == 0) key += kSyllables[(index * 7) % 18];
+  return key.substr(0, 8);
+}
+
+std::string resultFile(std::mt19937& random, int index) {
+  static const char* const kLineEnds[] = {"\r\n", "\n", "\r\n", "\r"};
+  const char* lineEnd = kLineEnds[index % 4];
+  std::string content;
+  for (int test = 1; test <= 20; ++test) {
+    bool passed = random() % 100 < 65;
+    int milliseconds = static_cast<int>(random() % 2000);
+    int code = passed ? 0 : static_cast<int>(random() % 3) - 1;
+    content += std::to_string(passed ? 1 : 0) + " " + std::to_string(milliseconds) + " " +
+               std::to_string(code) + lineEnd;
+  }
+  return content;
+}
+
+void putField(std::string& record, std::size_t offset, const std::string& text) {
+  record[offset] = static_cast<char>(text.size());
+  record.replace(offset + 1, text.size(), text);
+}
+
+std::string directoryRecord(const std::string& key, int index) {
+  std::string record(111, ' ');
+  putField(record, 0, key);
+  std::string name = key;
+  name[0] = static_cast<char>(name[0] - 'a' + 'A');
+  putField(record, 9, name + " " + std::string(1, static_cast<char>('A' + index % 26)) + ".");
+  putField(record, 60, key + "@contest.example.org");
+  return record;
+}
+
+bool writeFile(const std::string& path, const std::string& content) {
+  FILE* file = std::fopen(path.c_str(), "wb");
+  if (file == nullptr) return false;
+  bool ok = std::fwrite(content.data(), 1, content.size(), file) == content.size();
+  return std::fclose(file) == 0 && ok;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 3) {
+    std::fprintf(stderr, "usage: make_contest DIR COUNT\n");
+    return 2;
+  }
+  std::string dir = argv[1];
+  int count = std::atoi(argv[2]);
+  std::mt19937 random(20261223);
+  std::string records;
+  for (int i = 0; i < count; ++i) {
+    std::string key = participantKey(i + 1);
+    std::string fileName = key;
+    for (char& c : fileName) c = static_cast<char>(c - 'a' + 'A');
+    if (!writeFile(dir + "/work/" + fileName + ".TXT", resultFile(random, i))) return 1;
+    records += directoryRecord(key, i);
+  }
+  return writeFile(dir + "/db.dat", records) ? 0 : 1;
+}
