@@ -11,7 +11,7 @@
 namespace {
 
 const char* const kSyllables[] = {"an", "bel", "cor", "da", "el", "fin", "go", "hal", "is",
-                                  "jo",  "ka",  "li",  "mo", "ne", "or",  "pa", "qui", "ra"};
+                                  "jo", "ka",  "li",  "mo", "ne", "or",  "pa", "qui", "ra"};
 
 std::string participantKey(int index) {
   // Distinct keys of two to four syllables, like the names judges use.

@@ -17,15 +17,34 @@ struct DirectoryEntry {
   Text<50> email;
 };
 
+// A key with its letters upper-cased, packed into one word with its length, so
+// that the lookup, run for every pair of participant and entry, is one compare.
+struct FoldedKey {
+  uint64_t bytes;
+  std::size_t length;
+};
+
+// A power of two well above the entries, so that probes stay short.
+constexpr std::size_t kIndexSize = 256;
+
 // Positions 1 to count are in use; position 0 stands for no entry.
 struct Directory {
   int16_t count;
   DirectoryEntry entries[kMaxDirectoryEntries + 1];
+  FoldedKey foldedKeys[kMaxDirectoryEntries + 1];
+  // Open addressing on the folded keys: 0 for a free slot, else the position
+  // of the last entry with that key, which is the one a lookup must find.
+  uint8_t index[kIndexSize];
 };
 
 // One 111-byte record: three length-prefixed texts of 8, 50 and 50 bytes. A
 // length above its field's capacity is taken as the capacity.
 DirectoryEntry decodeRecord(const unsigned char (&record)[kRecordSize]);
+
+void clearDirectory(Directory& directory);
+
+// Appends an entry; the caller has checked that there is room.
+void addEntry(Directory& directory, const DirectoryEntry& entry);
 
 // Fills the directory from "../db.dat"; a file that cannot be opened for
 // reading, or is not a regular file, leaves it empty. Any other failure ends
@@ -35,7 +54,8 @@ void loadDirectory(Platform& platform, Directory& directory);
 unsigned char upperCase(unsigned char byte);
 
 // The position of the last entry whose key matches fileName less its last four
-// bytes, ASCII letters compared without case; 0 for none.
+// bytes, ASCII letters compared without case; 0 for none. Looked up in the
+// index, since the page asks once per participant.
 int findEntry(const Directory& directory, std::string_view fileName);
 
 // Large enough for a link with both 50-byte fields fully escaped.

@@ -36,11 +36,13 @@ Directory directory;
 PageText page;
 
 void fillDirectory(Bytes& in) {
-  directory.count = static_cast<int16_t>(in.next() % 8);
-  for (int p = 1; p <= directory.count; ++p) {
-    assign(directory.entries[p].key, in.text(8));
-    assign(directory.entries[p].displayName, in.text(50));
-    assign(directory.entries[p].email, in.text(50));
+  clearDirectory(directory);
+  for (int n = in.next() % 8; n > 0; --n) {
+    DirectoryEntry entry;
+    assign(entry.key, in.text(8));
+    assign(entry.displayName, in.text(50));
+    assign(entry.email, in.text(50));
+    addEntry(directory, entry);
   }
 }
 

@@ -1,6 +1,7 @@
 #include "report/page.h"
 
 #include <charconv>
+#include <cstring>
 #include <span>
 
 #include "platform/dos_error.h"
@@ -48,12 +49,18 @@ constexpr std::string_view kNumbers =
     "  1  2  3  4  5  6  7  8  9 10 11 12 13 14 15 16 17 18 19 20";
 constexpr std::string_view kSpaceEntity = "&nbsp;";
 
+// Every test takes three character cells, as each number of the column header
+// does: the entity, a space, and a full stop for a pass or the reason's letter.
+constexpr std::size_t kMarkSize = 8;
+constexpr char kPassMark[kMarkSize + 1] = "&nbsp; .";
 // Indexed by code + 1; a code outside -1 to 1 has no letter of its own.
-constexpr char kMarkLetters[] = {'T', 'F', 'O'};
-constexpr char kUnknownMarkLetter = '?';
+constexpr char kReasonMarks[][kMarkSize + 1] = {"&nbsp; T", "&nbsp; F", "&nbsp; O"};
+constexpr char kUnknownReasonMark[kMarkSize + 1] = "&nbsp; ?";
 
-char markLetter(int16_t code) {
-  return code >= -1 && code <= 1 ? kMarkLetters[code + 1] : kUnknownMarkLetter;
+const char* markOf(const TestResult& result) {
+  if (result.status == 1) return kPassMark;
+  if (result.code < -1 || result.code > 1) return kUnknownReasonMark;
+  return kReasonMarks[result.code + 1];
 }
 
 void appendLine(PageText& page, std::string_view line) {
@@ -113,18 +120,14 @@ ColumnHeader buildColumnHeader() {
 }
 
 MarksText marksOf(const Participant& participant, const Settings& settings) {
+  static_assert(kMaxTests * kMarkSize <= sizeof(MarksText::bytes), "marks are never cut");
   MarksText marks;
   marks.length = 0;
   int testCount = settings.testCount < kMaxTests ? settings.testCount : kMaxTests;
   for (int test = 1; test <= testCount; ++test) {
     const TestResult& result = participant.results[test];
-    if (result.status == 1) {
-      append(marks, "&nbsp; .");
-    } else {
-      append(marks, "&nbsp; ");
-      const char letter = markLetter(result.code);
-      append(marks, std::string_view(&letter, 1));
-    }
+    std::memcpy(marks.bytes + marks.length, markOf(result), kMarkSize);
+    marks.length += kMarkSize;
   }
   return marks;
 }

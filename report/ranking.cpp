@@ -2,12 +2,47 @@
 
 #include <utility>
 
-void rankParticipants(ParticipantTable& table) {
-  for (int i = 1; i <= table.count; ++i) {
-    for (int j = i + 1; j <= table.count; ++j) {
-      if (table.entries[i].total < table.entries[j].total) {
-        std::swap(table.entries[i], table.entries[j]);
-      }
+namespace {
+
+// Where an entry of the table stands during the exchanges.
+struct Slot {
+  int32_t total;
+  int16_t position;  // the entry's position before ranking
+};
+
+// Puts entry slots[i].position at position i for every i, moving each record
+// once and whole, through one spare record per cycle of the permutation.
+void moveEntries(ParticipantTable& table, Slot (&slots)[kMaxParticipants + 1]) {
+  bool placed[kMaxParticipants + 1] = {};
+  for (int start = 1; start <= table.count; ++start) {
+    if (placed[start]) continue;
+    Participant spare = table.entries[start];
+    int to = start;
+    for (int from = slots[to].position; from != start; from = slots[to].position) {
+      table.entries[to] = table.entries[from];
+      placed[to] = true;
+      to = from;
     }
+    table.entries[to] = spare;
+    placed[to] = true;
   }
+}
+
+}  // namespace
+
+void rankParticipants(ParticipantTable& table) {
+  // The exchanges run on small slots and the records then move once: the same
+  // order as exchanging the 188-byte records themselves, without the copying.
+  Slot slots[kMaxParticipants + 1];
+  for (int i = 1; i <= table.count; ++i)
+    slots[i] = {table.entries[i].total, static_cast<int16_t>(i)};
+  for (int i = 1; i <= table.count; ++i) {
+    Slot atI = slots[i];  // kept out of memory through the inner loop
+#pragma GCC unroll 4
+    for (int j = i + 1; j <= table.count; ++j) {
+      if (atI.total < slots[j].total) std::swap(atI, slots[j]);
+    }
+    slots[i] = atI;
+  }
+  moveEntries(table, slots);
 }

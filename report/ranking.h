@@ -2,7 +2,9 @@
 
 #include "results/participant.h"
 
-// Orders the table by falling total. Equal totals end up exactly where this
-// exchange sort leaves them from the scan order: readers of earlier pages have
+// Orders the table by falling total with an exchange sort on table positions:
+// for i = 1 to count, for j = i + 1 to count, exchange entries i and j when
+// the total at i is less than the total at j. Equal totals end up exactly
+// where that leaves them from the scan order: readers of earlier pages have
 // seen that order, so no other tie-break may change it.
 void rankParticipants(ParticipantTable& table);

@@ -75,53 +75,56 @@ int readShort(FileReader& reader, int16_t* value) {
   return kDosOk;
 }
 
-bool isBlank(unsigned char byte) { return byte == ' ' || byte == '\t'; }
-
-// Up to nine digits, perhaps after a minus sign: such a number cannot overflow.
-bool readPlainNumber(const unsigned char*& p, int32_t* value) {
-  bool negative = *p == '-';
-  const unsigned char* first = p + (negative ? 1 : 0);
-  unsigned digit = unsigned{first[0]} - unsigned{'0'};
+// One to most digits: few enough that the value needs no range check.
+bool readDigits(const unsigned char*& p, int most, uint32_t* value) {
+  const unsigned char* first = p;
+  unsigned digit = unsigned{*p} - unsigned{'0'};
   if (digit > 9) return false;
   uint32_t digits = digit;  // may wrap on a run too long to be taken here
-  const unsigned char* q = first + 1;
-  // Statuses and codes are one digit, so the loop mostly ends at once.
-  for (; (digit = unsigned{*q} - unsigned{'0'}) <= 9; ++q) digits = digits * 10 + digit;
-  if (q - first > 9) return false;
-  *value = static_cast<int32_t>(negative ? 0u - digits : digits);
-  p = q;
-  return true;
+  while ((digit = unsigned{*++p} - unsigned{'0'}) <= 9) digits = digits * 10 + digit;
+  *value = digits;
+  return p - first <= most;
 }
 
-// Blanks, then a plain number that a blank follows.
-bool readPlainField(const unsigned char*& p, int32_t* value) {
-  while (isBlank(*p)) ++p;
-  return readPlainNumber(p, value) && isBlank(*p);
+// Statuses and codes are one digit nearly always, which this takes in a step.
+bool readShortNumber(const unsigned char*& p, uint32_t* value) {
+  constexpr int kShortDigits = 4;  // always within 16 bits
+  unsigned digit = unsigned{p[0]} - unsigned{'0'};
+  if (digit <= 9 && unsigned{p[1]} - unsigned{'0'} > 9) {
+    *value = digit;
+    ++p;
+    return true;
+  }
+  return readDigits(p, kShortDigits, value);
 }
 
-// A test's line as judges write it nearly always: three plain numbers apart by
-// blanks, then the line end, all in the buffer. Returns false, having consumed
-// nothing, for any other line, which the token-by-token path then reads by the
-// full rules. The buffer's stop byte ends every loop here.
-bool readPlainLine(FileReader& reader, TestResult* result) {
+// A test's line as judges write it: "S V C", one space apart, each number a
+// plain run of digits, C perhaps after a minus sign, then the line end, all in
+// the buffer. The scan reads thousands of these, so this takes them in as few
+// steps as it can; any other line returns false, having consumed nothing, and
+// is then read token by token by the full rules. The buffer's stop byte ends
+// every loop here. An LF that a refill parts from its CR is left for the next
+// token to skip, which is all that consuming it would have done.
+bool readCommonLine(FileReader& reader, TestResult* result) {
+  constexpr int kLongDigits = 9;  // always within 32 bits
   const unsigned char* p = reader.buffer + reader.position;
-  int32_t status, value, code;
-  if (!readPlainField(p, &status) || !readPlainField(p, &value)) return false;
-  while (isBlank(*p)) ++p;
-  if (!readPlainNumber(p, &code)) return false;
-  if (!fitsSixteenBits(status) || !fitsSixteenBits(code)) return false;
-  while (isBlank(*p)) ++p;
-  if (*p == kLineFeed) {
+  uint32_t status, value, code;
+  if (!readShortNumber(p, &status) || *p++ != ' ') return false;
+  if (!readDigits(p, kLongDigits, &value) || *p++ != ' ') return false;
+  bool negative = *p == '-';  // a time-limit code, -1
+  p += negative ? 1 : 0;
+  if (!readShortNumber(p, &code)) return false;
+  if (*p == kCarriageReturn) {
+    p += p[1] == kLineFeed ? 2 : 1;
+  } else if (*p == kLineFeed) {
     ++p;
-  } else if (*p == kCarriageReturn) {
-    ++p;
-    if (p == reader.buffer + reader.length) return false;  // an LF may follow in the next buffer
-    if (*p == kLineFeed) ++p;
   } else {
     return false;  // more on the line, or the end of the data
   }
   reader.position = static_cast<std::size_t>(p - reader.buffer);
-  *result = {static_cast<int16_t>(status), static_cast<int16_t>(code), value};
+  result->status = static_cast<int16_t>(status);
+  result->code = static_cast<int16_t>(negative ? 0u - code : code);
+  result->value = static_cast<int32_t>(value);
   return true;
 }
 
@@ -188,12 +191,12 @@ int32_t pointsFor(const TestResult& result, int test, const Settings& settings) 
 int readTests(FileReader& reader, const Settings& settings, Participant& participant) {
   participant.total = 0;
   if (settings.testCount > kMaxTests) return kDosBeyondLimit;
-  // One refill up front lets the plain-line path take the first line too; a
+  // One refill up front lets the common-line path take the first line too; a
   // line it cannot take, a buffer run dry included, goes token by token.
   int error = settings.testCount > 0 ? refillIfEmpty(reader) : kDosOk;
   for (int test = 1; error == kDosOk && test <= settings.testCount; ++test) {
     TestResult& result = participant.results[test];
-    if (!readPlainLine(reader, &result)) error = readTestByTokens(reader, &result);
+    if (!readCommonLine(reader, &result)) error = readTestByTokens(reader, &result);
     participant.total += pointsFor(result, test, settings);
   }
   return error;
