@@ -6,7 +6,7 @@ JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 FUZZ_SECONDS ?= 60
 FUZZ_TARGETS = parse_integer result_file directory page
 
-.PHONY: all build demo test test-main test-sanitize test-fuzz fuzz fuzz-build clean
+.PHONY: all build demo test test-main test-sanitize test-fuzz fuzz fuzz-build bench clean
 
 all: build
 
@@ -53,6 +53,10 @@ fuzz: fuzz-build
 	  $(FUZZ_BUILD)/$${target}_fuzz -max_total_time=$(FUZZ_SECONDS) -artifact_prefix=fuzz/corpus/$$target/crash- \
 	    $(FUZZ_BUILD)/fuzz-scratch/$$target fuzz/corpus/$$target || exit 1; \
 	done
+
+bench: build
+	cmake --build $(BUILD) -j $(JOBS) --target make_contest sync_cost
+	bench/run_bench.sh $(BUILD)
 
 clean:
 	rm -rf $(BUILD) $(SANITIZE_BUILD) $(FUZZ_BUILD)
