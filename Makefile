@@ -14,10 +14,13 @@ build:
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release
 	cmake --build $(BUILD) -j $(JOBS)
 
+# The contest's directory file is written from its TSV, so that the page shows
+# display names and links (EVE has no line in it and keeps her file name).
 demo: build
 	rm -rf $(BUILD)/demo
 	mkdir -p $(BUILD)/demo
 	cp -R examples/contest $(BUILD)/demo/contest
+	$(BUILD)/scoreboard-directory build examples/directory.tsv $(BUILD)/demo/db.dat
 	cd $(BUILD)/demo/contest && ../../scoreboard
 	@echo "$(abspath $(BUILD)/demo/contest/index.htm)"
 

@@ -20,10 +20,12 @@ double replaceOnce(const std::string& dir, const std::string& page, bool flush) 
   std::string target = dir + "/sync-cost.htm";
   auto start = std::chrono::steady_clock::now();
   int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  if (fd < 0 || write(fd, page.data(), page.size()) != static_cast<ssize_t>(page.size())) std::exit(1);
+  if (fd < 0 || write(fd, page.data(), page.size()) != static_cast<ssize_t>(page.size()))
+    std::exit(1);
   if (flush && fsync(fd) != 0) std::exit(1);
   if (close(fd) != 0 || rename(temporary.c_str(), target.c_str()) != 0) std::exit(1);
-  return std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count();
+  return std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start)
+      .count();
 }
 
 double median(std::vector<double> values) {

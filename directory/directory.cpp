@@ -30,6 +30,12 @@ std::size_t findSlot(const Directory& directory, const FoldedKey& key) {
   return slot;
 }
 
+// The texts of an entry are never longer than their areas, so a length byte holds them.
+void encodeField(std::string_view text, unsigned char* field) {
+  field[0] = static_cast<unsigned char>(text.size());
+  std::memcpy(field + 1, text.data(), text.size());
+}
+
 Location recordLocation(int position) {
   return {kPhaseDirectoryLoad, static_cast<uint16_t>(position)};
 }
@@ -109,10 +115,17 @@ void appendHtmlSafe(Text<Capacity>& out, std::string_view text) {
 
 DirectoryEntry decodeRecord(const unsigned char (&record)[kRecordSize]) {
   DirectoryEntry entry;
-  decodeField(record + 0, entry.key);
-  decodeField(record + 9, entry.displayName);
-  decodeField(record + 60, entry.email);
+  decodeField(record + kKeyOffset, entry.key);
+  decodeField(record + kDisplayNameOffset, entry.displayName);
+  decodeField(record + kEmailOffset, entry.email);
   return entry;
+}
+
+void encodeRecord(const DirectoryEntry& entry, unsigned char (&record)[kRecordSize]) {
+  std::memset(record, 0, kRecordSize);
+  encodeField(view(entry.key), record + kKeyOffset);
+  encodeField(view(entry.displayName), record + kDisplayNameOffset);
+  encodeField(view(entry.email), record + kEmailOffset);
 }
 
 void loadDirectory(Platform& platform, Directory& directory) {

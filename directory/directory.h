@@ -37,9 +37,18 @@ struct Directory {
   uint8_t index[kIndexSize];
 };
 
-// One 111-byte record: three length-prefixed texts of 8, 50 and 50 bytes. A
-// length above its field's capacity is taken as the capacity.
+// A record is three length-prefixed texts: a length byte, then the text's
+// area, of which the length's first bytes count.
+constexpr std::size_t kKeyOffset = 0;
+constexpr std::size_t kDisplayNameOffset = 9;
+constexpr std::size_t kEmailOffset = 60;
+
+// One 111-byte record. A length above its field's capacity is taken as the
+// capacity.
 DirectoryEntry decodeRecord(const unsigned char (&record)[kRecordSize]);
+
+// The record of an entry, with zeros after each text.
+void encodeRecord(const DirectoryEntry& entry, unsigned char (&record)[kRecordSize]);
 
 void clearDirectory(Directory& directory);
 

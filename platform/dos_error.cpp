@@ -33,3 +33,24 @@ int dosErrorFromErrno(int errnoValue) {
       return kDosGeneralFailure;
   }
 }
+
+std::string_view describeDosError(int errorNumber) {
+  switch (errorNumber) {
+    case kDosFileNotFound:
+      return "file not found";
+    case kDosPathNotFound:
+      return "path not found";
+    case kDosTooManyOpenFiles:
+      return "too many open files";
+    case kDosAccessDenied:
+      return "access denied";
+    case kDosShortWrite:
+      return "disk full";
+    case kDosWriteProtected:
+      return "read-only file system";
+    case kDosNotReady:
+      return "device not ready";
+    default:
+      return "input/output error";
+  }
+}

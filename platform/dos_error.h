@@ -18,5 +18,10 @@ enum DosError : int {
   kDosBeyondLimit = 201,     // input beyond one of the fixed tables
 };
 
+#include <string_view>
+
 // The one place where an errno becomes a DOS error number.
 int dosErrorFromErrno(int errnoValue);
+
+// What an error number means, in a few words, for messages to people.
+std::string_view describeDosError(int errorNumber);

@@ -14,7 +14,7 @@ int typicalError(Call call) {
       return kDosFileNotFound;
     case Call::kOpenSearch:
       return kDosPathNotFound;
-    case Call::kPreparePage:
+    case Call::kPrepareReplacement:
     case Call::kCreateTemporary:
     case Call::kSetMode:
     case Call::kRename:
@@ -144,8 +144,8 @@ int FakePlatform::nextEntry(Handle, EntryName* name, bool* found) {
 
 void FakePlatform::closeSearch(Handle) { searchNames_.clear(); }
 
-int FakePlatform::preparePage(const char* path, PageTarget* target) {
-  if (int error = injectedFault(Call::kPreparePage, path)) return error;
+int FakePlatform::prepareReplacement(const char* path, ReplaceTarget* target) {
+  if (int error = injectedFault(Call::kPrepareReplacement, path)) return error;
   FakeFile* page = find(path);
   if (page == nullptr) {
     addFile(path, "", 0644);
@@ -213,5 +213,7 @@ void FakePlatform::remove(const char* path) {
 }
 
 void FakePlatform::writeConsole(std::string_view text) { console.append(text); }
+
+void FakePlatform::writeDiagnostic(std::string_view text) { diagnostics.append(text); }
 
 bool FakePlatform::ctrlBreakPressed() { return ctrlBreak_; }

@@ -16,7 +16,7 @@ enum class Call {
   kClose,
   kOpenSearch,
   kNextEntry,
-  kPreparePage,
+  kPrepareReplacement,
   kCreateTemporary,
   kWrite,
   kSync,
@@ -48,6 +48,7 @@ class FakePlatform : public Platform {
   Fault fault;
   std::size_t readLimit = static_cast<std::size_t>(-1);  // bytes one read may return
   std::string console;
+  std::string diagnostics;
   int calls = 0;  // every call a fault can hit
   std::optional<Call> faultHit;
   std::string faultPath;  // the file the hit call was about, if any
@@ -64,7 +65,7 @@ class FakePlatform : public Platform {
   int openSearch(Handle* search) override;
   int nextEntry(Handle search, EntryName* name, bool* found) override;
   void closeSearch(Handle search) override;
-  int preparePage(const char* path, PageTarget* target) override;
+  int prepareReplacement(const char* path, ReplaceTarget* target) override;
   int createTemporaryBeside(const char* path, char (&temporaryPath)[kPathCapacity],
                             Handle* file) override;
   int write(Handle file, const char* data, std::size_t size) override;
@@ -74,6 +75,7 @@ class FakePlatform : public Platform {
   void discardFile(Handle file) override;
   void remove(const char* path) override;
   void writeConsole(std::string_view text) override;
+  void writeDiagnostic(std::string_view text) override;
   bool ctrlBreakPressed() override;
 
  private:

@@ -18,8 +18,9 @@ struct EntryName {
   std::size_t length;
 };
 
-// Where the page really lives, and the permission bits its replacement gets.
-struct PageTarget {
+// Where a file to be replaced really lives, and the permission bits its
+// replacement gets.
+struct ReplaceTarget {
   char path[kPathCapacity];
   unsigned mode;
 };
@@ -44,10 +45,10 @@ class Platform {
   virtual int nextEntry(Handle search, EntryName* name, bool* found) = 0;
   virtual void closeSearch(Handle search) = 0;
 
-  // Makes sure the page at path can be replaced: creates it empty if missing,
+  // Makes sure the file at path can be replaced: creates it empty if missing,
   // never truncates it, refuses anything but a regular file with a write bit,
   // and resolves a symbolic link to the file it names.
-  virtual int preparePage(const char* path, PageTarget* target) = 0;
+  virtual int prepareReplacement(const char* path, ReplaceTarget* target) = 0;
   // Creates a new file in the directory of path for writing; its name never
   // ends in ".txt", so the result scan cannot mistake it for a participant.
   virtual int createTemporaryBeside(const char* path, char (&temporaryPath)[kPathCapacity],
@@ -62,6 +63,8 @@ class Platform {
   virtual void discardFile(Handle file) = 0;
   virtual void remove(const char* path) = 0;
   virtual void writeConsole(std::string_view text) = 0;
+  // Standard error, for the messages of the directory tool.
+  virtual void writeDiagnostic(std::string_view text) = 0;
 
   // A Ctrl-Break was pressed at some point; the run only looks at its end.
   virtual bool ctrlBreakPressed() = 0;

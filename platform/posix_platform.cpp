@@ -122,7 +122,7 @@ void PosixPlatform::closeSearch(Handle) {
   search_ = nullptr;
 }
 
-int PosixPlatform::preparePage(const char* path, PageTarget* target) {
+int PosixPlatform::prepareReplacement(const char* path, ReplaceTarget* target) {
   endRunOnCtrlC();
   int fd = ::open(path, O_WRONLY | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
   if (fd < 0) return lastError();
@@ -188,13 +188,21 @@ void PosixPlatform::discardFile(Handle file) { ::close(file); }
 
 void PosixPlatform::remove(const char* path) { ::unlink(path); }
 
-void PosixPlatform::writeConsole(std::string_view text) {
+namespace {
+
+void writeAll(int fd, std::string_view text) {
   while (!text.empty()) {
-    ssize_t count = ::write(STDOUT_FILENO, text.data(), text.size());
+    ssize_t count = ::write(fd, text.data(), text.size());
     if (count < 0 && errno == EINTR) continue;
     if (count <= 0) return;
     text.remove_prefix(static_cast<std::size_t>(count));
   }
 }
+
+}  // namespace
+
+void PosixPlatform::writeConsole(std::string_view text) { writeAll(STDOUT_FILENO, text); }
+
+void PosixPlatform::writeDiagnostic(std::string_view text) { writeAll(STDERR_FILENO, text); }
 
 bool PosixPlatform::ctrlBreakPressed() { return ctrlBreakPending != 0; }

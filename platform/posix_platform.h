@@ -13,7 +13,7 @@ class PosixPlatform : public Platform {
   int openSearch(Handle* search) override;
   int nextEntry(Handle search, EntryName* name, bool* found) override;
   void closeSearch(Handle search) override;
-  int preparePage(const char* path, PageTarget* target) override;
+  int prepareReplacement(const char* path, ReplaceTarget* target) override;
   int createTemporaryBeside(const char* path, char (&temporaryPath)[kPathCapacity],
                             Handle* file) override;
   int write(Handle file, const char* data, std::size_t size) override;
@@ -23,6 +23,7 @@ class PosixPlatform : public Platform {
   void discardFile(Handle file) override;
   void remove(const char* path) override;
   void writeConsole(std::string_view text) override;
+  void writeDiagnostic(std::string_view text) override;
   bool ctrlBreakPressed() override;
 
  private:

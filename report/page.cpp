@@ -147,7 +147,7 @@ void formatPage(const Settings& settings, const ParticipantTable& table, const D
 void createPage(Platform& platform, PageFile& page) {
   page.temporaryExists = false;
   page.temporaryOpen = false;
-  stopOnFailure(platform.preparePage(kPagePath, &page.target), pageCreation());
+  stopOnFailure(platform.prepareReplacement(kPagePath, &page.target), pageCreation());
   stopOnFailure(
       platform.createTemporaryBeside(page.target.path, page.temporaryPath, &page.temporary),
       pageCreation());

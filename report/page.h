@@ -17,7 +17,7 @@ using PageText = Text<128 * 1024>;
 
 // The page being replaced and the temporary file that will replace it.
 struct PageFile {
-  PageTarget target;
+  ReplaceTarget target;
   char temporaryPath[kPathCapacity];
   Handle temporary;
   bool temporaryExists;

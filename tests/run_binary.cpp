@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <sstream>
@@ -78,13 +79,14 @@ bool findUnprivilegedAccount(Account* account) {
 namespace {
 
 [[noreturn]] void execTool(const std::filesystem::path& dir, const RunOptions& options,
-                           int outputFd) {
+                           int outputFd, int errorFd) {
   if (options.gid != -1 &&
       (setgroups(0, nullptr) != 0 || setgid(static_cast<gid_t>(options.gid)) != 0))
     _exit(126);
   if (options.uid != -1 && setuid(static_cast<uid_t>(options.uid)) != 0) _exit(126);
   if (chdir(dir.c_str()) != 0) _exit(127);
   dup2(outputFd, STDOUT_FILENO);
+  dup2(errorFd, STDERR_FILENO);
   if (options.pendingSignal != 0) {
     sigset_t set;
     sigemptyset(&set);
@@ -92,12 +94,14 @@ namespace {
     sigprocmask(SIG_BLOCK, &set, nullptr);
     raise(options.pendingSignal);
   }
+  const char* binary = options.binary.empty() ? SCOREBOARD_BINARY : options.binary.c_str();
   std::vector<char*> argv;
-  argv.push_back(const_cast<char*>(SCOREBOARD_BINARY));
-  for (const std::string& argument : options.arguments)
+  argv.push_back(const_cast<char*>(binary));
+  for (const std::string& argument : options.arguments) {
     argv.push_back(const_cast<char*>(argument.c_str()));
+  }
   argv.push_back(nullptr);
-  execv(SCOREBOARD_BINARY, argv.data());
+  execv(binary, argv.data());
   _exit(127);
 }
 
@@ -124,17 +128,23 @@ std::string readUntilClosed(int fd, pid_t child) {
 RunResult runScoreboardIn(const std::filesystem::path& dir, const RunOptions& options) {
   int pipeFds[2];
   if (pipe(pipeFds) != 0) throw std::runtime_error("pipe failed");
+  // Standard error goes to a file, so that neither stream can block the other.
+  FILE* errors = std::tmpfile();
+  if (errors == nullptr) throw std::runtime_error("tmpfile failed");
   pid_t child = fork();
   if (child < 0) throw std::runtime_error("fork failed");
   if (child == 0) {
     close(pipeFds[0]);
-    execTool(dir, options, pipeFds[1]);
+    execTool(dir, options, pipeFds[1], fileno(errors));
   }
   close(pipeFds[1]);
-  RunResult result{-1, readUntilClosed(pipeFds[0], child)};
+  RunResult result{-1, readUntilClosed(pipeFds[0], child), ""};
   close(pipeFds[0]);
   int status = 0;
   waitpid(child, &status, 0);
   if (WIFEXITED(status)) result.status = WEXITSTATUS(status);
+  std::rewind(errors);
+  for (int c; (c = std::fgetc(errors)) != EOF;) result.errors += static_cast<char>(c);
+  std::fclose(errors);
   return result;
 }

@@ -26,10 +26,11 @@ std::vector<std::string> directoryReadOrder(const std::filesystem::path& path);
 struct RunResult {
   int status;  // exit status, or -1 when the run did not exit normally
   std::string output;
+  std::string errors;  // what it wrote to standard error
 };
 
 struct RunOptions {
-  std::vector<std::string> arguments;
+  std::vector<std::string> arguments;  // after the program's own name
   // Delivered before the tool is ready: blocked and pending across the exec,
   // so it arrives as soon as the tool installs its handlers.
   int pendingSignal = 0;
@@ -47,5 +48,6 @@ struct Account {
 };
 bool findUnprivilegedAccount(Account* account);
 
-// Runs the built tool in dir; a run that takes more than ten seconds is killed.
+// Runs the built tool (or options.binary) in dir; a run that takes more than
+// ten seconds is killed.
 RunResult runScoreboardIn(const std::filesystem::path& dir, const RunOptions& options = {});

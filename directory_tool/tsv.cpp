@@ -1,0 +1,116 @@
+#include "directory_tool/tsv.h"
+
+#include <array>
+
+namespace {
+
+constexpr std::size_t kFieldCount = 3;
+
+struct Line {
+  int number;
+  std::string_view text;
+};
+
+std::string quoted(std::string_view text) { return joined({"'", text, "'"}); }
+
+// Splits text at every tab.
+std::vector<std::string_view> fields(std::string_view text) {
+  std::vector<std::string_view> parts;
+  for (std::size_t tab; (tab = text.find('\t')) != std::string_view::npos;) {
+    parts.push_back(text.substr(0, tab));
+    text.remove_prefix(tab + 1);
+  }
+  parts.push_back(text);
+  return parts;
+}
+
+std::vector<Line> lines(std::string_view text) {
+  std::vector<Line> all;
+  for (int number = 1; !text.empty(); ++number) {
+    std::size_t end = text.find('\n');
+    std::string_view line = text.substr(0, end);
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    all.push_back({number, line});
+    text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
+  }
+  return all;
+}
+
+// A key is the name of a result file without ".TXT", so it holds what a file name can.
+std::string keyProblem(std::string_view key) {
+  if (key.empty()) return "key is empty";
+  if (key.size() > 8) return joined({"key ", quoted(key), " is longer than 8 bytes"});
+  if (key.find_first_of(std::string_view("/\0", 2)) != std::string_view::npos) {
+    return joined({"key ", quoted(key), " holds a byte that a file name cannot hold ('/' or NUL)"});
+  }
+  return {};
+}
+
+std::string lengthProblem(const char* field, std::string_view text, std::size_t most) {
+  if (text.size() <= most) return {};
+  return joined({field, " is longer than ", std::to_string(most), " bytes (",
+                 std::to_string(text.size()), ")"});
+}
+
+std::string lineProblem(const std::vector<std::string_view>& parts) {
+  if (parts.size() != kFieldCount) {
+    return joined({"expected 3 fields (key, display name, e-mail) separated by tabs, found ",
+                   std::to_string(parts.size())});
+  }
+  std::string problem = keyProblem(parts[0]);
+  if (problem.empty()) problem = lengthProblem("display name", parts[1], 50);
+  if (problem.empty()) problem = lengthProblem("e-mail", parts[2], 50);
+  return problem;
+}
+
+DirectoryEntry entryOf(const std::vector<std::string_view>& parts) {
+  DirectoryEntry entry;
+  assign(entry.key, parts[0]);
+  assign(entry.displayName, parts[1]);
+  assign(entry.email, parts[2]);
+  return entry;
+}
+
+}  // namespace
+
+std::vector<TsvProblem> parseDirectoryTsv(std::string_view text, bool allowDuplicates,
+                                          Directory& directory) {
+  clearDirectory(directory);
+  std::vector<TsvProblem> problems;
+  std::array<int, kMaxDirectoryEntries + 1> lineOfEntry{};
+  for (const Line& line : lines(text)) {
+    if (line.text.empty() || (line.number == 1 && line.text.front() == '#')) continue;
+    std::vector<std::string_view> parts = fields(line.text);
+    if (std::string problem = lineProblem(parts); !problem.empty()) {
+      problems.push_back({line.number, problem});
+      continue;
+    }
+    // The tool that reads the file matches keys without regard to ASCII case.
+    std::string name = joined({parts[0], ".TXT"});
+    if (int earlier = findEntry(directory, name); earlier != 0 && !allowDuplicates) {
+      problems.push_back(
+          {line.number, joined({"key ", quoted(parts[0]), " repeats the key of line ",
+                                std::to_string(lineOfEntry[earlier]),
+                                " (case does not count); --allow-duplicates lets "
+                                "the later line win"})});
+      continue;
+    }
+    if (directory.count == kMaxDirectoryEntries) {
+      problems.push_back({line.number, "more than 100 records"});
+      break;
+    }
+    addEntry(directory, entryOf(parts));
+    lineOfEntry[directory.count] = line.number;
+  }
+  return problems;
+}
+
+std::string tsvLine(const DirectoryEntry& entry) {
+  return joined({view(entry.key), "\t", view(entry.displayName), "\t", view(entry.email), "\n"});
+}
+
+std::string joined(std::initializer_list<std::string_view> parts) {
+  std::string text;
+  for (std::string_view part : parts) text.append(part);
+  return text;
+}
