@@ -12,8 +12,9 @@ namespace {
 
 template <std::size_t Capacity>
 void decodeField(const unsigned char* field, Text<Capacity>& text) {
-  std::size_t length = field[0] < Capacity ? field[0] : Capacity;
-  assign(text, std::string_view(reinterpret_cast<const char*>(field + 1), length));
+  // The whole area, a copy of constant size; bytes past the length do not count.
+  std::memcpy(text.bytes, field + 1, Capacity);
+  text.length = field[0] < Capacity ? field[0] : Capacity;
 }
 
 bool sameKey(const FoldedKey& a, const FoldedKey& b) {
@@ -36,32 +37,81 @@ void encodeField(std::string_view text, unsigned char* field) {
   std::memcpy(field + 1, text.data(), text.size());
 }
 
+void decodeRecordInto(const unsigned char* record, DirectoryEntry& entry) {
+  decodeField(record + kKeyOffset, entry.key);
+  decodeField(record + kDisplayNameOffset, entry.displayName);
+  decodeField(record + kEmailOffset, entry.email);
+}
+
+FoldedKey foldKey(std::string_view text);
+
+// Takes the entry just after the last one into the table and the index; a
+// later entry with the same key takes over its slot, so the last one wins.
+void indexEntry(Directory& directory) {
+  int position = ++directory.count;
+  FoldedKey key = foldKey(view(directory.entries[position].key));
+  directory.foldedKeys[position] = key;
+  directory.index[findSlot(directory, key)] = static_cast<uint8_t>(position);
+}
+
 Location recordLocation(int position) {
   return {kPhaseDirectoryLoad, static_cast<uint16_t>(position)};
+}
+
+// The next record, straight from the reader's buffer when it lies there whole,
+// or copied into spare; nullptr at the end of the file.
+int nextRecord(FileReader& reader, unsigned char (&spare)[kRecordSize],
+               const unsigned char** record) {
+  *record = nullptr;
+  if (reader.length - reader.position >= kRecordSize) {
+    *record = reader.buffer + reader.position;
+    reader.position += kRecordSize;
+    return kDosOk;
+  }
+  std::size_t got = 0;
+  int error = readBytes(reader, spare, kRecordSize, &got);
+  if (error != kDosOk) return error;
+  if (got == kRecordSize) *record = spare;
+  if (got > 0 && got < kRecordSize) return kDosShortRecord;
+  return kDosOk;
 }
 
 // Returns the failure so the caller can close the file before stopping.
 int readRecords(FileReader& reader, Directory& directory, Location* where) {
   for (;;) {
-    unsigned char record[kRecordSize];
-    std::size_t got = 0;
+    unsigned char spare[kRecordSize];
+    const unsigned char* record;
     *where = recordLocation(directory.count + 1);
-    int error = readBytes(reader, record, kRecordSize, &got);
-    if (error != kDosOk) return error;
-    if (got == 0) return kDosOk;
+    int error = nextRecord(reader, spare, &record);
+    if (error != kDosOk && error != kDosShortRecord) return error;
+    if (error == kDosOk && record == nullptr) return kDosOk;
+    // A 101st record is beyond the table, even a short one.
     if (directory.count == kMaxDirectoryEntries) return kDosBeyondLimit;
-    if (got < kRecordSize) return kDosShortRecord;
-    addEntry(directory, decodeRecord(record));
+    if (error != kDosOk) return error;
+    decodeRecordInto(record, directory.entries[directory.count + 1]);
+    indexEntry(directory);
   }
+}
+
+// The bytes a to z upper-cased, eight at once, since every key and every
+// participant's name is folded: the same rule as upperCase, byte for byte.
+uint64_t upperCaseWord(uint64_t word) {
+  constexpr uint64_t kEach = 0x0101010101010101;
+  uint64_t low7 = word & (kEach * 0x7F);
+  uint64_t atLeastA = low7 + kEach * (0x80 - 'a');
+  uint64_t aboveZ = low7 + kEach * (0x80 - 'z' - 1);
+  uint64_t lowerLetters = atLeastA & ~aboveZ & ~word & (kEach * 0x80);
+  return word ^ (lowerLetters >> 2);  // 0x80 >> 2 is the case bit, 0x20
 }
 
 // Only texts of at most 8 bytes can equal a key.
 FoldedKey foldKey(std::string_view text) {
-  FoldedKey folded = {0, text.size()};
-  for (std::size_t i = 0; i < text.size() && i < 8; ++i) {
-    folded.bytes |= uint64_t{upperCase(static_cast<unsigned char>(text[i]))} << (8 * i);
-  }
-  return folded;
+  unsigned char bytes[8] = {};
+  for (std::size_t i = 0; i < text.size() && i < 8; ++i)
+    bytes[i] = static_cast<unsigned char>(text[i]);
+  uint64_t word;
+  std::memcpy(&word, bytes, sizeof word);
+  return {upperCaseWord(word), text.size()};
 }
 
 constexpr std::string_view htmlEntity(char c) {
@@ -93,11 +143,23 @@ constexpr auto kNeedsEntity = [] {
 
 constexpr std::size_t kLongestEntity = 6;
 
+bool anyNeedsEntity(std::string_view text) {
+  bool any = false;
+#pragma GCC unroll 4
+  for (char c : text) any |= kNeedsEntity[static_cast<unsigned char>(c)];
+  return any;
+}
+
 // Writes text with the bytes of kNeedsEntity as entities; out has room for
-// every byte of text to become the longest entity.
+// every byte of text to become the longest entity. Names rarely hold such a
+// byte, so the whole text is copied at once when none is there.
 template <std::size_t Capacity>
 void appendHtmlSafe(Text<Capacity>& out, std::string_view text) {
   if (text.size() * kLongestEntity > Capacity - out.length) std::abort();
+  if (!anyNeedsEntity(text)) {
+    append(out, text);
+    return;
+  }
   char* to = out.bytes + out.length;
   for (char c : text) {
     if (!kNeedsEntity[static_cast<unsigned char>(c)]) {
@@ -115,9 +177,7 @@ void appendHtmlSafe(Text<Capacity>& out, std::string_view text) {
 
 DirectoryEntry decodeRecord(const unsigned char (&record)[kRecordSize]) {
   DirectoryEntry entry;
-  decodeField(record + kKeyOffset, entry.key);
-  decodeField(record + kDisplayNameOffset, entry.displayName);
-  decodeField(record + kEmailOffset, entry.email);
+  decodeRecordInto(record, entry);
   return entry;
 }
 
@@ -154,13 +214,8 @@ void clearDirectory(Directory& directory) {
 }
 
 void addEntry(Directory& directory, const DirectoryEntry& entry) {
-  int position = ++directory.count;
-  directory.entries[position] = entry;
-  FoldedKey key = foldKey(view(entry.key));
-  directory.foldedKeys[position] = key;
-  // A later record with the same key takes over its slot: the last one wins.
-  std::size_t slot = findSlot(directory, key);
-  directory.index[slot] = static_cast<uint8_t>(position);
+  directory.entries[directory.count + 1] = entry;
+  indexEntry(directory);
 }
 
 int findEntry(const Directory& directory, std::string_view fileName) {

@@ -26,11 +26,14 @@ constexpr std::string_view kHeaderTail[] = {
     "</tr>",
 };
 
-constexpr std::string_view kNameOpen = "  <td align=\"left\" nowrap>";
-constexpr std::string_view kMarksOpen =
+// A participant's five lines are these texts with the name cell, the marks and
+// the total between them: four copies a row rather than one a piece of markup.
+constexpr std::string_view kRowToName = "<tr>\r\n  <td align=\"left\" nowrap>";
+constexpr std::string_view kRowNameToMarks =
+    "</td>\r\n"
     "  <td align=\"center\" nowrap><font face=\"Courier New\" style=\"font-size: x-small;\">";
-constexpr std::string_view kTotalOpen = " <td align=\"right\">";
-constexpr std::string_view kCellClose = "</td>";
+constexpr std::string_view kRowMarksToTotal = "</font></td>\r\n <td align=\"right\">";
+constexpr std::string_view kRowAfterTotal = "</td>\r\n</tr>\r\n";
 
 constexpr std::string_view kLegendRows[] = {
     "<tr>",
@@ -81,22 +84,17 @@ void appendCellLine(PageText& page, std::string_view open, const Text<Capacity>&
   append(page, kCrLf);
 }
 
-void appendTotal(PageText& page, int32_t total) {
-  char digits[16];
-  auto result = std::to_chars(digits, digits + sizeof digits, total);
-  append(page, kTotalOpen);
-  append(page, std::string_view(digits, static_cast<std::size_t>(result.ptr - digits)));
-  append(page, kCellClose);
-  append(page, kCrLf);
-}
-
 void appendRow(PageText& page, const Participant& participant, const Settings& settings,
                const Directory& directory) {
-  appendLine(page, "<tr>");
-  appendCellLine(page, kNameOpen, nameCell(directory, participant), kCellClose);
-  appendCellLine(page, kMarksOpen, marksOf(participant, settings), kCellFontClose);
-  appendTotal(page, participant.total);
-  appendLine(page, "</tr>");
+  char digits[16];
+  auto total = std::to_chars(digits, digits + sizeof digits, participant.total);
+  append(page, kRowToName);
+  append(page, view(nameCell(directory, participant)));
+  append(page, kRowNameToMarks);
+  append(page, view(marksOf(participant, settings)));
+  append(page, kRowMarksToTotal);
+  append(page, std::string_view(digits, static_cast<std::size_t>(total.ptr - digits)));
+  append(page, kRowAfterTotal);
 }
 
 Location pageCreation() { return {kPhasePageCreation, 0}; }
@@ -122,13 +120,12 @@ ColumnHeader buildColumnHeader() {
 MarksText marksOf(const Participant& participant, const Settings& settings) {
   static_assert(kMaxTests * kMarkSize <= sizeof(MarksText::bytes), "marks are never cut");
   MarksText marks;
-  marks.length = 0;
   int testCount = settings.testCount < kMaxTests ? settings.testCount : kMaxTests;
-  for (int test = 1; test <= testCount; ++test) {
-    const TestResult& result = participant.results[test];
-    std::memcpy(marks.bytes + marks.length, markOf(result), kMarkSize);
-    marks.length += kMarkSize;
+  char* to = marks.bytes;  // a local end, which the byte copies cannot alias
+  for (int test = 1; test <= testCount; ++test, to += kMarkSize) {
+    std::memcpy(to, markOf(participant.results[test]), kMarkSize);
   }
+  marks.length = static_cast<std::size_t>(to - marks.bytes);
   return marks;
 }
 

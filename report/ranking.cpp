@@ -38,7 +38,7 @@ void rankParticipants(ParticipantTable& table) {
     slots[i] = {table.entries[i].total, static_cast<int16_t>(i)};
   for (int i = 1; i <= table.count; ++i) {
     Slot atI = slots[i];  // kept out of memory through the inner loop
-#pragma GCC unroll 4
+#pragma GCC unroll 8
     for (int j = i + 1; j <= table.count; ++j) {
       if (atI.total < slots[j].total) std::swap(atI, slots[j]);
     }

@@ -75,55 +75,43 @@ int readShort(FileReader& reader, int16_t* value) {
   return kDosOk;
 }
 
-// One to most digits: few enough that the value needs no range check.
-bool readDigits(const unsigned char*& p, int most, uint32_t* value) {
-  const unsigned char* first = p;
-  unsigned digit = unsigned{*p} - unsigned{'0'};
-  if (digit > 9) return false;
-  uint32_t digits = digit;  // may wrap on a run too long to be taken here
-  while ((digit = unsigned{*++p} - unsigned{'0'}) <= 9) digits = digits * 10 + digit;
-  *value = digits;
-  return p - first <= most;
-}
+unsigned digitOf(unsigned char byte) { return unsigned{byte} - unsigned{'0'}; }
 
-// Statuses and codes are one digit nearly always, which this takes in a step.
-bool readShortNumber(const unsigned char*& p, uint32_t* value) {
-  constexpr int kShortDigits = 4;  // always within 16 bits
-  unsigned digit = unsigned{p[0]} - unsigned{'0'};
-  if (digit <= 9 && unsigned{p[1]} - unsigned{'0'} > 9) {
-    *value = digit;
-    ++p;
-    return true;
-  }
-  return readDigits(p, kShortDigits, value);
-}
-
-// A test's line as judges write it: "S V C", one space apart, each number a
-// plain run of digits, C perhaps after a minus sign, then the line end, all in
-// the buffer. The scan reads thousands of these, so this takes them in as few
-// steps as it can; any other line returns false, having consumed nothing, and
-// is then read token by token by the full rules. The buffer's stop byte ends
-// every loop here. An LF that a refill parts from its CR is left for the next
-// token to skip, which is all that consuming it would have done.
+// A test's line as judges write it: "S V C" and the line end, all in the
+// buffer, one space apart, S and C one digit, C perhaps after a minus sign,
+// V up to nine digits. The scan reads thousands of these, so this takes them
+// in as few steps as it can; any other line returns false, having consumed
+// nothing, and is then read token by token by the full rules. The buffer's
+// stop byte ends the digit loop. An LF that a refill parts from its CR is left
+// for the next token to skip, which is all that consuming it would have done.
 bool readCommonLine(FileReader& reader, TestResult* result) {
-  constexpr int kLongDigits = 9;  // always within 32 bits
   const unsigned char* p = reader.buffer + reader.position;
-  uint32_t status, value, code;
-  if (!readShortNumber(p, &status) || *p++ != ' ') return false;
-  if (!readDigits(p, kLongDigits, &value) || *p++ != ' ') return false;
-  bool negative = *p == '-';  // a time-limit code, -1
-  p += negative ? 1 : 0;
-  if (!readShortNumber(p, &code)) return false;
-  if (*p == kCarriageReturn) {
-    p += p[1] == kLineFeed ? 2 : 1;
-  } else if (*p == kLineFeed) {
-    ++p;
+  unsigned status = digitOf(p[0]);
+  if (status > 9 || p[1] != ' ') return false;
+  uint32_t value = digitOf(p[2]);
+  if (value > 9) return false;
+  const unsigned char* q = p + 3;
+#pragma GCC unroll 8
+  for (int more = 0; more < 8; ++more, ++q) {  // nine digits at most, which cannot overflow
+    unsigned digit = digitOf(*q);
+    if (digit > 9) break;
+    value = value * 10 + digit;
+  }
+  if (*q != ' ') return false;  // a tenth digit included
+  bool negative = q[1] == '-';
+  q += negative ? 2 : 1;
+  unsigned code = digitOf(q[0]);
+  if (code > 9) return false;
+  if (q[1] == kLineFeed) {
+    q += 2;
+  } else if (q[1] == kCarriageReturn) {
+    q += q[2] == kLineFeed ? 3 : 2;
   } else {
     return false;  // more on the line, or the end of the data
   }
-  reader.position = static_cast<std::size_t>(p - reader.buffer);
+  reader.position = static_cast<std::size_t>(q - reader.buffer);
   result->status = static_cast<int16_t>(status);
-  result->code = static_cast<int16_t>(negative ? 0u - code : code);
+  result->code = static_cast<int16_t>(negative ? -static_cast<int>(code) : static_cast<int>(code));
   result->value = static_cast<int32_t>(value);
   return true;
 }
@@ -191,13 +179,22 @@ int32_t pointsFor(const TestResult& result, int test, const Settings& settings) 
 int readTests(FileReader& reader, const Settings& settings, Participant& participant) {
   participant.total = 0;
   if (settings.testCount > kMaxTests) return kDosBeyondLimit;
+  if (settings.testCount <= 0) return kDosOk;
   // One refill up front lets the common-line path take the first line too; a
   // line it cannot take, a buffer run dry included, goes token by token.
-  int error = settings.testCount > 0 ? refillIfEmpty(reader) : kDosOk;
-  for (int test = 1; error == kDosOk && test <= settings.testCount; ++test) {
+  if (int error = refillIfEmpty(reader)) return error;
+  const Settings tiers = settings;  // a copy the stores below cannot alias
+  int32_t total = 0;
+  for (int test = 1; test <= tiers.testCount; ++test) {
     TestResult& result = participant.results[test];
-    if (!readCommonLine(reader, &result)) error = readTestByTokens(reader, &result);
-    participant.total += pointsFor(result, test, settings);
+    if (!readCommonLine(reader, &result)) {
+      if (int error = readTestByTokens(reader, &result)) {
+        participant.total = total;
+        return error;
+      }
+    }
+    total += pointsFor(result, test, tiers);
   }
-  return error;
+  participant.total = total;
+  return kDosOk;
 }
