@@ -91,4 +91,6 @@ printf '%-34s %14s\n' "  (timed by)" "$timer"
 printf '%-34s %14s %14s %14s\n' "instructions at 1 / 10 / 100" "${marginal[0]}" "${marginal[1]}" "${marginal[2]}"
 printf '%-34s %14s\n' "  instructions per participant" "$per_participant"
 printf '%-34s %14s %14s\n' "page replace with / without sync, us" "$synced" "$unsynced"
+# cat's start-up, and so the ratio, depends on the locale it sets up.
+printf '%-34s %14s\n' "locale of both runs" "${LC_ALL:-${LANG:-unset}}"
 echo "instructions ratio: $(ratio "$tool_instructions" "$cat_instructions")"
