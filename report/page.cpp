@@ -1,5 +1,6 @@
 #include "report/page.h"
 
+#include <array>
 #include <charconv>
 #include <cstring>
 #include <span>
@@ -55,15 +56,24 @@ constexpr std::string_view kSpaceEntity = "&nbsp;";
 // Every test takes three character cells, as each number of the column header
 // does: the entity, a space, and a full stop for a pass or the reason's letter.
 constexpr std::size_t kMarkSize = 8;
-constexpr char kPassMark[kMarkSize + 1] = "&nbsp; .";
-// Indexed by code + 1; a code outside -1 to 1 has no letter of its own.
-constexpr char kReasonMarks[][kMarkSize + 1] = {"&nbsp; T", "&nbsp; F", "&nbsp; O"};
-constexpr char kUnknownReasonMark[kMarkSize + 1] = "&nbsp; ?";
+using Mark = std::array<char, kMarkSize>;
+
+// The letter of a test that was not passed, indexed by code + 1.
+constexpr char markLetters[] = {'T', 'F', 'O'};
+// A code outside -1 to 1 has no letter of its own.
+constexpr char kUnknownMarkLetter = '?';
+
+constexpr Mark markWithLetter(char letter) { return {'&', 'n', 'b', 's', 'p', ';', ' ', letter}; }
+
+constexpr Mark kPassMark = markWithLetter('.');
+constexpr Mark kReasonMarks[] = {markWithLetter(markLetters[0]), markWithLetter(markLetters[1]),
+                                 markWithLetter(markLetters[2])};
+constexpr Mark kUnknownReasonMark = markWithLetter(kUnknownMarkLetter);
 
 const char* markOf(const TestResult& result) {
-  if (result.status == 1) return kPassMark;
-  if (result.code < -1 || result.code > 1) return kUnknownReasonMark;
-  return kReasonMarks[result.code + 1];
+  if (result.status == 1) return kPassMark.data();
+  if (result.code < -1 || result.code > 1) return kUnknownReasonMark.data();
+  return kReasonMarks[result.code + 1].data();
 }
 
 void appendLine(PageText& page, std::string_view line) {

@@ -84,6 +84,25 @@ TEST_F(PermissionTest, APageOwnedBySomeoneElseIsLeftAlone) {
   expectStop(runAsUser(), "Runtime error 005 at 0004:0000.\r\n");
 }
 
+TEST_F(PermissionTest, AReadOnlyDirectoryFileIsLoaded) {
+  giveToUser(contest_.work());
+  std::string record(111, '\0');
+  record.replace(0, 4,
+                 "\x03"
+                 "ANN");
+  record.replace(9, 4,
+                 "\x03"
+                 "Ann");
+  record.replace(60, 6,
+                 "\x05"
+                 "a@x.y");
+  writeFile(contest_.root / "db.dat", record);
+  fs::permissions(contest_.root / "db.dat", static_cast<fs::perms>(0444));  // not the user's
+  writeFile(contest_.work() / "ANN.TXT", "1 0 0\r\n");
+  EXPECT_EQ(runAsUser().status, 0);
+  EXPECT_NE(readFile(pagePath()).find("<a href='mailto:a@x.y'>Ann</a>"), std::string::npos);
+}
+
 TEST_F(PermissionTest, AnUnreadableDirectoryFileCountsAsNone) {
   giveToUser(contest_.work());
   writeFile(contest_.root / "db.dat", std::string(111, '\x01'));
