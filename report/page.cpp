@@ -141,6 +141,12 @@ MarksText marksOf(const Participant& participant, const Settings& settings) {
 
 void formatPage(const Settings& settings, const ParticipantTable& table, const Directory& directory,
                 const ColumnHeader& header, PageText& page) {
+  constexpr std::size_t kEmptyPage = 973;
+  constexpr std::size_t kLongestRow = kRowToName.size() + sizeof(NameCellText::bytes) +
+                                      kRowNameToMarks.size() + kMaxTests * kMarkSize +
+                                      kRowMarksToTotal.size() + 11 + kRowAfterTotal.size();
+  static_assert(kEmptyPage + kMaxParticipants * kLongestRow <= sizeof(PageText::bytes),
+                "no page is ever cut");
   page.length = 0;
   appendLines(page, kHeaderRows);
   appendCellLine(page, kMarksHeaderOpen, header, kCellFontClose);
