@@ -93,17 +93,6 @@ int readRecords(FileReader& reader, Directory& directory, Location* where) {
   }
 }
 
-// The bytes a to z upper-cased, eight at once, since every key and every
-// participant's name is folded: the same rule as upperCase, byte for byte.
-uint64_t upperCaseWord(uint64_t word) {
-  constexpr uint64_t kEach = 0x0101010101010101;
-  uint64_t low7 = word & (kEach * 0x7F);
-  uint64_t atLeastA = low7 + kEach * (0x80 - 'a');
-  uint64_t aboveZ = low7 + kEach * (0x80 - 'z' - 1);
-  uint64_t lowerLetters = atLeastA & ~aboveZ & ~word & (kEach * 0x80);
-  return word ^ (lowerLetters >> 2);  // 0x80 >> 2 is the case bit, 0x20
-}
-
 // Only texts of at most 8 bytes can equal a key.
 FoldedKey foldKey(std::string_view text) {
   unsigned char bytes[8] = {};
@@ -202,6 +191,15 @@ void loadDirectory(Platform& platform, Directory& directory) {
     fatalStop(error, where);
   }
   stopOnFailure(platform.close(file), {kPhaseDirectoryLoad, 0});
+}
+
+uint64_t upperCaseWord(uint64_t word) {
+  constexpr uint64_t kEach = 0x0101010101010101;
+  uint64_t low7 = word & (kEach * 0x7F);
+  uint64_t atLeastA = low7 + kEach * (0x80 - 'a');
+  uint64_t aboveZ = low7 + kEach * (0x80 - 'z' - 1);
+  uint64_t lowerLetters = atLeastA & ~aboveZ & ~word & (kEach * 0x80);
+  return word ^ (lowerLetters >> 2);  // 0x80 >> 2 is the case bit, 0x20
 }
 
 unsigned char upperCase(unsigned char byte) {

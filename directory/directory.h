@@ -60,7 +60,12 @@ void addEntry(Directory& directory, const DirectoryEntry& entry);
 // the run through fatalStop.
 void loadDirectory(Platform& platform, Directory& directory);
 
+// The bytes a to z become A to Z; every other byte stays as it is.
 unsigned char upperCase(unsigned char byte);
+
+// upperCase applied to each of the eight bytes of word at once, as every key
+// and every participant's name is folded for the lookup.
+uint64_t upperCaseWord(uint64_t word);
 
 // The position of the last entry whose key matches fileName less its last four
 // bytes, ASCII letters compared without case; 0 for none. Looked up in the

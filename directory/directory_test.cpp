@@ -181,6 +181,21 @@ TEST(UpperCaseTest, ChangesOnlyTheAsciiLetters) {
   }
 }
 
+TEST(UpperCaseTest, TheWordFormIsTheByteFormAtEveryPosition) {
+  for (int byte = 0; byte < 256; ++byte) {
+    for (int at = 0; at < 8; ++at) {
+      // The byte among neighbours that would catch a carry or a borrow between bytes.
+      uint64_t word = 0x7A617B60FF404180 & ~(uint64_t{0xFF} << (8 * at));
+      word |= uint64_t(byte) << (8 * at);
+      uint64_t expected = 0;
+      for (int i = 0; i < 8; ++i) {
+        expected |= uint64_t{upperCase(static_cast<unsigned char>(word >> (8 * i)))} << (8 * i);
+      }
+      EXPECT_EQ(upperCaseWord(word), expected) << "byte " << byte << " at " << at;
+    }
+  }
+}
+
 std::string cellFor(const char* fileName) {
   Participant participant{};
   assign(participant.fileName, fileName);
