@@ -119,6 +119,12 @@ TEST_F(EndToEndTest, APageThatCannotBeReplacedStopsBeforeTheScan) {
   EXPECT_EQ(outcome.output, "Runtime error 005 at 0004:0000.\r\n");
   fs::remove(pagePath());
 
+  ASSERT_EQ(mkfifo(pagePath().c_str(), 0644), 0);
+  outcome = run();
+  EXPECT_EQ(outcome.status, 5);
+  EXPECT_EQ(outcome.output, "Runtime error 005 at 0004:0000.\r\n");
+  fs::remove(pagePath());
+
   writeFile(pagePath(), kOldPage);
   fs::permissions(pagePath(), fs::perms::owner_read | fs::perms::group_read);
   outcome = run();  // refused on the mode bits, even when run as root
