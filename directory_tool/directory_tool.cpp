@@ -59,20 +59,26 @@ bool readWholeFile(Platform& platform, const char* path, std::string* content,
 }
 
 // Writes bytes to a file beside path and renames it over path, so that path
-// holds either its old content or all of the new.
+// holds either its old content or all of the new, or is not there at all.
 int replaceFile(Platform& platform, const char* path, const std::string& bytes) {
   ReplaceTarget target;
   if (int error = platform.prepareReplacement(path, &target)) return error;
   char temporary[kPathCapacity];
   Handle file;
-  if (int error = platform.createTemporaryBeside(target.path, temporary, &file)) return error;
+  if (int error = platform.createTemporaryBeside(target.path, temporary, &file)) {
+    if (target.created) platform.remove(target.path);
+    return error;
+  }
   int error = platform.write(file, bytes.data(), bytes.size());
   if (error == kDosOk) error = platform.sync(file);
   if (error == kDosOk) error = platform.setMode(file, target.mode);
   if (error != kDosOk) platform.discardFile(file);
   if (error == kDosOk) error = platform.close(file);
   if (error == kDosOk) error = platform.rename(temporary, target.path);
-  if (error != kDosOk) platform.remove(temporary);
+  if (error != kDosOk) {
+    platform.remove(temporary);
+    if (target.created) platform.remove(target.path);
+  }
   return error;
 }
 

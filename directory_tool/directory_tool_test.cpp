@@ -58,6 +58,14 @@ TEST(DirectoryToolTest, AFailedWriteKeepsTheOldFileAndNoTemporary) {
   }
 }
 
+TEST(DirectoryToolTest, AFailedWriteOfANewFileLeavesNoFile) {
+  FakePlatform platform;
+  platform.addFile("people.tsv", "ann\tAnn\tann@x\n");
+  platform.fault = {Call::kWrite, 1, Fault::kError, kDosShortWrite};
+  EXPECT_EQ(run(platform, {"build", "people.tsv", "db.dat"}), kToolBadInput);
+  EXPECT_EQ(platform.workingDirectoryNames(), (std::vector<std::string>{"people.tsv"}));
+}
+
 TEST(DirectoryToolTest, ListRefusesAShortLastRecord) {
   FakePlatform platform;
   platform.addFile("db.dat", directoryRecord("ann", "Ann", "a@x") + "short");

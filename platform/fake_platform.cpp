@@ -147,6 +147,7 @@ void FakePlatform::closeSearch(Handle) { searchNames_.clear(); }
 int FakePlatform::prepareReplacement(const char* path, ReplaceTarget* target) {
   if (int error = injectedFault(Call::kPrepareReplacement, path)) return error;
   FakeFile* page = find(path);
+  target->created = page == nullptr;
   if (page == nullptr) {
     addFile(path, "", 0644);
     page = find(path);

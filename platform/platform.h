@@ -23,6 +23,7 @@ struct EntryName {
 struct ReplaceTarget {
   char path[kPathCapacity];
   unsigned mode;
+  bool created;  // there was no file at path before
 };
 
 // Every operating-system service the run uses. Abstract so it can be mocked out

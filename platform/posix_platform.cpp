@@ -127,7 +127,9 @@ int PosixPlatform::prepareReplacement(const char* path, ReplaceTarget* target) {
   // Looked at first, so that a FIFO or device there is refused like a directory
   // rather than opened, which would fail as "not ready" or wait for a peer.
   struct stat existing;
-  if (::stat(path, &existing) == 0 && !S_ISREG(existing.st_mode)) return kDosAccessDenied;
+  bool existed = ::stat(path, &existing) == 0;
+  if (existed && !S_ISREG(existing.st_mode)) return kDosAccessDenied;
+  target->created = !existed;
   int fd = ::open(path, O_WRONLY | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
   if (fd < 0) return lastError();
   struct stat status;
