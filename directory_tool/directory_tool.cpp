@@ -8,6 +8,7 @@
 #include "directory_tool/tsv.h"
 #include "platform/dos_error.h"
 #include "platform/file_reader.h"
+#include "platform/replacement.h"
 
 namespace {
 
@@ -58,26 +59,15 @@ bool readWholeFile(Platform& platform, const char* path, std::string* content,
   return true;
 }
 
-// Writes bytes to a file beside path and renames it over path, so that path
-// holds either its old content or all of the new, or is not there at all.
+// path ends up with either its old content or all of the new, or is not
+// there at all when the tool would have created it.
 int replaceFile(Platform& platform, const char* path, const std::string& bytes) {
-  ReplaceTarget target;
-  if (int error = platform.prepareReplacement(path, &target)) return error;
-  char temporary[kPathCapacity];
-  Handle file;
-  if (int error = platform.createTemporaryBeside(target.path, temporary, &file)) {
-    if (target.created) platform.remove(target.path);
-    return error;
-  }
-  int error = platform.write(file, bytes.data(), bytes.size());
-  if (error == kDosOk) error = platform.sync(file);
-  if (error == kDosOk) error = platform.setMode(file, target.mode);
-  if (error != kDosOk) platform.discardFile(file);
-  if (error == kDosOk) error = platform.close(file);
-  if (error == kDosOk) error = platform.rename(temporary, target.path);
+  Replacement replacement{};
+  int error = beginReplacement(platform, path, replacement);
+  if (error == kDosOk) error = finishReplacement(platform, replacement, bytes.data(), bytes.size());
   if (error != kDosOk) {
-    platform.remove(temporary);
-    if (target.created) platform.remove(target.path);
+    abandonReplacement(platform, replacement);
+    if (replacement.target.created) platform.remove(replacement.target.path);
   }
   return error;
 }

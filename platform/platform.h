@@ -23,7 +23,7 @@ struct EntryName {
 struct ReplaceTarget {
   char path[kPathCapacity];
   unsigned mode;
-  bool created;  // there was no file at path before
+  bool created;  // the call created the file, which was not there before
 };
 
 // Every operating-system service the run uses. Abstract so it can be mocked out

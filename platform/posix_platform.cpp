@@ -128,8 +128,8 @@ int PosixPlatform::prepareReplacement(const char* path, ReplaceTarget* target) {
   // rather than opened, which would fail as "not ready" or wait for a peer.
   struct stat existing;
   bool existed = ::stat(path, &existing) == 0;
+  target->created = false;
   if (existed && !S_ISREG(existing.st_mode)) return kDosAccessDenied;
-  target->created = !existed;
   int fd = ::open(path, O_WRONLY | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
   if (fd < 0) return lastError();
   struct stat status;
@@ -144,6 +144,7 @@ int PosixPlatform::prepareReplacement(const char* path, ReplaceTarget* target) {
   }
   target->mode = status.st_mode & 07777;
   if (::close(fd) != 0 && errno != EINTR && error == kDosOk) error = lastError();
+  target->created = error == kDosOk && !existed;
   return error;
 }
 

@@ -158,29 +158,11 @@ void formatPage(const Settings& settings, const ParticipantTable& table, const D
 }
 
 void createPage(Platform& platform, PageFile& page) {
-  page.temporaryExists = false;
-  page.temporaryOpen = false;
-  stopOnFailure(platform.prepareReplacement(kPagePath, &page.target), pageCreation());
-  stopOnFailure(
-      platform.createTemporaryBeside(page.target.path, page.temporaryPath, &page.temporary),
-      pageCreation());
-  page.temporaryExists = true;
-  page.temporaryOpen = true;
+  stopOnFailure(beginReplacement(platform, kPagePath, page), pageCreation());
 }
 
 void writePage(Platform& platform, PageFile& page, const PageText& text) {
-  stopOnFailure(platform.write(page.temporary, text.bytes, text.length), pageWriting());
-  stopOnFailure(platform.sync(page.temporary), pageWriting());
-  stopOnFailure(platform.setMode(page.temporary, page.target.mode), pageWriting());
-  page.temporaryOpen = false;
-  stopOnFailure(platform.close(page.temporary), pageWriting());
-  stopOnFailure(platform.rename(page.temporaryPath, page.target.path), pageWriting());
-  page.temporaryExists = false;
+  stopOnFailure(finishReplacement(platform, page, text.bytes, text.length), pageWriting());
 }
 
-void discardPage(Platform& platform, PageFile& page) {
-  if (page.temporaryOpen) platform.discardFile(page.temporary);
-  if (page.temporaryExists) platform.remove(page.temporaryPath);
-  page.temporaryOpen = false;
-  page.temporaryExists = false;
-}
+void discardPage(Platform& platform, PageFile& page) { abandonReplacement(platform, page); }

@@ -2,6 +2,7 @@
 
 #include "directory/directory.h"
 #include "platform/platform.h"
+#include "platform/replacement.h"
 #include "results/participant.h"
 #include "run/settings.h"
 #include "run/text.h"
@@ -16,13 +17,7 @@ using MarksText = Text<255>;
 using PageText = Text<128 * 1024>;
 
 // The page being replaced and the temporary file that will replace it.
-struct PageFile {
-  ReplaceTarget target;
-  char temporaryPath[kPathCapacity];
-  Handle temporary;
-  bool temporaryExists;
-  bool temporaryOpen;
-};
+using PageFile = Replacement;
 
 ColumnHeader buildColumnHeader();
 

@@ -39,7 +39,7 @@ int runScoreboard(Platform& platform, int argc, const char* const* argv) {
   // Static because the page buffer is too large to want on the stack. Each
   // phase sets up what it uses, so a run never pays to clear all of it.
   static Run run;
-  run.page.temporaryExists = false;
+  run.page.temporaryExists = false;  // what a stop before the page's creation looks at
   run.page.temporaryOpen = false;
   int status;
   FatalStopLine line{};
