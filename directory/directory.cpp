@@ -43,7 +43,15 @@ void decodeRecordInto(const unsigned char* record, DirectoryEntry& entry) {
   decodeField(record + kEmailOffset, entry.email);
 }
 
-FoldedKey foldKey(std::string_view text);
+// Only texts of at most 8 bytes can equal a key.
+FoldedKey foldKey(std::string_view text) {
+  unsigned char bytes[8] = {};
+  for (std::size_t i = 0; i < text.size() && i < 8; ++i)
+    bytes[i] = static_cast<unsigned char>(text[i]);
+  uint64_t word;
+  std::memcpy(&word, bytes, sizeof word);
+  return {upperCaseWord(word), text.size()};
+}
 
 // Takes the entry just after the last one into the table and the index; a
 // later entry with the same key takes over its slot, so the last one wins.
@@ -91,16 +99,6 @@ int readRecords(FileReader& reader, Directory& directory, Location* where) {
     decodeRecordInto(record, directory.entries[directory.count + 1]);
     indexEntry(directory);
   }
-}
-
-// Only texts of at most 8 bytes can equal a key.
-FoldedKey foldKey(std::string_view text) {
-  unsigned char bytes[8] = {};
-  for (std::size_t i = 0; i < text.size() && i < 8; ++i)
-    bytes[i] = static_cast<unsigned char>(text[i]);
-  uint64_t word;
-  std::memcpy(&word, bytes, sizeof word);
-  return {upperCaseWord(word), text.size()};
 }
 
 constexpr std::string_view htmlEntity(char c) {

@@ -18,7 +18,7 @@ struct DirectoryEntry {
 };
 
 // A key with its letters upper-cased, packed into one word with its length, so
-// that the lookup, run for every pair of participant and entry, is one compare.
+// that hashing it and comparing two of them are a few word operations.
 struct FoldedKey {
   uint64_t bytes;
   std::size_t length;

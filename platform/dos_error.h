@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string_view>
+
 // The error numbers a run can stop with; each is also the exit status of that stop.
 // The operating-system ones keep their DOS numbers so that organisers' scripts
 // written against the old tool go on reading the same statuses.
@@ -17,8 +19,6 @@ enum DosError : int {
   kDosGeneralFailure = 162,  // I/O error and every errno without a closer match
   kDosBeyondLimit = 201,     // input beyond one of the fixed tables
 };
-
-#include <string_view>
 
 // The one place where an errno becomes a DOS error number.
 int dosErrorFromErrno(int errnoValue);
