@@ -58,7 +58,7 @@ fuzz: fuzz-build
 	done
 
 bench: build
-	cmake --build $(BUILD) -j $(JOBS) --target make_contest sync_cost
+	cmake --build $(BUILD) -j $(JOBS) --target make_contest sync_cost bench_floor
 	bench/run_bench.sh $(BUILD)
 
 clean:

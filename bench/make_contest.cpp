@@ -8,6 +8,8 @@
 #include <random>
 #include <string>
 
+#include "testing/directory_record.h"
+
 namespace {
 
 const char* const kSyllables[] = {"an", "bel", "cor", "da", "el", "fin", "go", "hal", "is",
@@ -39,19 +41,12 @@ std::string resultFile(std::mt19937& random, int index) {
   return content;
 }
 
-void putField(std::string& record, std::size_t offset, const std::string& text) {
-  record[offset] = static_cast<char>(text.size());
-  record.replace(offset + 1, text.size(), text);
-}
-
-std::string directoryRecord(const std::string& key, int index) {
-  std::string record(111, ' ');
-  putField(record, 0, key);
+std::string participantRecord(const std::string& key, int index) {
   std::string name = key;
   name[0] = static_cast<char>(name[0] - 'a' + 'A');
-  putField(record, 9, name + " " + std::string(1, static_cast<char>('A' + index % 26)) + ".");
-  putField(record, 60, key + "@contest.example.org");
-  return record;
+  return directoryRecord(key,
+                         name + " " + std::string(1, static_cast<char>('A' + index % 26)) + ".",
+                         key + "@contest.example.org");
 }
 
 bool writeFile(const std::string& path, const std::string& content) {
@@ -77,7 +72,7 @@ int main(int argc, char** argv) {
     std::string fileName = key;
     for (char& c : fileName) c = static_cast<char>(c - 'a' + 'A');
     if (!writeFile(dir + "/work/" + fileName + ".TXT", resultFile(random, i))) return 1;
-    records += directoryRecord(key, i);
+    records += participantRecord(key, i);
   }
   return writeFile(dir + "/db.dat", records) ? 0 : 1;
 }

@@ -2,8 +2,9 @@
 # Measures scoreboard against cat of the same input files: user-space
 # instructions (callgrind), peak memory (/usr/bin/time) and wall time, on a
 # contest at the table limits, plus the marginal cost per participant and the
-# price of flushing the page to disk. Prints one table; the last line is
-# "instructions ratio: X.XX" (scoreboard / cat).
+# price of flushing the page to disk. It also counts the floor: a program
+# that makes the same system calls as a run and does no other work. Prints
+# one table; the last line is "instructions ratio: X.XX" (scoreboard / cat).
 #
 #   bench/run_bench.sh BUILD_DIR
 set -euo pipefail
@@ -11,6 +12,7 @@ build=$(cd "$1" && pwd)
 tool="$build/scoreboard"
 make_contest="$build/make_contest"
 sync_cost="$build/sync_cost"
+floor="$build/bench_floor"
 runs=${BENCH_RUNS:-31}
 
 for need in valgrind /usr/bin/time; do
@@ -49,6 +51,7 @@ run_cat() { cat "${inputs[@]}" >/dev/null; }
 
 tool_instructions=$(instructions "$work/full" "$tool")
 cat_instructions=$(instructions "$work/full" cat "${inputs[@]}")
+floor_instructions=$(instructions "$work/full" "$floor")
 tool_kib=$(peak_kib "$work/full" "$tool")
 cat_kib=$(peak_kib "$work/full" cat "${inputs[@]}")
 
@@ -85,6 +88,8 @@ read -r synced unsynced < <("$sync_cost" "$work/full/work" "$page_bytes" "$runs"
 printf '%-34s %14s %14s %8s\n' "measure (100 participants)" "scoreboard" "cat" "ratio"
 printf '%-34s %14s %14s %8s\n' "user-space instructions" "$tool_instructions" "$cat_instructions" \
   "$(ratio "$tool_instructions" "$cat_instructions")"
+printf '%-34s %14s %14s %8s\n' "instructions, scoreboard / floor" "$tool_instructions" "$floor_instructions" \
+  "$(ratio "$tool_instructions" "$floor_instructions")"
 printf '%-34s %14s %14s %8s\n' "peak resident memory, KiB" "$tool_kib" "$cat_kib" "$(ratio "$tool_kib" "$cat_kib")"
 printf '%-34s %14s %14s %8s\n' "wall time, median of $runs, us" "$tool_us" "$cat_us" "$(ratio "$tool_us" "$cat_us")"
 printf '%-34s %14s\n' "  (timed by)" "$timer"

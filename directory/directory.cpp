@@ -1,18 +1,16 @@
 #include "directory/directory.h"
 
-#include <array>
-#include <cstdlib>
 #include <cstring>
 
-#include "platform/dos_error.h"
 #include "platform/file_reader.h"
-#include "run/fatal_stop.h"
+#include "platform/owners.h"
 
 namespace {
 
 template <std::size_t Capacity>
 void decodeField(const unsigned char* field, Text<Capacity>& text) {
-  // The whole area, a copy of constant size; bytes past the length do not count.
+  // The whole area, a copy of constant size (about 1% of a run); bytes past
+  // the length do not count.
   std::memcpy(text.bytes, field + 1, Capacity);
   text.length = field[0] < Capacity ? field[0] : Capacity;
 }
@@ -62,102 +60,38 @@ void indexEntry(Directory& directory) {
   directory.index[findSlot(directory, key)] = static_cast<uint8_t>(position);
 }
 
-Location recordLocation(int position) {
-  return {kPhaseDirectoryLoad, static_cast<uint16_t>(position)};
-}
-
-// The next record, straight from the reader's buffer when it lies there whole,
-// or copied into spare; nullptr at the end of the file.
-int nextRecord(FileReader& reader, unsigned char (&spare)[kRecordSize],
-               const unsigned char** record) {
+// The next record, straight from the reader's buffer when it lies there whole
+// (about 2% of a run), or copied into spare; nullptr at the end of the file.
+Error nextRecord(FileReader& reader, unsigned char (&spare)[kRecordSize],
+                 const unsigned char** record) {
   *record = nullptr;
   if (reader.length - reader.position >= kRecordSize) {
     *record = reader.buffer + reader.position;
     reader.position += kRecordSize;
-    return kDosOk;
+    return kSuccess;
   }
   std::size_t got = 0;
-  int error = readBytes(reader, spare, kRecordSize, &got);
-  if (error != kDosOk) return error;
+  if (Error error = readBytes(reader, spare, kRecordSize, &got); failed(error)) return error;
   if (got == kRecordSize) *record = spare;
-  if (got > 0 && got < kRecordSize) return kDosShortRecord;
-  return kDosOk;
+  if (got > 0 && got < kRecordSize) return inputError(kShortRecord);
+  return kSuccess;
 }
 
-// Returns the failure so the caller can close the file before stopping.
-int readRecords(FileReader& reader, Directory& directory, Location* where) {
+Error readRecords(FileReader& reader, Directory& directory) {
   for (;;) {
     unsigned char spare[kRecordSize];
     const unsigned char* record;
-    *where = recordLocation(directory.count + 1);
-    int error = nextRecord(reader, spare, &record);
-    if (error != kDosOk && error != kDosShortRecord) return error;
-    if (error == kDosOk && record == nullptr) return kDosOk;
+    Error error = nextRecord(reader, spare, &record);
+    if (!failed(error) && record == nullptr) return kSuccess;
+    int position = directory.count + 1;
     // A 101st record is beyond the table, even a short one.
-    if (directory.count == kMaxDirectoryEntries) return kDosBeyondLimit;
-    if (error != kDosOk) return error;
-    decodeRecordInto(record, directory.entries[directory.count + 1]);
+    if (error.number != kShortRecord && failed(error)) return atPosition(error, position);
+    if (directory.count == kMaxDirectoryEntries)
+      return atPosition(inputError(kBeyondLimit), position);
+    if (failed(error)) return atPosition(error, position);
+    decodeRecordInto(record, directory.entries[position]);
     indexEntry(directory);
   }
-}
-
-constexpr std::string_view htmlEntity(char c) {
-  switch (c) {
-    case '<':
-      return "&lt;";
-    case '>':
-      return "&gt;";
-    case '"':
-      return "&quot;";
-    case '\'':
-      return "&#39;";
-    // A Linux file name can hold line ends; raw, they would split the page's lines.
-    case '\r':
-      return "&#13;";
-    case '\n':
-      return "&#10;";
-    default:
-      return {};
-  }
-}
-
-// Every byte of every name passes here, so the common answer is one table look-up.
-constexpr auto kNeedsEntity = [] {
-  std::array<bool, 256> table{};
-  for (int byte = 0; byte < 256; ++byte) table[byte] = !htmlEntity(static_cast<char>(byte)).empty();
-  return table;
-}();
-
-constexpr std::size_t kLongestEntity = 6;
-
-bool anyNeedsEntity(std::string_view text) {
-  bool any = false;
-#pragma GCC unroll 4
-  for (char c : text) any |= kNeedsEntity[static_cast<unsigned char>(c)];
-  return any;
-}
-
-// Writes text with the bytes of kNeedsEntity as entities; out has room for
-// every byte of text to become the longest entity. Names rarely hold such a
-// byte, so the whole text is copied at once when none is there.
-template <std::size_t Capacity>
-void appendHtmlSafe(Text<Capacity>& out, std::string_view text) {
-  if (text.size() * kLongestEntity > Capacity - out.length) std::abort();
-  if (!anyNeedsEntity(text)) {
-    append(out, text);
-    return;
-  }
-  char* to = out.bytes + out.length;
-  for (char c : text) {
-    if (!kNeedsEntity[static_cast<unsigned char>(c)]) {
-      *to++ = c;
-      continue;
-    }
-    std::string_view entity = htmlEntity(c);
-    std::memcpy(to, entity.data(), entity.size());
-    to += entity.size();
-  }
-  out.length = static_cast<std::size_t>(to - out.bytes);
 }
 
 }  // namespace
@@ -175,20 +109,16 @@ void encodeRecord(const DirectoryEntry& entry, unsigned char (&record)[kRecordSi
   encodeField(view(entry.email), record + kEmailOffset);
 }
 
-void loadDirectory(Platform& platform, Directory& directory) {
+Error loadDirectory(Platform& platform, Directory& directory) {
   clearDirectory(directory);
-  Handle file;
+  OwnedHandle file(platform);
   // Read-only on purpose: a write-protected directory file is still a directory file.
-  if (platform.openForReading(kDirectoryPath, &file) != kDosOk) return;
+  if (failed(file.openForReading(kDirectoryPath))) return kSuccess;
   FileReader reader;
-  startReading(reader, platform, file);
-  Location where;
-  int error = readRecords(reader, directory, &where);
-  if (error != kDosOk) {
-    platform.discardFile(file);
-    fatalStop(error, where);
-  }
-  stopOnFailure(platform.close(file), {kPhaseDirectoryLoad, 0});
+  // Records are binary, so no byte ends their data; the stop byte only bounds the buffer.
+  startReading(reader, platform, file.handle(), 0);
+  if (Error error = readRecords(reader, directory); failed(error)) return error;
+  return file.close();
 }
 
 uint64_t upperCaseWord(uint64_t word) {
@@ -198,10 +128,6 @@ uint64_t upperCaseWord(uint64_t word) {
   uint64_t aboveZ = low7 + kEach * (0x80 - 'z' - 1);
   uint64_t lowerLetters = atLeastA & ~aboveZ & ~word & (kEach * 0x80);
   return word ^ (lowerLetters >> 2);  // 0x80 >> 2 is the case bit, 0x20
-}
-
-unsigned char upperCase(unsigned char byte) {
-  return byte >= 'a' && byte <= 'z' ? static_cast<unsigned char>(byte - 'a' + 'A') : byte;
 }
 
 void clearDirectory(Directory& directory) {
@@ -218,24 +144,4 @@ int findEntry(const Directory& directory, std::string_view fileName) {
   std::string_view base = fileName.substr(0, fileName.size() < 4 ? 0 : fileName.size() - 4);
   if (base.size() > 8) return 0;
   return directory.index[findSlot(directory, foldKey(base))];
-}
-
-NameCellText nameCell(const Directory& directory, const Participant& participant) {
-  static_assert(sizeof(NameCellText::bytes) >=
-                    std::string_view("<a href='mailto:'></a>").size() + 2 * 50 * kLongestEntity,
-                "a link with both fields escaped at their longest fits the cell");
-  NameCellText cell;
-  cell.length = 0;
-  int position = findEntry(directory, view(participant.fileName));
-  if (position == 0) {
-    appendHtmlSafe(cell, view(participant.fileName));
-    return cell;
-  }
-  const DirectoryEntry& entry = directory.entries[position];
-  append(cell, "<a href='mailto:");
-  appendHtmlSafe(cell, view(entry.email));
-  append(cell, "'>");
-  appendHtmlSafe(cell, view(entry.displayName));
-  append(cell, "</a>");
-  return cell;
 }

@@ -3,9 +3,9 @@
 #include <cstdint>
 #include <string_view>
 
+#include "base/error.h"
+#include "base/text.h"
 #include "platform/platform.h"
-#include "results/participant.h"
-#include "run/text.h"
 
 constexpr int kMaxDirectoryEntries = 100;
 constexpr std::size_t kRecordSize = 111;
@@ -33,7 +33,9 @@ struct Directory {
   DirectoryEntry entries[kMaxDirectoryEntries + 1];
   FoldedKey foldedKeys[kMaxDirectoryEntries + 1];
   // Open addressing on the folded keys: 0 for a free slot, else the position
-  // of the last entry with that key, which is the one a lookup must find.
+  // of the last entry with that key, which is the one a lookup must find. A
+  // linear search of the keys instead makes a 100-participant run about 16%
+  // dearer, and then dearer than reading its files with cat.
   uint8_t index[kIndexSize];
 };
 
@@ -56,26 +58,16 @@ void clearDirectory(Directory& directory);
 void addEntry(Directory& directory, const DirectoryEntry& entry);
 
 // Fills the directory from "../db.dat"; a file that cannot be opened for
-// reading, or is not a regular file, leaves it empty. Any other failure ends
-// the run through fatalStop.
-void loadDirectory(Platform& platform, Directory& directory);
+// reading, or is not a regular file, leaves it empty. Any other failure
+// carries the position of the record being read, or 0 for the close.
+Error loadDirectory(Platform& platform, Directory& directory);
 
-// The bytes a to z become A to Z; every other byte stays as it is.
-unsigned char upperCase(unsigned char byte);
-
-// upperCase applied to each of the eight bytes of word at once, as every key
-// and every participant's name is folded for the lookup.
+// Each of the eight bytes of word with a to z made A to Z and every other
+// byte as it is, as every key and every participant's name is folded for
+// the lookup.
 uint64_t upperCaseWord(uint64_t word);
 
 // The position of the last entry whose key matches fileName less its last four
 // bytes, ASCII letters compared without case; 0 for none. Looked up in the
 // index, since the page asks once per participant.
 int findEntry(const Directory& directory, std::string_view fileName);
-
-// Large enough for a link with both 50-byte fields fully escaped.
-using NameCellText = Text<640>;
-
-// The participant's mailto link when the directory knows them, else the file
-// name. A file name, display name or e-mail address can hold any byte, so the
-// four that would change the page's markup are written as entities.
-NameCellText nameCell(const Directory& directory, const Participant& participant);

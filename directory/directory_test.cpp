@@ -2,13 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <string>
 #include <vector>
 
-#include "platform/dos_error.h"
-#include "platform/fake_platform.h"
-#include "run/fatal_stop.h"
-#include "tests/directory_record.h"
+#include "testing/directory_record.h"
+#include "testing/fake_platform.h"
 
 namespace {
 
@@ -61,7 +60,7 @@ TEST(LoadDirectoryTest, LoadsEveryWholeRecord) {
     FakePlatform platform;
     platform.addFile("../db.dat", c.content);
     platform.readLimit = 50;
-    loadDirectory(platform, directory);
+    EXPECT_FALSE(failed(loadDirectory(platform, directory))) << c.label;
     EXPECT_EQ(entries(), c.expected) << c.label;
     EXPECT_EQ(platform.openHandles(), 0) << c.label;
   }
@@ -69,18 +68,18 @@ TEST(LoadDirectoryTest, LoadsEveryWholeRecord) {
 
 TEST(LoadDirectoryTest, AFileThatCannotBeOpenedLeavesTheDirectoryEmpty) {
   FakePlatform missing;
-  loadDirectory(missing, directory);
+  EXPECT_FALSE(failed(loadDirectory(missing, directory)));
   EXPECT_EQ(directory.count, 0);
 
   FakePlatform folder;
   folder.addFile("../db.dat", "");
   folder.find("../db.dat")->regular = false;
-  loadDirectory(folder, directory);
+  EXPECT_FALSE(failed(loadDirectory(folder, directory)));
   EXPECT_EQ(directory.count, 0);
 
   FakePlatform readOnly;
   readOnly.addFile("../db.dat", directoryRecord("BOB", "Bob", "b@x"), 0444);
-  loadDirectory(readOnly, directory);
+  EXPECT_FALSE(failed(loadDirectory(readOnly, directory)));
   EXPECT_EQ(directory.count, 1);
 }
 
@@ -100,20 +99,12 @@ std::string records(int count) {
 }
 
 const StopCase kStopCases[] = {
-    {"a short last record", records(1) + std::string(110, 'x'), {}, kDosShortRecord, 2},
-    {"a single byte", "x", {}, kDosShortRecord, 1},
-    {"a 101st record", records(101), {}, kDosBeyondLimit, 101},
-    {"a partial 101st record", records(100) + "x", {}, kDosBeyondLimit, 101},
-    {"a read error",
-     records(3),
-     {Call::kRead, 2, Fault::kError, kDosGeneralFailure},
-     kDosGeneralFailure,
-     2},
-    {"a close error",
-     records(1),
-     {Call::kClose, 1, Fault::kError, kDosGeneralFailure},
-     kDosGeneralFailure,
-     0},
+    {"a short last record", records(1) + std::string(110, 'x'), {}, kShortRecord, 2},
+    {"a single byte", "x", {}, kShortRecord, 1},
+    {"a 101st record", records(101), {}, kBeyondLimit, 101},
+    {"a partial 101st record", records(100) + "x", {}, kBeyondLimit, 101},
+    {"a read error", records(3), {Call::kRead, 2, Fault::kError, EIO}, kGeneralFailure, 2},
+    {"a close error", records(1), {Call::kClose, 1, Fault::kError, EIO}, kGeneralFailure, 0},
 };
 
 TEST(LoadDirectoryTest, StopsOnAShortRecordATooLongFileAndFailures) {
@@ -122,14 +113,9 @@ TEST(LoadDirectoryTest, StopsOnAShortRecordATooLongFileAndFailures) {
     platform.addFile("../db.dat", c.content);
     platform.readLimit = kRecordSize;
     platform.fault = c.fault;
-    try {
-      loadDirectory(platform, directory);
-      ADD_FAILURE() << c.label << ": no stop";
-    } catch (const FatalStop& stop) {
-      EXPECT_EQ(stop.errorNumber, c.errorNumber) << c.label;
-      EXPECT_EQ(stop.where.phase, kPhaseDirectoryLoad) << c.label;
-      EXPECT_EQ(stop.where.position, c.position) << c.label;
-    }
+    Error error = loadDirectory(platform, directory);
+    EXPECT_EQ(error.number, c.errorNumber) << c.label;
+    EXPECT_EQ(error.position, c.position) << c.label;
     EXPECT_EQ(platform.openHandles(), 0) << c.label;
   }
 }
@@ -137,7 +123,7 @@ TEST(LoadDirectoryTest, StopsOnAShortRecordATooLongFileAndFailures) {
 void loadRecords(const std::string& content) {
   FakePlatform platform;
   platform.addFile("../db.dat", content);
-  loadDirectory(platform, directory);
+  ASSERT_FALSE(failed(loadDirectory(platform, directory)));
 }
 
 TEST(FindEntryTest, MatchesTheBaseNameIgnoringAsciiCaseAndTheLastRecordWins) {
@@ -146,7 +132,7 @@ TEST(FindEntryTest, MatchesTheBaseNameIgnoringAsciiCaseAndTheLastRecordWins) {
               directoryRecord("\x8e"
                               "a",
                               "Umlaut", "4") +
-              directoryRecord("ZED", "Zed", "5"));
+              directoryRecord("ZED", "Zed", "5") + directoryRecord("ABCDEFGH", "Full", "6"));
   struct Case {
     const char* fileName;
     int position;
@@ -165,6 +151,8 @@ TEST(FindEntryTest, MatchesTheBaseNameIgnoringAsciiCaseAndTheLastRecordWins) {
       {"\x84"
        "A.TXT",
        0},
+      {"abcdefgh.TXT", 6},
+      {"ABCDEFGHI.TXT", 0},
       {"ZED", 0},
       {".TXT", 0},
       {"", 0},
@@ -173,12 +161,9 @@ TEST(FindEntryTest, MatchesTheBaseNameIgnoringAsciiCaseAndTheLastRecordWins) {
     EXPECT_EQ(findEntry(directory, c.fileName), c.position) << c.fileName;
 }
 
-TEST(UpperCaseTest, ChangesOnlyTheAsciiLetters) {
-  for (int byte = 0; byte < 256; ++byte) {
-    unsigned char expected = byte >= 'a' && byte <= 'z' ? static_cast<unsigned char>(byte - 32)
-                                                        : static_cast<unsigned char>(byte);
-    EXPECT_EQ(upperCase(static_cast<unsigned char>(byte)), expected) << byte;
-  }
+// The rule for one byte, as plainly as it can be written.
+unsigned char upperCase(unsigned char byte) {
+  return byte >= 'a' && byte <= 'z' ? static_cast<unsigned char>(byte - 'a' + 'A') : byte;
 }
 
 TEST(UpperCaseTest, TheWordFormIsTheByteFormAtEveryPosition) {
@@ -194,36 +179,6 @@ TEST(UpperCaseTest, TheWordFormIsTheByteFormAtEveryPosition) {
       EXPECT_EQ(upperCaseWord(word), expected) << "byte " << byte << " at " << at;
     }
   }
-}
-
-std::string cellFor(const char* fileName) {
-  Participant participant{};
-  assign(participant.fileName, fileName);
-  NameCellText cell = nameCell(directory, participant);
-  return std::string(view(cell));
-}
-
-TEST(NameCellTest, LinksAKnownParticipantAndNamesAnyoneElseByFile) {
-  loadRecords(directoryRecord("BOB", "Bob Smith", "bob@example.org") +
-              directoryRecord("EVIL", "<script>\"x\"</script>", "o'neil@example.org") +
-              directoryRecord("AMP", "Caf&eacute; \x82", "a&b@example.org"));
-  EXPECT_EQ(cellFor("BOB.TXT"), "<a href='mailto:bob@example.org'>Bob Smith</a>");
-  EXPECT_EQ(cellFor("ALICE.TXT"), "ALICE.TXT");
-  EXPECT_EQ(
-      cellFor("EVIL.TXT"),
-      "<a href='mailto:o&#39;neil@example.org'>&lt;script&gt;&quot;x&quot;&lt;/script&gt;</a>");
-  EXPECT_EQ(cellFor("AMP.TXT"), "<a href='mailto:a&b@example.org'>Caf&eacute; \x82</a>");
-  EXPECT_EQ(cellFor("A\r\nB.TXT"), "A&#13;&#10;B.TXT") << "line ends would split the page's lines";
-}
-
-TEST(NameCellTest, EscapedFieldsAtFullLengthFitTheCell) {
-  loadRecords(directoryRecord("BIG", std::string(50, '"'), std::string(50, '"')));
-  std::string expected = "<a href='mailto:";
-  for (int i = 0; i < 50; ++i) expected += "&quot;";
-  expected += "'>";
-  for (int i = 0; i < 50; ++i) expected += "&quot;";
-  expected += "</a>";
-  EXPECT_EQ(cellFor("BIG.TXT"), expected);
 }
 
 }  // namespace

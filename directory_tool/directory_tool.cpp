@@ -6,8 +6,8 @@
 
 #include "directory/directory.h"
 #include "directory_tool/tsv.h"
-#include "platform/dos_error.h"
 #include "platform/file_reader.h"
+#include "platform/owners.h"
 #include "platform/replacement.h"
 
 namespace {
@@ -23,53 +23,71 @@ void complain(Platform& platform, std::string_view file, std::string_view messag
   platform.writeDiagnostic(joined({kProgram, ": ", file, ": ", message, "\n"}));
 }
 
-std::string systemProblem(std::string_view doing, int error) {
-  return joined({doing, " (error ", std::to_string(error), ", ", describeDosError(error), ")"});
+// What an error number means, in a few words.
+std::string_view describe(int errorNumber) {
+  switch (errorNumber) {
+    case kFileNotFound:
+      return "file not found";
+    case kPathNotFound:
+      return "path not found";
+    case kTooManyOpenFiles:
+      return "too many open files";
+    case kAccessDenied:
+      return "access denied";
+    case kShortWrite:
+      return "disk full";
+    case kWriteProtected:
+      return "read-only file system";
+    case kNotReady:
+      return "device not ready";
+    default:
+      return "input/output error";
+  }
+}
+
+std::string systemProblem(std::string_view doing, const Error& error) {
+  return joined(
+      {doing, " (error ", std::to_string(error.number), ", ", describe(error.number), ")"});
 }
 
 // The whole file at path, or a message in *problem.
 bool readWholeFile(Platform& platform, const char* path, std::string* content,
                    std::string* problem) {
-  Handle file;
-  if (int error = platform.openForReading(path, &file)) {
+  OwnedHandle file(platform);
+  if (Error error = file.openForReading(path); failed(error)) {
     *problem = systemProblem("cannot open", error);
     return false;
   }
   static FileReader reader;
-  startReading(reader, platform, file);
+  startReading(reader, platform, file.handle(), 0);
   content->clear();
   unsigned char chunk[kReadSize];
   for (std::size_t got = sizeof chunk; got == sizeof chunk;) {
-    if (int error = readBytes(reader, chunk, sizeof chunk, &got)) {
-      platform.discardFile(file);
+    if (Error error = readBytes(reader, chunk, sizeof chunk, &got); failed(error)) {
       *problem = systemProblem("cannot read", error);
       return false;
     }
     content->append(reinterpret_cast<const char*>(chunk), got);
     if (content->size() > kLargestTsv) {
-      platform.discardFile(file);
       *problem = "is larger than 1 MiB, far more than 100 records need";
       return false;
     }
   }
-  if (int error = platform.close(file)) {
+  if (Error error = file.close(); failed(error)) {
     *problem = systemProblem("cannot read", error);
     return false;
   }
   return true;
 }
 
-// path ends up with either its old content or all of the new, or is not
-// there at all when the tool would have created it.
-int replaceFile(Platform& platform, const char* path, const std::string& bytes) {
-  Replacement replacement{};
-  int error = beginReplacement(platform, path, replacement);
-  if (error == kDosOk) error = finishReplacement(platform, replacement, bytes.data(), bytes.size());
-  if (error != kDosOk) {
-    abandonReplacement(platform, replacement);
-    if (replacement.target.created) platform.remove(replacement.target.path);
-  }
-  return error;
+// path ends up with either its old content or all of the new, and is not
+// created at all when writing fails.
+Error replaceFile(Platform& platform, const char* path, const std::string& bytes) {
+  Replacement replacement(platform);
+  if (Error error = beginReplacement(replacement, path, MissingTarget::kLeaveMissing);
+      failed(error))
+    return error;
+  return finishReplacement(replacement, bytes.data(), bytes.size());
 }
 
 std::string encodeDirectory(const Directory& directory) {
@@ -94,7 +112,7 @@ int build(Platform& platform, const char* tsvPath, const char* dbPath, bool allo
     complain(platform, tsvPath, joined({"line ", std::to_string(bad.line), ": ", bad.message}));
   }
   if (!problems.empty()) return kToolBadInput;
-  if (int error = replaceFile(platform, dbPath, encodeDirectory(directory))) {
+  if (Error error = replaceFile(platform, dbPath, encodeDirectory(directory)); failed(error)) {
     complain(platform, dbPath, systemProblem("cannot write", error));
     return kToolBadInput;
   }

@@ -2,12 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <string>
 #include <vector>
 
-#include "platform/dos_error.h"
-#include "platform/fake_platform.h"
-#include "tests/directory_record.h"
+#include "testing/directory_record.h"
+#include "testing/fake_platform.h"
 
 namespace {
 
@@ -45,11 +45,11 @@ TEST(DirectoryToolTest, BadInputWritesNothing) {
 }
 
 TEST(DirectoryToolTest, AFailedWriteKeepsTheOldFileAndNoTemporary) {
-  for (Call call : {Call::kWrite, Call::kSync, Call::kClose, Call::kRename}) {
+  for (Call call : {Call::kWrite, Call::kSync, Call::kClose, Call::kMoveOver}) {
     FakePlatform platform;
     platform.addFile("people.tsv", "ann\tAnn\tann@x\n");
     platform.addFile("db.dat", "old", 0644);
-    platform.fault = {call, call == Call::kClose ? 2 : 1, Fault::kError, kDosShortWrite};
+    platform.fault = {call, call == Call::kClose ? 2 : 1, Fault::kError, ENOSPC};
     EXPECT_EQ(run(platform, {"build", "people.tsv", "db.dat"}), kToolBadInput);
     EXPECT_EQ(platform.diagnostics,
               "scoreboard-directory: db.dat: cannot write (error 101, disk full)\n");
@@ -61,7 +61,7 @@ TEST(DirectoryToolTest, AFailedWriteKeepsTheOldFileAndNoTemporary) {
 TEST(DirectoryToolTest, AFailedWriteOfANewFileLeavesNoFile) {
   FakePlatform platform;
   platform.addFile("people.tsv", "ann\tAnn\tann@x\n");
-  platform.fault = {Call::kWrite, 1, Fault::kError, kDosShortWrite};
+  platform.fault = {Call::kWrite, 1, Fault::kError, ENOSPC};
   EXPECT_EQ(run(platform, {"build", "people.tsv", "db.dat"}), kToolBadInput);
   EXPECT_EQ(platform.workingDirectoryNames(), (std::vector<std::string>{"people.tsv"}));
 }

@@ -80,9 +80,7 @@ TEST(ParseDirectoryTsvTest, ReportsEveryBadLine) {
 TEST(ParseDirectoryTsvTest, DuplicatesAreAllowedOnRequestAndTheLastWins) {
   ASSERT_TRUE(parseDirectoryTsv("ann\tFirst\t1\nAnn\tSecond\t2\n", true, directory).empty());
   EXPECT_EQ(directory.count, 2);
-  Participant participant{};
-  assign(participant.fileName, "ANN.TXT");
-  EXPECT_EQ(findEntry(directory, view(participant.fileName)), 2);
+  EXPECT_EQ(findEntry(directory, "ANN.TXT"), 2);
 }
 
 TEST(ParseDirectoryTsvTest, AHundredRecordsAtMost) {

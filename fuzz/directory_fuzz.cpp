@@ -7,9 +7,8 @@
 #include "directory/directory.h"
 #include "fuzz/fuzz_check.h"
 #include "fuzz/html_text.h"
-#include "platform/dos_error.h"
-#include "platform/fake_platform.h"
-#include "run/fatal_stop.h"
+#include "report/name_cell.h"
+#include "testing/fake_platform.h"
 
 namespace {
 
@@ -34,11 +33,11 @@ void checkLoad(const std::string& content, int error, uint16_t position) {
   std::size_t records = content.size() / kRecordSize;
   bool partial = content.size() % kRecordSize != 0;
   if (records > 100 || (records == 100 && partial)) {
-    FUZZ_CHECK(error == kDosBeyondLimit && position == 101);
+    FUZZ_CHECK(error == kBeyondLimit && position == 101);
   } else if (partial) {
-    FUZZ_CHECK(error == kDosShortRecord && position == records + 1);
+    FUZZ_CHECK(error == kShortRecord && position == records + 1);
   } else {
-    FUZZ_CHECK(error == kDosOk);
+    FUZZ_CHECK(error == kNoError);
     FUZZ_CHECK(directory.count == static_cast<int16_t>(records));
   }
 }
@@ -95,17 +94,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FakePlatform platform;
   platform.addFile("../db.dat", content);
   platform.readLimit = 1 + data[1] * 2;
-  int error = kDosOk;
-  uint16_t position = 0;
-  try {
-    loadDirectory(platform, directory);
-  } catch (const FatalStop& stop) {
-    error = stop.errorNumber;
-    position = stop.where.position;
-  }
-  checkLoad(content, error, position);
+  Error loaded = loadDirectory(platform, directory);
+  int error = loaded.number;
+  checkLoad(content, error, loaded.position);
   FUZZ_CHECK(platform.openHandles() == 0);
-  if (error != kDosOk) return 0;
+  if (error != kNoError) return 0;
   checkEntries(content);
   checkNameCell(fileName);
   return 0;

@@ -129,8 +129,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Settings settings{static_cast<int16_t>(static_cast<int8_t>(in.next())), 10, 5, 10};
   fillDirectory(in);
   fillTable(in);
-  ColumnHeader header = buildColumnHeader();
-  formatPage(settings, table, directory, header, page);
+  formatPage(settings, table, directory, page);
   std::vector<std::string_view> all = lines(view(page));
   FUZZ_CHECK(all.size() == 16 + 5 * static_cast<std::size_t>(table.count));
   checkRows(all, settings);
@@ -139,7 +138,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static PageText empty;
   static ParticipantTable none;
   none.count = 0;
-  formatPage(settings, none, directory, header, empty);
+  formatPage(settings, none, directory, empty);
   std::vector<std::string_view> fixed = lines(view(empty));
   for (std::size_t i = 0; i < 6; ++i) FUZZ_CHECK(all[i] == fixed[i]);
   for (std::size_t i = 0; i < 10; ++i) FUZZ_CHECK(all[all.size() - 10 + i] == fixed[6 + i]);

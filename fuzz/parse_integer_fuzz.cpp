@@ -5,8 +5,8 @@
 #include <optional>
 #include <string_view>
 
+#include "base/integer.h"
 #include "fuzz/fuzz_check.h"
-#include "run/settings.h"
 
 namespace {
 

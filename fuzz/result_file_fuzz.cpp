@@ -5,10 +5,10 @@
 #include <cstring>
 #include <string>
 
+#include "base/integer.h"
 #include "fuzz/fuzz_check.h"
-#include "platform/dos_error.h"
-#include "platform/fake_platform.h"
 #include "results/result_file.h"
+#include "testing/fake_platform.h"
 
 namespace {
 
@@ -43,16 +43,16 @@ struct ReferenceReader {
 // The error the reference expects, filling the results and total as it goes.
 int referenceRead(const std::string& content, const Settings& settings, Participant& expected) {
   expected.total = 0;
-  if (settings.testCount > kMaxTests) return kDosBeyondLimit;
+  if (settings.testCount > kMaxTests) return kBeyondLimit;
   ReferenceReader reader{content};
   for (int test = 1; test <= settings.testCount; ++test) {
     int32_t numbers[3];  // status, value, code
     for (int i = 0; i < 3; ++i) {
       std::string text = reader.token();
       numbers[i] = 0;
-      if (!text.empty() && !parseInteger(text, &numbers[i])) return kDosBadNumber;
+      if (!text.empty() && !parseInteger(text, &numbers[i])) return kBadNumber;
       bool sixteenBits = numbers[i] >= INT16_MIN && numbers[i] <= INT16_MAX;
-      if (i != 1 && !sixteenBits) return kDosBeyondLimit;
+      if (i != 1 && !sixteenBits) return kBeyondLimit;
     }
     TestResult& result = expected.results[test];
     result = {static_cast<int16_t>(numbers[0]), static_cast<int16_t>(numbers[2]), numbers[1]};
@@ -62,7 +62,7 @@ int referenceRead(const std::string& content, const Settings& settings, Particip
           test <= settings.firstTierLast ? settings.firstTierPoints : settings.secondTierPoints;
     }
   }
-  return kDosOk;
+  return kNoError;
 }
 
 FileReader reader;
@@ -81,15 +81,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   platform.addFile("A.TXT", content);
   platform.readLimit = 1 + data[8] / 2;
   Handle file;
-  FUZZ_CHECK(platform.openForReading("A.TXT", &file) == kDosOk);
-  startReading(reader, platform, file);
+  FUZZ_CHECK(!failed(platform.openForReading("A.TXT", &file)));
+  startReading(reader, platform, file, kEndOfData);
   Participant actual{};
-  int error = readTests(reader, settings, actual);
+  int error = readTests(reader, settings, actual).number;
 
   Participant expected{};
   int expectedError = referenceRead(content, settings, expected);
   FUZZ_CHECK(error == expectedError);
-  if (error != kDosOk) return 0;
+  if (error != kNoError) return 0;
   FUZZ_CHECK(actual.total == expected.total);
   for (int test = 1; test <= kMaxTests; ++test) {
     FUZZ_CHECK(actual.results[test].status == expected.results[test].status);

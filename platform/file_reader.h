@@ -5,7 +5,6 @@
 #include "platform/platform.h"
 
 constexpr std::size_t kReadSize = 4096;
-constexpr unsigned char kStopByte = 26;
 
 // Reads an open file through one buffer, so a file costs a system call per
 // buffer, not per byte.
@@ -15,16 +14,17 @@ struct FileReader {
   std::size_t position;
   std::size_t length;
   bool ended;
-  // buffer[length] is always kStopByte, so that byte loops can run until a
-  // stop byte without also checking for the end of the data.
+  // buffer[length] is always stopByte, so that a loop that ends at the stop
+  // byte needs no separate check for the end of the data.
+  unsigned char stopByte;
   unsigned char buffer[kReadSize + 1];
 };
 
-void startReading(FileReader& reader, Platform& platform, Handle file);
+void startReading(FileReader& reader, Platform& platform, Handle file, unsigned char stopByte);
 
 // Refills the buffer once every byte in it was used. Afterwards position <
-// length unless the file has ended. Returns a failed read's error number.
-int refillIfEmpty(FileReader& reader);
+// length unless the file has ended.
+Error refillIfEmpty(FileReader& reader);
 
 // Reads up to size bytes; *got falls short of size only at the end of the file.
-int readBytes(FileReader& reader, unsigned char* out, std::size_t size, std::size_t* got);
+Error readBytes(FileReader& reader, unsigned char* out, std::size_t size, std::size_t* got);

@@ -2,27 +2,29 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <string>
 
-#include "platform/dos_error.h"
-#include "platform/fake_platform.h"
+#include "testing/fake_platform.h"
 
 namespace {
 
+constexpr unsigned char kStop = 26;
+
 std::string readEverything(FakePlatform& platform, std::size_t chunk) {
   Handle file;
-  EXPECT_EQ(platform.openForReading("data", &file), kDosOk);
+  EXPECT_FALSE(failed(platform.openForReading("data", &file)));
   static FileReader reader;
-  startReading(reader, platform, file);
+  startReading(reader, platform, file, kStop);
   std::string all;
   unsigned char piece[7];
   std::size_t got;
   do {
-    EXPECT_EQ(readBytes(reader, piece, chunk, &got), kDosOk);
+    EXPECT_FALSE(failed(readBytes(reader, piece, chunk, &got)));
     all.append(reinterpret_cast<char*>(piece), got);
   } while (got == chunk);
   EXPECT_TRUE(reader.ended);
-  EXPECT_EQ(reader.buffer[reader.length], kStopByte);
+  EXPECT_EQ(reader.buffer[reader.length], kStop);
   return all;
 }
 
@@ -38,12 +40,14 @@ TEST(FileReaderTest, ReadsAcrossShortSystemReads) {
 TEST(FileReaderTest, PassesOnAReadError) {
   FakePlatform platform;
   platform.addFile("data", "abc");
-  platform.fault = {Call::kRead, 1, Fault::kError, kDosGeneralFailure};
+  platform.fault = {Call::kRead, 1, Fault::kError, EIO};
   Handle file;
-  ASSERT_EQ(platform.openForReading("data", &file), kDosOk);
+  ASSERT_FALSE(failed(platform.openForReading("data", &file)));
   static FileReader reader;
-  startReading(reader, platform, file);
-  EXPECT_EQ(refillIfEmpty(reader), kDosGeneralFailure);
+  startReading(reader, platform, file, kStop);
+  Error error = refillIfEmpty(reader);
+  EXPECT_EQ(error.number, kGeneralFailure);
+  EXPECT_EQ(error.systemError, EIO);
 }
 
 }  // namespace

@@ -1,33 +1,33 @@
 #pragma once
 
-#include <dirent.h>
-
 #include "platform/platform.h"
 
-// The platform on Linux. One directory search at a time, which is all the run needs.
+// The platform on Linux. One directory search at a time, which is all a run needs.
 class PosixPlatform : public Platform {
  public:
-  int openForReading(const char* path, Handle* file) override;
-  int read(Handle file, unsigned char* buffer, std::size_t capacity, std::size_t* got) override;
-  int close(Handle file) override;
-  int openSearch(Handle* search) override;
-  int nextEntry(Handle search, EntryName* name, bool* found) override;
-  void closeSearch(Handle search) override;
-  int prepareReplacement(const char* path, ReplaceTarget* target) override;
-  int createTemporaryBeside(const char* path, char (&temporaryPath)[kPathCapacity],
-                            Handle* file) override;
-  int write(Handle file, const char* data, std::size_t size) override;
-  int sync(Handle file) override;
-  int setMode(Handle file, unsigned mode) override;
-  int rename(const char* from, const char* to) override;
-  void discardFile(Handle file) override;
-  void remove(const char* path) override;
+  Error openForReading(const char* path, Handle* file) override;
+  Error read(Handle file, unsigned char* buffer, std::size_t capacity, std::size_t* got) override;
+  Error close(Handle file) override;
+  Error openSearch(Handle* search) override;
+  Error nextEntry(Handle search, EntryName* name, bool* found) override;
+  Error findReplaceTarget(const char* path, ReplaceTarget* target) override;
+  Error createTarget(ReplaceTarget* target) override;
+  Error createTemporary(const ReplaceTarget& target, TemporaryFile* temporary) override;
+  Error write(Handle file, const char* data, std::size_t size) override;
+  Error sync(Handle file) override;
+  Error setMode(Handle file, unsigned mode) override;
+  Error moveOver(const TemporaryFile& temporary, const ReplaceTarget& target) override;
+  void release(Handle handle) override;
+  void removeTemporary(const TemporaryFile& temporary, const ReplaceTarget& target) override;
   void writeConsole(std::string_view text) override;
   void writeDiagnostic(std::string_view text) override;
   bool ctrlBreakPressed() override;
 
  private:
-  DIR* search_ = nullptr;
+  // The directory records of the open search that nextEntry has not handed out yet.
+  alignas(8) unsigned char entries_[8192];
+  std::size_t entriesLength_ = 0;
+  std::size_t entriesPosition_ = 0;
 };
 
 // SIGINT, SIGTERM and SIGHUP become the Ctrl-C that ends the run at its next

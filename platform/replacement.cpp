@@ -1,36 +1,53 @@
 #include "platform/replacement.h"
 
-#include "platform/dos_error.h"
+Replacement::~Replacement() { abandonReplacement(*this); }
 
-int beginReplacement(Platform& platform, const char* path, Replacement& replacement) {
-  replacement.temporaryExists = false;
-  replacement.temporaryOpen = false;
-  if (int error = platform.prepareReplacement(path, &replacement.target)) return error;
-  if (int error = platform.createTemporaryBeside(replacement.target.path, replacement.temporaryPath,
-                                                 &replacement.temporary)) {
+Error beginReplacement(Replacement& replacement, const char* path, MissingTarget missing) {
+  Platform& platform = replacement.platform;
+  if (Error error = platform.findReplaceTarget(path, &replacement.target); failed(error))
     return error;
+  replacement.state = Replacement::kFound;
+  if (!replacement.target.exists && missing == MissingTarget::kCreateEmpty) {
+    if (Error error = platform.createTarget(&replacement.target); failed(error)) return error;
   }
-  replacement.temporaryExists = true;
-  replacement.temporaryOpen = true;
-  return kDosOk;
+  if (Error error = platform.createTemporary(replacement.target, &replacement.temporary);
+      failed(error))
+    return error;
+  replacement.state = Replacement::kOpen;
+  return kSuccess;
 }
 
-int finishReplacement(Platform& platform, Replacement& replacement, const char* data,
-                      std::size_t size) {
-  if (int error = platform.write(replacement.temporary, data, size)) return error;
-  if (int error = platform.sync(replacement.temporary)) return error;
-  if (int error = platform.setMode(replacement.temporary, replacement.target.mode)) return error;
-  // Linux releases the descriptor even when close fails, so it is not closed twice.
-  replacement.temporaryOpen = false;
-  if (int error = platform.close(replacement.temporary)) return error;
-  if (int error = platform.rename(replacement.temporaryPath, replacement.target.path)) return error;
-  replacement.temporaryExists = false;
-  return kDosOk;
+Error finishReplacement(Replacement& replacement, const char* data, std::size_t size) {
+  Platform& platform = replacement.platform;
+  Handle file = replacement.temporary.file;
+  if (Error error = platform.write(file, data, size); failed(error)) return error;
+  if (Error error = platform.sync(file); failed(error)) return error;
+  if (replacement.target.exists) {
+    if (Error error = platform.setMode(file, replacement.target.mode); failed(error)) return error;
+  }
+  replacement.state = Replacement::kClosed;  // closed even when the close fails
+  if (Error error = platform.close(file); failed(error)) return error;
+  if (Error error = platform.moveOver(replacement.temporary, replacement.target); failed(error))
+    return error;
+  replacement.state = Replacement::kRenamed;
+  return kSuccess;
 }
 
-void abandonReplacement(Platform& platform, Replacement& replacement) {
-  if (replacement.temporaryOpen) platform.discardFile(replacement.temporary);
-  if (replacement.temporaryExists) platform.remove(replacement.temporaryPath);
-  replacement.temporaryOpen = false;
-  replacement.temporaryExists = false;
+void abandonReplacement(Replacement& replacement) {
+  Platform& platform = replacement.platform;
+  switch (replacement.state) {
+    case Replacement::kOpen:
+      platform.release(replacement.temporary.file);
+      [[fallthrough]];
+    case Replacement::kClosed:
+      platform.removeTemporary(replacement.temporary, replacement.target);
+      [[fallthrough]];
+    case Replacement::kFound:
+    case Replacement::kRenamed:
+      platform.release(replacement.target.folder);
+      [[fallthrough]];
+    case Replacement::kInactive:
+      break;
+  }
+  replacement.state = Replacement::kInactive;
 }

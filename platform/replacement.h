@@ -4,24 +4,46 @@
 
 #include "platform/platform.h"
 
-// A file being written beside another, to be renamed over it once complete, so
-// that readers only ever see the old file or the whole new one.
+// Replaces a file so that readers only ever see the old file or the whole
+// new one: the new content goes into a temporary file beside the target,
+// which is flushed, given the target's permissions, closed and renamed over
+// it. A replacement only moves forward through these states:
+//
+//   inactive --begin--> found --create--> open --finish: write, sync, mode, close--> closed
+//                         |                 |                                          |
+//                         |                 |                  renamed <--finish: rename-+
+//                         v                 v                                          |
+//                       inactive <---- abandon (or the destructor) --------------------+
+//
+//   found:   the target's folder is open; the only file begin may have
+//            created is a missing target, empty, when asked to (the page)
+//   open:    the temporary file exists and is open
+//   closed:  the temporary file exists, complete and closed
+//   renamed: the temporary file is the target now; only the folder is open
+//
+// Abandoning releases whatever the state holds and removes the temporary file,
+// so the target keeps its old content (or stays absent) on every way out.
 struct Replacement {
+  enum State { kInactive, kFound, kOpen, kClosed, kRenamed };
+
+  explicit Replacement(Platform& platform) : platform(platform) {}
+  Replacement(const Replacement&) = delete;
+  Replacement& operator=(const Replacement&) = delete;
+  ~Replacement();
+
+  Platform& platform;
+  State state = kInactive;
   ReplaceTarget target;
-  char temporaryPath[kPathCapacity];
-  Handle temporary;
-  bool temporaryExists;
-  bool temporaryOpen;
+  TemporaryFile temporary;
 };
 
-// Checks that path can be replaced and creates the temporary file beside it.
-// Returns the failing call's error number.
-int beginReplacement(Platform& platform, const char* path, Replacement& replacement);
+enum class MissingTarget { kLeaveMissing, kCreateEmpty };
 
-// Writes data into the temporary file, flushes it to disk, gives it the
-// target's permission bits and renames it over the target.
-int finishReplacement(Platform& platform, Replacement& replacement, const char* data,
-                      std::size_t size);
+// Finds the target, creates it empty when it is missing and asked to, and
+// creates the temporary file beside it.
+Error beginReplacement(Replacement& replacement, const char* path, MissingTarget missing);
 
-// After a failure or a break: the temporary file goes; the target stays as it was.
-void abandonReplacement(Platform& platform, Replacement& replacement);
+// Writes data into the temporary file and puts it in the target's place.
+Error finishReplacement(Replacement& replacement, const char* data, std::size_t size);
+
+void abandonReplacement(Replacement& replacement);

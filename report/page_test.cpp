@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "tests/expected_page.h"
+#include "testing/expected_page.h"
 
 namespace {
 
@@ -30,15 +30,11 @@ Participant participant(const char* fileName, int32_t total, const char* outcome
 }
 
 std::string formatted(const Settings& settings) {
-  formatPage(settings, table, noDirectory, buildColumnHeader(), page);
+  formatPage(settings, table, noDirectory, page);
   return std::string(view(page));
 }
 
-TEST(ColumnHeaderTest, ReplacesEverySpaceWithAnEntity) {
-  ColumnHeader header = buildColumnHeader();
-  EXPECT_EQ(std::string(view(header)), kColumnHeader);
-  EXPECT_EQ(header.length, 205u);
-}
+TEST(ColumnHeaderTest, ReplacesEverySpaceWithAnEntity) { EXPECT_EQ(columnHeader(), kColumnHeader); }
 
 TEST(MarksTest, ShowsAFullStopForAPassAndTheReasonLetterOtherwise) {
   struct Case {
@@ -62,7 +58,15 @@ TEST(MarksTest, ShowsAFullStopForAPassAndTheReasonLetterOtherwise) {
     MarksText marks = marksOf(p, Settings{c.testCount, 10, 5, 10});
     EXPECT_EQ(std::string(view(marks)), c.marks) << c.label;
   }
-  EXPECT_EQ(allButTwo.size(), 160u);
+}
+
+TEST(MarksTest, OnlyStatusOneIsAPass) {
+  Participant p{};
+  p.results[1] = {2, -1, 0};
+  p.results[2] = {-1, 1, 0};
+  p.results[3] = {1, 1, 0};
+  MarksText marks = marksOf(p, Settings{3, 10, 5, 10});
+  EXPECT_EQ(std::string(view(marks)), "&nbsp; T&nbsp; O&nbsp; .");
 }
 
 TEST(FormatPageTest, EmptyTableGivesHeaderAndLegendOnly) {
@@ -81,7 +85,6 @@ TEST(FormatPageTest, WritesOneRowPerParticipantInTableOrder) {
   EXPECT_EQ(text, kHeaderRows + row("BOB.TXT", "&nbsp; .&nbsp; .&nbsp; F", "15") +
                       row("ALICE.TXT", "&nbsp; T&nbsp; O&nbsp; .", "0") +
                       row("EVE.TXT", "&nbsp; .&nbsp; .&nbsp; .", "-15") + kLegendRows);
-  EXPECT_EQ(row("EVE.TXT", "&nbsp; .&nbsp; .&nbsp; .", "-15").size(), 167u + 7 + 24 + 3);
 }
 
 TEST(FormatPageTest, NoTestsGiveEmptyMarkCells) {

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "run/text.h"
+#include "base/text.h"
 
 constexpr int kMaxTests = 20;
 constexpr int kMaxParticipants = 100;

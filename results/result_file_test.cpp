@@ -5,8 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/dos_error.h"
-#include "platform/fake_platform.h"
+#include "testing/fake_platform.h"
 
 namespace {
 
@@ -15,16 +14,20 @@ struct Outcome {
   Participant participant;
 };
 
-Outcome readFile(const std::string& content, Settings settings) {
+// Three bytes a read, so that tokens and line ends straddle buffer refills,
+// or the whole file at once, so that common lines take their fast path.
+constexpr std::size_t kReadSizes[] = {3, 1 << 20};
+
+Outcome readFile(const std::string& content, Settings settings, std::size_t readSize) {
   FakePlatform platform;
   platform.addFile("A.TXT", content);
-  platform.readLimit = 3;  // token and line ends straddle buffer refills
+  platform.readLimit = readSize;
   Handle file;
-  EXPECT_EQ(platform.openForReading("A.TXT", &file), kDosOk);
+  EXPECT_FALSE(failed(platform.openForReading("A.TXT", &file)));
   static FileReader reader;
-  startReading(reader, platform, file);
+  startReading(reader, platform, file, kEndOfData);
   Outcome outcome{};
-  outcome.error = readTests(reader, settings, outcome.participant);
+  outcome.error = readTests(reader, settings, outcome.participant).number;
   return outcome;
 }
 
@@ -68,19 +71,26 @@ const ReadCase kReadCases[] = {
     {"a 33-byte run splits after 32 bytes",
      "1 " + kThirtyTwoZeros + "1 0\r\n1 2 0\r\n",
      {{1, 0, 1}, {1, 2, 0}}},
+    {"the 32nd byte belongs to the first token",
+     "1 " + kThirtyTwoZeros.substr(1) + "12 0\r\n",
+     {{1, 1, 2}}},
     {"16-bit limits", "32767 -2147483648 -32768\r\n", {{32767, INT32_MIN, -32768}}},
     {"no data at all", "", {{0, 0, 0}}},
 };
 
 TEST(ReadTestsTest, ReadsThreeTokensAndSkipsTheRestOfTheLine) {
   for (const ReadCase& c : kReadCases) {
-    Outcome outcome = readFile(c.content, withTests(static_cast<int16_t>(c.tests.size())));
-    ASSERT_EQ(outcome.error, kDosOk) << c.label;
-    for (std::size_t t = 0; t < c.tests.size(); ++t) {
-      const TestResult& result = outcome.participant.results[t + 1];
-      EXPECT_EQ(result.status, c.tests[t].status) << c.label << ", test " << t + 1;
-      EXPECT_EQ(result.value, c.tests[t].value) << c.label << ", test " << t + 1;
-      EXPECT_EQ(result.code, c.tests[t].code) << c.label << ", test " << t + 1;
+    for (std::size_t readSize : kReadSizes) {
+      SCOPED_TRACE(std::string(c.label) + ", " + std::to_string(readSize) + " bytes a read");
+      Outcome outcome =
+          readFile(c.content, withTests(static_cast<int16_t>(c.tests.size())), readSize);
+      ASSERT_EQ(outcome.error, kNoError);
+      for (std::size_t t = 0; t < c.tests.size(); ++t) {
+        const TestResult& result = outcome.participant.results[t + 1];
+        EXPECT_EQ(result.status, c.tests[t].status) << "test " << t + 1;
+        EXPECT_EQ(result.value, c.tests[t].value) << "test " << t + 1;
+        EXPECT_EQ(result.code, c.tests[t].code) << "test " << t + 1;
+      }
     }
   }
 }
@@ -93,19 +103,23 @@ struct ErrorCase {
 };
 
 const ErrorCase kErrorCases[] = {
-    {"exponent", "1e3 0 0\r\n", 1, kDosBadNumber},
-    {"bad token on a later test", "1 0 0\r\n1 0 x\r\n", 2, kDosBadNumber},
-    {"value beyond 32 bits", "1 2147483648 0\r\n", 1, kDosBadNumber},
-    {"code-page byte in a token", "1 \xe9 0\r\n", 1, kDosBadNumber},
-    {"status beyond 16 bits", "32768 0 0\r\n", 1, kDosBeyondLimit},
-    {"code beyond 16 bits", "0 0 -32769\r\n", 1, kDosBeyondLimit},
-    {"more than 20 tests", "", 21, kDosBeyondLimit},
-    {"bad token past testCount is not read", "1 0 0\r\nx\r\n", 1, kDosOk},
+    {"exponent", "1e3 0 0\r\n", 1, kBadNumber},
+    {"bad token on a later test", "1 0 0\r\n1 0 x\r\n", 2, kBadNumber},
+    {"value beyond 32 bits", "1 2147483648 0\r\n", 1, kBadNumber},
+    {"value beyond 32 bits on a common line", "1 2147483648 0\n", 1, kBadNumber},
+    {"code-page byte in a token", "1 \xe9 0\r\n", 1, kBadNumber},
+    {"status beyond 16 bits", "32768 0 0\r\n", 1, kBeyondLimit},
+    {"code beyond 16 bits", "0 0 -32769\r\n", 1, kBeyondLimit},
+    {"more than 20 tests", "", 21, kBeyondLimit},
+    {"bad token past testCount is not read", "1 0 0\r\nx\r\n", 1, kNoError},
 };
 
 TEST(ReadTestsTest, RejectsTokensThatAreNotIntegersAndValuesBeyondTheFields) {
   for (const ErrorCase& c : kErrorCases) {
-    EXPECT_EQ(readFile(c.content, withTests(c.testCount)).error, c.expected) << c.label;
+    for (std::size_t readSize : kReadSizes) {
+      EXPECT_EQ(readFile(c.content, withTests(c.testCount), readSize).error, c.expected)
+          << c.label << ", " << readSize << " bytes a read";
+    }
   }
 }
 
@@ -139,8 +153,8 @@ const ScoreCase kScoreCases[] = {
 
 TEST(ReadTestsTest, ScoresPassedTestsInTwoTiers) {
   for (const ScoreCase& c : kScoreCases) {
-    Outcome outcome = readFile(resultLines(c.passed), c.settings);
-    ASSERT_EQ(outcome.error, kDosOk) << c.label;
+    Outcome outcome = readFile(resultLines(c.passed), c.settings, kReadSizes[1]);
+    ASSERT_EQ(outcome.error, kNoError) << c.label;
     EXPECT_EQ(outcome.participant.total, c.total) << c.label;
   }
 }

@@ -2,12 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <string>
 #include <vector>
 
-#include "platform/dos_error.h"
-#include "platform/fake_platform.h"
-#include "run/fatal_stop.h"
+#include "testing/fake_platform.h"
 
 namespace {
 
@@ -41,7 +40,7 @@ TEST(ScanResultsTest, TakesMatchingEntriesInDirectoryOrder) {
   platform.addFile("notes.md", "x");
   platform.addFile(".hidden.TXT", "");
   platform.addFile("../db.dat", "");
-  scanResults(platform, kDefaultSettings, table);
+  EXPECT_FALSE(failed(scanResults(platform, kDefaultSettings, table)));
   EXPECT_EQ(fileNames(table), (std::vector<std::string>{"zed.txt", "ALICE.TXT", ".hidden.TXT"}));
   EXPECT_EQ(table.entries[1].total, 5);
   EXPECT_EQ(table.entries[2].total, 10);
@@ -52,7 +51,7 @@ TEST(ScanResultsTest, TakesMatchingEntriesInDirectoryOrder) {
 TEST(ScanResultsTest, KeepsTwelveBytesOfALongNameButOpensTheWholeOne) {
   FakePlatform platform;
   platform.addFile("A-VERY-LONG-NAME.TXT", "1 0 0\n");
-  scanResults(platform, kDefaultSettings, table);
+  EXPECT_FALSE(failed(scanResults(platform, kDefaultSettings, table)));
   ASSERT_EQ(table.count, 1);
   EXPECT_EQ(view(table.entries[1].fileName), "A-VERY-LONG-");
   EXPECT_EQ(table.entries[1].total, 5);
@@ -62,7 +61,7 @@ TEST(ScanResultsTest, NoResultFilesGiveAnEmptyTable) {
   FakePlatform platform;
   platform.addFile("index.htm", "");
   Settings manyTests = {30, 10, 5, 10};  // beyond the table, but no file meets it
-  scanResults(platform, manyTests, table);
+  EXPECT_FALSE(failed(scanResults(platform, manyTests, table)));
   EXPECT_EQ(table.count, 0);
 }
 
@@ -77,43 +76,43 @@ struct StopCase {
 };
 
 const StopCase kStopCases[] = {
-    {"an entry that is not a regular file", 2, {}, true, kDefaultSettings, kDosAccessDenied, 2},
-    {"the 101st result file", 101, {}, false, kDefaultSettings, kDosBeyondLimit, 101},
-    {"more than 20 tests", 1, {}, false, {21, 10, 5, 10}, kDosBeyondLimit, 1},
+    {"an entry that is not a regular file", 2, {}, true, kDefaultSettings, kAccessDenied, 2},
+    {"the 101st result file", 101, {}, false, kDefaultSettings, kBeyondLimit, 101},
+    {"more than 20 tests", 1, {}, false, {21, 10, 5, 10}, kBeyondLimit, 1},
     {"the directory cannot be read",
      2,
-     {Call::kOpenSearch, 1, Fault::kError, kDosPathNotFound},
+     {Call::kOpenSearch, 1, Fault::kError, ENOTDIR},
      false,
      kDefaultSettings,
-     kDosPathNotFound,
+     kPathNotFound,
      0},
     {"a directory read fails",
      2,
-     {Call::kNextEntry, 2, Fault::kError, kDosGeneralFailure},
+     {Call::kNextEntry, 2, Fault::kError, EIO},
      false,
      kDefaultSettings,
-     kDosGeneralFailure,
+     kGeneralFailure,
      0},
     {"an open fails",
      2,
-     {Call::kOpenForReading, 2, Fault::kError, kDosTooManyOpenFiles},
+     {Call::kOpenForReading, 2, Fault::kError, EMFILE},
      false,
      kDefaultSettings,
-     kDosTooManyOpenFiles,
+     kTooManyOpenFiles,
      2},
     {"a read fails",
      2,
-     {Call::kRead, 3, Fault::kError, kDosGeneralFailure},
+     {Call::kRead, 3, Fault::kError, EIO},
      false,
      kDefaultSettings,
-     kDosGeneralFailure,
+     kGeneralFailure,
      2},
     {"a close fails",
      2,
-     {Call::kClose, 1, Fault::kError, kDosGeneralFailure},
+     {Call::kClose, 1, Fault::kError, EIO},
      false,
      kDefaultSettings,
-     kDosGeneralFailure,
+     kGeneralFailure,
      1},
 };
 
@@ -124,14 +123,9 @@ TEST(ScanResultsTest, StopsWithTheErrorAndThePositionBeingHandled) {
       platform.addFile(std::string("P").append(std::to_string(i)).append(".TXT"), "1 0 0\n");
     if (c.secondIsNotRegular) platform.files[1].second.regular = false;
     platform.fault = c.fault;
-    try {
-      scanResults(platform, c.settings, table);
-      ADD_FAILURE() << c.label << ": no stop";
-    } catch (const FatalStop& stop) {
-      EXPECT_EQ(stop.errorNumber, c.errorNumber) << c.label;
-      EXPECT_EQ(stop.where.phase, kPhaseResultScan) << c.label;
-      EXPECT_EQ(stop.where.position, c.position) << c.label;
-    }
+    Error error = scanResults(platform, c.settings, table);
+    EXPECT_EQ(error.number, c.errorNumber) << c.label;
+    EXPECT_EQ(error.position, c.position) << c.label;
     EXPECT_EQ(platform.openHandles(), 0) << c.label;
   }
 }

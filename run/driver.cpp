@@ -1,62 +1,71 @@
 #include "run/driver.h"
 
+#include <optional>
+
 #include "directory/directory.h"
+#include "platform/replacement.h"
 #include "report/page.h"
 #include "report/ranking.h"
 #include "results/participant.h"
 #include "results/scan.h"
+#include "run/command_line.h"
 #include "run/exit_status.h"
 #include "run/fatal_stop.h"
-#include "run/settings.h"
 
 namespace {
 
-// Everything a run holds, for as long as it runs; nothing is allocated on the way.
+// The tables a run fills, for as long as it runs; static storage, since the
+// page buffer is too large to want on the stack.
 struct Run {
   Settings settings;
   Directory directory;
-  ColumnHeader columnHeader;
-  PageFile page;
   ParticipantTable participants;
   PageText pageText;
 };
 
-int runPhases(Platform& platform, int argc, const char* const* argv, Run& run) {
-  if (!readSettings(argc, argv, &run.settings)) return kExitBadArgument;
-  loadDirectory(platform, run.directory);
-  run.columnHeader = buildColumnHeader();
-  createPage(platform, run.page);
-  scanResults(platform, run.settings, run.participants);
+// How the phases ended: the exit status, and the stop when it was a fatal one.
+struct Outcome {
+  int status;
+  std::optional<FatalStop> stop;
+};
+
+Outcome stopAt(Phase phase, const Error& error) {
+  return {error.number, FatalStop{error.number, phase, error.position}};
+}
+
+Outcome runPhases(Platform& platform, int argc, const char* const* argv, Run& run) {
+  if (!readSettings(argc, argv, &run.settings)) return {kExitBadArgument, std::nullopt};
+  if (Error error = loadDirectory(platform, run.directory); failed(error))
+    return stopAt(kPhaseDirectoryLoad, error);
+  // The page's owner: the temporary file goes on every way out but the rename.
+  Replacement page(platform);
+  if (Error error = preparePage(page); failed(error)) return stopAt(kPhasePageCreation, error);
+  if (Error error = scanResults(platform, run.settings, run.participants); failed(error))
+    return stopAt(kPhaseResultScan, error);
   rankParticipants(run.participants);
-  formatPage(run.settings, run.participants, run.directory, run.columnHeader, run.pageText);
-  writePage(platform, run.page, run.pageText);
-  return kExitSuccess;
+  formatPage(run.settings, run.participants, run.directory, run.pageText);
+  if (Error error = writePage(page, run.pageText); failed(error))
+    return stopAt(kPhasePageWriting, error);
+  return {kExitSuccess, std::nullopt};
 }
 
 }  // namespace
 
 int runScoreboard(Platform& platform, int argc, const char* const* argv) {
-  // Static because the page buffer is too large to want on the stack. Each
-  // phase sets up what it uses, so a run never pays to clear all of it.
   static Run run;
-  run.page.temporaryExists = false;  // what a stop before the page's creation looks at
-  run.page.temporaryOpen = false;
-  int status;
-  FatalStopLine line{};
+  Outcome outcome;
   try {
-    status = runPhases(platform, argc, argv, run);
-  } catch (const FatalStop& stop) {
-    discardPage(platform, run.page);
-    status = stop.errorNumber;
-    line = formatFatalStopLine(stop);
+    outcome = runPhases(platform, argc, argv, run);
   } catch (const KeyboardBreak&) {
-    discardPage(platform, run.page);
     return kExitBreak;
   }
   if (platform.ctrlBreakPressed()) {
     platform.writeConsole("^C\r\n");
     return kExitBreak;
   }
-  platform.writeConsole(std::string_view(line.bytes, line.length));
-  return status;
+  if (outcome.stop) {
+    FatalStopLine line = formatFatalStopLine(*outcome.stop);
+    platform.writeConsole(std::string_view(line.bytes, line.length));
+  }
+  return outcome.status;
 }

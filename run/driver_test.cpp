@@ -2,12 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <string>
 #include <vector>
 
-#include "platform/dos_error.h"
-#include "platform/fake_platform.h"
-#include "tests/directory_record.h"
+#include "testing/directory_record.h"
+#include "testing/fake_platform.h"
 
 namespace {
 
@@ -92,27 +92,27 @@ const StopCase kStopCases[] = {
      "Runtime error 005 at 0004:0000.\r\n"},
     {"a full disk",
      [](FakePlatform& p) {
-       p.fault = {Call::kWrite, 1, Fault::kError, 101};
+       p.fault = {Call::kWrite, 1, Fault::kError, ENOSPC};
      },
      "Runtime error 101 at 0007:0000.\r\n"},
     {"a failing sync",
      [](FakePlatform& p) {
-       p.fault = {Call::kSync, 1, Fault::kError, 162};
+       p.fault = {Call::kSync, 1, Fault::kError, EIO};
      },
      "Runtime error 162 at 0007:0000.\r\n"},
     {"a failing close of the page",
      [](FakePlatform& p) {
-       p.fault = {Call::kClose, 4, Fault::kError, 162};
+       p.fault = {Call::kClose, 4, Fault::kError, EIO};
      },
      "Runtime error 162 at 0007:0000.\r\n"},
     {"a failing rename",
      [](FakePlatform& p) {
-       p.fault = {Call::kRename, 1, Fault::kError, 5};
+       p.fault = {Call::kMoveOver, 1, Fault::kError, EACCES};
      },
      "Runtime error 005 at 0007:0000.\r\n"},
     {"a failing directory read",
      [](FakePlatform& p) {
-       p.fault = {Call::kNextEntry, 2, Fault::kError, 162};
+       p.fault = {Call::kNextEntry, 2, Fault::kError, EIO};
      },
      "Runtime error 162 at 0005:0000.\r\n"},
 };
@@ -127,6 +127,7 @@ TEST(RunScoreboardTest, AFatalStopKeepsTheOldPageAndLeavesNoTemporaryFile) {
     EXPECT_EQ(status, std::stoi(c.line.substr(14, 3))) << c.label;
     EXPECT_EQ(*platform.contentOf("index.htm"), kOldPage) << c.label;
     EXPECT_TRUE(temporaryFiles(platform).empty()) << c.label;
+    EXPECT_EQ(platform.openHandles(), 0) << c.label;
   }
 }
 

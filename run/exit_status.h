@@ -1,6 +1,6 @@
 #pragma once
 
-// How a run can end. A fatal stop ends with its error number instead (platform/dos_error.h).
+// How a run can end. A fatal stop ends with its error number instead (base/error.h).
 enum ExitStatus : int {
   kExitSuccess = 0,
   kExitBadArgument = 1,

@@ -1,5 +1,7 @@
 #include "run/fatal_stop.h"
 
+#include <string_view>
+
 namespace {
 
 void putDigits(char*& out, unsigned value, int count, unsigned base) {
@@ -17,17 +19,15 @@ void putText(char*& out, std::string_view text) {
 
 }  // namespace
 
-void fatalStop(int errorNumber, Location where) { throw FatalStop{errorNumber, where}; }
-
 FatalStopLine formatFatalStopLine(const FatalStop& stop) {
   FatalStopLine line;
   char* out = line.bytes;
   putText(out, "Runtime error ");
   putDigits(out, static_cast<unsigned>(stop.errorNumber), 3, 10);
   putText(out, " at ");
-  putDigits(out, stop.where.phase, 4, 16);
+  putDigits(out, stop.phase, 4, 16);
   putText(out, ":");
-  putDigits(out, stop.where.position, 4, 16);
+  putDigits(out, stop.position, 4, 16);
   putText(out, ".\r\n");
   line.length = static_cast<std::size_t>(out - line.bytes);
   return line;

@@ -1,15 +1,9 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
-#include <string_view>
 
-// The phase that was running and the 1-based position of the participant or
-// directory record it was handling (0 for none), shown as "PPPP:QQQQ".
-struct Location {
-  uint16_t phase;
-  uint16_t position;
-};
-
+// The phases of a run that can end in a fatal stop, numbered as the old tool's.
 enum Phase : uint16_t {
   kPhaseDirectoryLoad = 2,
   kPhasePageCreation = 4,
@@ -17,18 +11,14 @@ enum Phase : uint16_t {
   kPhasePageWriting = 7,
 };
 
-// Thrown by fatalStop and caught where the run began, so that the whole run can
-// also be driven in-process by tests.
+// How a run ended early: the error number, which is also the exit status, and
+// where: the phase and the 1-based position of the participant or directory
+// record it was handling (0 for none), shown as "PPPP:QQQQ".
 struct FatalStop {
   int errorNumber;
-  Location where;
+  uint16_t phase;
+  uint16_t position;
 };
-
-[[noreturn]] void fatalStop(int errorNumber, Location where);
-
-inline void stopOnFailure(int errorNumber, Location where) {
-  if (errorNumber != 0) fatalStop(errorNumber, where);
-}
 
 // "Runtime error NNN at PPPP:QQQQ." and CR LF.
 struct FatalStopLine {

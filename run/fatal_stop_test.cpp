@@ -6,27 +6,16 @@
 
 namespace {
 
-std::string lineFor(int errorNumber, Location where) {
-  FatalStopLine line = formatFatalStopLine(FatalStop{errorNumber, where});
+std::string lineFor(const FatalStop& stop) {
+  FatalStopLine line = formatFatalStopLine(stop);
   return std::string(line.bytes, line.length);
 }
 
 TEST(FatalStopTest, LineHasThreeDigitsAndHexadecimalLocation) {
-  EXPECT_EQ(lineFor(2, {5, 1}), "Runtime error 002 at 0005:0001.\r\n");
-  EXPECT_EQ(lineFor(106, {5, 12}), "Runtime error 106 at 0005:000C.\r\n");
-  EXPECT_EQ(lineFor(201, {5, 101}), "Runtime error 201 at 0005:0065.\r\n");
-  EXPECT_EQ(lineFor(162, {0xABCD, 0}), "Runtime error 162 at ABCD:0000.\r\n");
-}
-
-TEST(FatalStopTest, ThrowsTheStopForTheDriverToCatch) {
-  try {
-    fatalStop(100, {kPhaseDirectoryLoad, 3});
-    FAIL() << "fatalStop returned";
-  } catch (const FatalStop& stop) {
-    EXPECT_EQ(stop.errorNumber, 100);
-    EXPECT_EQ(stop.where.phase, 2);
-    EXPECT_EQ(stop.where.position, 3);
-  }
+  EXPECT_EQ(lineFor({2, 5, 1}), "Runtime error 002 at 0005:0001.\r\n");
+  EXPECT_EQ(lineFor({106, 5, 12}), "Runtime error 106 at 0005:000C.\r\n");
+  EXPECT_EQ(lineFor({201, 5, 101}), "Runtime error 201 at 0005:0065.\r\n");
+  EXPECT_EQ(lineFor({162, 0xABCD, 0}), "Runtime error 162 at ABCD:0000.\r\n");
 }
 
 }  // namespace

@@ -6,10 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "platform/fake_platform.h"
 #include "run/driver.h"
-#include "tests/directory_record.h"
-#include "tests/expected_page.h"
+#include "testing/directory_record.h"
+#include "testing/expected_page.h"
+#include "testing/fake_platform.h"
+#include "testing/sweep.h"
 
 namespace {
 
@@ -63,14 +64,15 @@ TEST(FaultSweepTest, TheContestRunsCleanlyWithoutFaults) {
   EXPECT_GT(platform.calls, 10);
 }
 
+constexpr int kMostCalls = 200;
+
 TEST(FaultSweepTest, EveryFailingCallLeavesTheNewPageOrExactlyTheOldOne) {
-  int k = 1;
-  for (;; ++k) {
+  int swept = sweepCalls(kMostCalls, [](int k) {
     FakePlatform platform;
     addContest(platform);
     platform.fault = {Call::kAny, k, Fault::kError, 0};
     int status = run(platform);
-    if (!platform.faultHit) break;
+    if (!platform.faultHit) return false;
     SCOPED_TRACE("failing call " + std::to_string(k) + " on '" + platform.faultPath + "'");
     std::string page = *platform.contentOf("index.htm");
     if (status == 0) {
@@ -89,44 +91,47 @@ TEST(FaultSweepTest, EveryFailingCallLeavesTheNewPageOrExactlyTheOldOne) {
     EXPECT_EQ(platform.find("index.htm")->mode, 0640u);
     EXPECT_TRUE(noTemporaryFile(platform));
     EXPECT_EQ(platform.openHandles(), 0);
-  }
-  EXPECT_GT(k, 20) << "the sweep stopped early";
+    return true;
+  });
+  EXPECT_GT(swept, 20) << "the sweep stopped early";
 }
 
 TEST(FaultSweepTest, CtrlCAtEveryCallLeavesTheOldPage) {
-  int k = 1;
-  for (;; ++k) {
+  int swept = sweepCalls(kMostCalls, [](int k) {
     FakePlatform platform;
     addContest(platform);
     platform.fault = {Call::kAny, k, Fault::kCtrlC, 0};
     int status = run(platform);
-    if (!platform.faultHit) break;
+    if (!platform.faultHit) return false;
     SCOPED_TRACE("Ctrl-C at call " + std::to_string(k) + " on '" + platform.faultPath + "'");
     EXPECT_EQ(status, 255);
     EXPECT_EQ(platform.console, "");
     EXPECT_EQ(*platform.contentOf("index.htm"), kOldPage);
     EXPECT_TRUE(noTemporaryFile(platform));
-  }
-  EXPECT_GT(k, 20) << "the sweep stopped early";
+    EXPECT_EQ(platform.openHandles(), 0);
+    return true;
+  });
+  EXPECT_GT(swept, 20) << "the sweep stopped early";
 }
 
 TEST(FaultSweepTest, CtrlBreakAtEveryCallEndsTheRunThenShowsCaretC) {
   for (bool failing : {false, true}) {
-    int k = 1;
-    for (;; ++k) {
+    int swept = sweepCalls(kMostCalls, [failing](int k) {
       FakePlatform platform;
       addContest(platform);
       if (failing) platform.find("BEN.TXT")->content = "1 0 $X\r\n";
       platform.fault = {Call::kAny, k, Fault::kCtrlBreak, 0};
       int status = run(platform);
-      if (!platform.faultHit) break;
+      if (!platform.faultHit) return false;
       SCOPED_TRACE("Ctrl-Break at call " + std::to_string(k) + (failing ? ", bad token" : ""));
       EXPECT_EQ(status, 255);
       EXPECT_EQ(platform.console, "^C\r\n");
       EXPECT_EQ(*platform.contentOf("index.htm"), failing ? kOldPage : kCompletePage);
       EXPECT_TRUE(noTemporaryFile(platform));
-    }
-    EXPECT_GT(k, failing ? 10 : 20) << "the sweep stopped early";
+      EXPECT_EQ(platform.openHandles(), 0);
+      return true;
+    });
+    EXPECT_GT(swept, failing ? 10 : 20) << "the sweep stopped early";
   }
 }
 

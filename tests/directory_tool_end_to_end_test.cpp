@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "tests/expected_page.h"
-#include "tests/run_binary.h"
+#include "testing/expected_page.h"
+#include "testing/run_binary.h"
 
 namespace fs = std::filesystem;
 using expected_page::marks;
@@ -25,7 +25,7 @@ class DirectoryToolEndToEndTest : public ::testing::Test {
     RunOptions options;
     options.binary = SCOREBOARD_DIRECTORY_BINARY;
     options.arguments = std::move(arguments);
-    return runScoreboardIn(contest_.root, options);
+    return runProgramIn(contest_.root, options);
   }
 
   Contest contest_;
@@ -49,7 +49,7 @@ TEST_F(DirectoryToolEndToEndTest, BuildsADirectoryThatListsBackAndScoreboardRead
   writeFile(contest_.work() / "bob.txt", "0 0 1\n");
   RunOptions scoreboard;
   scoreboard.arguments = {"1", "1", "5", "5"};
-  EXPECT_EQ(runScoreboardIn(contest_.work(), scoreboard).status, 0);
+  EXPECT_EQ(runProgramIn(contest_.work(), scoreboard).status, 0);
   std::string text = readFile(contest_.work() / "index.htm");
   EXPECT_NE(text.find(row("<a href='mailto:alice@example.org'>Alice \xc3\x86r\xc3\xb8</a>",
                           marks("."), "5")),

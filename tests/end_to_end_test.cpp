@@ -11,9 +11,9 @@
 #include <utility>
 #include <vector>
 
-#include "tests/directory_record.h"
-#include "tests/expected_page.h"
-#include "tests/run_binary.h"
+#include "testing/directory_record.h"
+#include "testing/expected_page.h"
+#include "testing/run_binary.h"
 
 namespace fs = std::filesystem;
 using expected_page::marks;
@@ -44,7 +44,7 @@ class EndToEndTest : public ::testing::Test {
     RunOptions options;
     options.arguments = std::move(arguments);
     options.pendingSignal = pendingSignal;
-    return runScoreboardIn(work(), options);
+    return runProgramIn(work(), options);
   }
 
   Contest contest_;
@@ -153,11 +153,11 @@ TEST_F(EndToEndTest, ThePageKeepsItsPermissionsAndItsSymbolicLink) {
   EXPECT_EQ(listDirectory(contest_.root / "site"), (std::vector<std::string>{"results.htm"}));
 }
 
-TEST_F(EndToEndTest, ANewPageGetsTheUsualPermissions) {
-  mode_t previous = umask(022);
+TEST_F(EndToEndTest, ANewPageGetsThePermissionsOfANewFile) {
+  mode_t previous = umask(002);
   EXPECT_EQ(run().status, 0);
   umask(previous);
-  EXPECT_EQ(modeOf(pagePath()), 0644u);
+  EXPECT_EQ(modeOf(pagePath()), 0664u);
   EXPECT_EQ(readFile(pagePath()), page(""));
 }
 
@@ -170,6 +170,21 @@ TEST_F(EndToEndTest, CtrlCEndsTheRunSilentlyAndKeepsTheOldPage) {
     EXPECT_EQ(outcome.output, "") << strsignal(signal);
     EXPECT_EQ(readFile(pagePath()), kOldPage) << strsignal(signal);
     EXPECT_EQ(listDirectory(work()), (std::vector<std::string>{"A.TXT", "index.htm"}));
+  }
+}
+
+TEST_F(EndToEndTest, ASignalIgnoredAtTheStartStaysIgnored) {
+  result("A.TXT", "1 0 0\r\n");
+  writeFile(pagePath(), kOldPage);
+  for (int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
+    RunOptions options;
+    options.arguments = {"1", "1", "5", "5"};
+    options.ignoredSignal = signal;
+    options.pendingSignal = signal;  // delivered, and dropped, once the tool unblocks it
+    RunResult outcome = runProgramIn(work(), options);
+    EXPECT_EQ(outcome.status, 0) << strsignal(signal);
+    EXPECT_EQ(outcome.output, "") << strsignal(signal);
+    EXPECT_EQ(readFile(pagePath()), page(row("A.TXT", marks("."), "5"))) << strsignal(signal);
   }
 }
 

@@ -8,8 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "tests/expected_page.h"
-#include "tests/run_binary.h"
+#include "testing/directory_record.h"
+#include "testing/expected_page.h"
+#include "testing/run_binary.h"
 
 namespace fs = std::filesystem;
 
@@ -45,7 +46,7 @@ class PermissionTest : public ::testing::Test {
     options.uid = account_.uid;
     options.gid = account_.gid;
     options.binary = binary_.string();
-    return runScoreboardIn(contest_.work(), options);
+    return runProgramIn(contest_.work(), options);
   }
   void expectStop(const RunResult& outcome, const std::string& line) {
     EXPECT_EQ(outcome.status, 5);
@@ -86,17 +87,7 @@ TEST_F(PermissionTest, APageOwnedBySomeoneElseIsLeftAlone) {
 
 TEST_F(PermissionTest, AReadOnlyDirectoryFileIsLoaded) {
   giveToUser(contest_.work());
-  std::string record(111, '\0');
-  record.replace(0, 4,
-                 "\x03"
-                 "ANN");
-  record.replace(9, 4,
-                 "\x03"
-                 "Ann");
-  record.replace(60, 6,
-                 "\x05"
-                 "a@x.y");
-  writeFile(contest_.root / "db.dat", record);
+  writeFile(contest_.root / "db.dat", directoryRecord("ANN", "Ann", "a@x.y"));
   fs::permissions(contest_.root / "db.dat", static_cast<fs::perms>(0444));  // not the user's
   writeFile(contest_.work() / "ANN.TXT", "1 0 0\r\n");
   EXPECT_EQ(runAsUser().status, 0);

@@ -34,12 +34,18 @@ struct RunOptions {
   // Delivered before the tool is ready: blocked and pending across the exec,
   // so it arrives as soon as the tool installs its handlers.
   int pendingSignal = 0;
+  // Ignored across the exec, as nohup leaves SIGHUP.
+  int ignoredSignal = 0;
   // Run as this user and group, with no supplementary groups, when not -1.
   int uid = -1;
   int gid = -1;
   // Defaults to the built tool.
   std::string binary;
 };
+
+// The full path of command, installing its Debian package with apt-get when
+// it is missing and the tests run as root; empty when it cannot be had.
+std::string findOrInstallTool(const std::string& command, const std::string& package);
 
 // An unprivileged account to run as, found when the tests run as root.
 struct Account {
@@ -48,6 +54,6 @@ struct Account {
 };
 bool findUnprivilegedAccount(Account* account);
 
-// Runs the built tool (or options.binary) in dir; a run that takes more than
-// ten seconds is killed.
-RunResult runScoreboardIn(const std::filesystem::path& dir, const RunOptions& options = {});
+// Runs the built scoreboard (or options.binary, such as the directory tool)
+// in dir; a run that takes more than ten seconds is killed.
+RunResult runProgramIn(const std::filesystem::path& dir, const RunOptions& options = {});

@@ -1,4 +1,4 @@
-#include "platform/dos_error.h"
+#include "platform/system_error.h"
 
 #include <gtest/gtest.h>
 
@@ -35,9 +35,11 @@ constexpr ErrnoCase kCases[] = {
     {EOVERFLOW, "EOVERFLOW (unlisted)", 162},
 };
 
-TEST(DosErrorTest, MapsEveryErrnoToADosNumber) {
+TEST(SystemErrorTest, MapsEveryErrnoToAnErrorNumberAndKeepsIt) {
   for (const ErrnoCase& c : kCases) {
-    EXPECT_EQ(dosErrorFromErrno(c.errnoValue), c.expected) << c.name;
+    Error error = systemError(c.errnoValue);
+    EXPECT_EQ(error.number, c.expected) << c.name;
+    EXPECT_EQ(error.systemError, c.errnoValue) << c.name;
   }
 }
 

@@ -16,12 +16,13 @@ enum class Call {
   kClose,
   kOpenSearch,
   kNextEntry,
-  kPrepareReplacement,
+  kFindReplaceTarget,
+  kCreateTarget,
   kCreateTemporary,
   kWrite,
   kSync,
   kSetMode,
-  kRename,
+  kMoveOver,
 };
 
 struct FakeFile {
@@ -36,10 +37,12 @@ struct Fault {
   Call call = Call::kAny;
   int nth = 0;  // 0 for never
   Kind kind = kError;
-  int error = 0;  // for kError; 0 picks a typical error for the call that is hit
+  int errnoValue = 0;  // for kError; 0 picks a typical errno for the call that is hit
 };
 
-// An in-memory working directory and its parent, for driving whole runs in tests.
+// An in-memory working directory and its parent, for driving whole runs in
+// tests. It has no symbolic links, and a file created in it gets 0644, as
+// under the usual umask.
 class FakePlatform : public Platform {
  public:
   // In directory-read order. Working-directory files by bare name, the parent's
@@ -59,39 +62,39 @@ class FakePlatform : public Platform {
   std::vector<std::string> workingDirectoryNames() const;
   int openHandles() const;
 
-  int openForReading(const char* path, Handle* file) override;
-  int read(Handle file, unsigned char* buffer, std::size_t capacity, std::size_t* got) override;
-  int close(Handle file) override;
-  int openSearch(Handle* search) override;
-  int nextEntry(Handle search, EntryName* name, bool* found) override;
-  void closeSearch(Handle search) override;
-  int prepareReplacement(const char* path, ReplaceTarget* target) override;
-  int createTemporaryBeside(const char* path, char (&temporaryPath)[kPathCapacity],
-                            Handle* file) override;
-  int write(Handle file, const char* data, std::size_t size) override;
-  int sync(Handle file) override;
-  int setMode(Handle file, unsigned mode) override;
-  int rename(const char* from, const char* to) override;
-  void discardFile(Handle file) override;
-  void remove(const char* path) override;
+  Error openForReading(const char* path, Handle* file) override;
+  Error read(Handle file, unsigned char* buffer, std::size_t capacity, std::size_t* got) override;
+  Error close(Handle file) override;
+  Error openSearch(Handle* search) override;
+  Error nextEntry(Handle search, EntryName* name, bool* found) override;
+  Error findReplaceTarget(const char* path, ReplaceTarget* target) override;
+  Error createTarget(ReplaceTarget* target) override;
+  Error createTemporary(const ReplaceTarget& target, TemporaryFile* temporary) override;
+  Error write(Handle file, const char* data, std::size_t size) override;
+  Error sync(Handle file) override;
+  Error setMode(Handle file, unsigned mode) override;
+  Error moveOver(const TemporaryFile& temporary, const ReplaceTarget& target) override;
+  void release(Handle handle) override;
+  void removeTemporary(const TemporaryFile& temporary, const ReplaceTarget& target) override;
   void writeConsole(std::string_view text) override;
   void writeDiagnostic(std::string_view text) override;
   bool ctrlBreakPressed() override;
 
  private:
-  struct OpenFile {
-    std::string name;
+  struct FakeHandle {
+    std::string name;  // of the file, or "." for a search or a folder
     std::size_t position = 0;
     bool open = false;
   };
-  int injectedFault(Call call, const std::string& path);
-  OpenFile* openFile(Handle file);
+  Error injectedFault(Call call, const std::string& path);
+  FakeHandle* handle(Handle file);
   Handle addHandle(const std::string& name);
+  void remove(const std::string& name);
 
-  std::vector<OpenFile> handles_;
+  std::vector<FakeHandle> handles_;
   std::vector<std::string> searchNames_;
   std::size_t searchPosition_ = 0;
-  int callsOfKind_[static_cast<int>(Call::kRename) + 1] = {};
+  int callsOfKind_[static_cast<int>(Call::kMoveOver) + 1] = {};
   int temporaryCount_ = 0;
   bool ctrlBreak_ = false;
 };

@@ -1,4 +1,4 @@
-#include "tests/run_binary.h"
+#include "testing/run_binary.h"
 
 #include <dirent.h>
 #include <grp.h>
@@ -68,6 +68,31 @@ std::vector<std::string> directoryReadOrder(const std::filesystem::path& path) {
   return names;
 }
 
+namespace {
+
+std::string commandPath(const std::string& command) {
+  std::string shell = "command -v " + command + " 2>/dev/null";
+  FILE* pipe = popen(shell.c_str(), "r");
+  if (pipe == nullptr) return {};
+  char path[4096] = {};
+  if (std::fgets(path, sizeof path, pipe) == nullptr) path[0] = '\0';
+  pclose(pipe);
+  std::string found = path;
+  if (!found.empty() && found.back() == '\n') found.pop_back();
+  return found;
+}
+
+}  // namespace
+
+std::string findOrInstallTool(const std::string& command, const std::string& package) {
+  std::string path = commandPath(command);
+  if (!path.empty() || geteuid() != 0) return path;
+  std::string install =
+      "DEBIAN_FRONTEND=noninteractive apt-get install -y -q " + package + " >/dev/null 2>&1";
+  if (std::system(install.c_str()) != 0) return {};
+  return commandPath(command);
+}
+
 bool findUnprivilegedAccount(Account* account) {
   if (geteuid() != 0) return false;
   const passwd* nobody = getpwnam("nobody");
@@ -87,6 +112,7 @@ namespace {
   if (chdir(dir.c_str()) != 0) _exit(127);
   dup2(outputFd, STDOUT_FILENO);
   dup2(errorFd, STDERR_FILENO);
+  if (options.ignoredSignal != 0) signal(options.ignoredSignal, SIG_IGN);
   if (options.pendingSignal != 0) {
     sigset_t set;
     sigemptyset(&set);
@@ -125,7 +151,7 @@ std::string readUntilClosed(int fd, pid_t child) {
 
 }  // namespace
 
-RunResult runScoreboardIn(const std::filesystem::path& dir, const RunOptions& options) {
+RunResult runProgramIn(const std::filesystem::path& dir, const RunOptions& options) {
   int pipeFds[2];
   if (pipe(pipeFds) != 0) throw std::runtime_error("pipe failed");
   // Standard error goes to a file, so that neither stream can block the other.

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <cstdint>
+
+// The numbers a run can stop with; each is also the exit status of that stop.
+// The ones for the operating system's refusals keep the numbers of the DOS
+// tool this one replaces, so that organisers' scripts go on reading the same
+// statuses.
+enum ErrorNumber : int {
+  kNoError = 0,
+  kFileNotFound = 2,
+  kPathNotFound = 3,
+  kTooManyOpenFiles = 4,
+  kAccessDenied = 5,
+  kShortRecord = 100,     // a directory record had fewer than its 111 bytes
+  kShortWrite = 101,      // the disk took fewer bytes than asked
+  kBadNumber = 106,       // a result-file token is not an integer text
+  kWriteProtected = 150,  // read-only file system
+  kNotReady = 152,        // device gone or not there
+  kGeneralFailure = 162,  // I/O error and every errno without a closer match
+  kBeyondLimit = 201,     // input beyond one of the fixed tables
+};
+
+// What every operation returns, through every layer. The platform fills in
+// number and systemError; the subsystem that was working adds the position it
+// was handling; the driver adds the phase when it makes the fatal stop.
+struct Error {
+  int number;         // kNoError when the operation succeeded
+  int systemError;    // the errno behind number; 0 when the tool itself found the fault
+  uint16_t position;  // 1-based participant or directory record, 0 for none
+};
+
+constexpr Error kSuccess = {kNoError, 0, 0};
+
+constexpr bool failed(const Error& error) { return error.number != kNoError; }
+
+// A fault the tool found in its input, with no system error behind it.
+constexpr Error inputError(int number) { return {number, 0, 0}; }
+
+constexpr Error atPosition(Error error, int position) {
+  error.position = static_cast<uint16_t>(position);
+  return error;
+}

@@ -1,0 +1,194 @@
+// The Linux platform itself, on a scratch directory that each test makes its
+// working directory, since the platform addresses files relative to it.
+
+#include "platform/posix_platform.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/owners.h"
+#include "platform/replacement.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class PosixPlatformTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = (fs::temp_directory_path() / "posix-platform-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    root_ = pattern;
+    fs::create_directory(root_ / "work");
+    previous_ = fs::current_path();
+    fs::current_path(root_ / "work");
+  }
+  void TearDown() override {
+    fs::current_path(previous_);
+    fs::remove_all(root_);
+  }
+
+  static void put(const fs::path& path, const std::string& content) {
+    std::ofstream(path, std::ios::binary) << content;
+  }
+  static std::string contentOf(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream out;
+    out << in.rdbuf();
+    return out.str();
+  }
+  static std::vector<std::string> names(const fs::path& folder) {
+    std::vector<std::string> all;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+      all.push_back(entry.path().filename().string());
+    }
+    std::sort(all.begin(), all.end());
+    return all;
+  }
+
+  std::string readAll(const char* path, Error* error) {
+    OwnedHandle file(platform_);
+    *error = file.openForReading(path);
+    if (failed(*error)) return {};
+    std::string all;
+    unsigned char buffer[3];
+    for (std::size_t got = 1; got > 0;) {
+      *error = platform_.read(file.handle(), buffer, sizeof buffer, &got);
+      if (failed(*error)) return all;
+      all.append(reinterpret_cast<char*>(buffer), got);
+    }
+    *error = file.close();
+    return all;
+  }
+
+  PosixPlatform platform_;
+  fs::path root_;
+  fs::path previous_;
+};
+
+TEST_F(PosixPlatformTest, ReadsRegularFilesAndRefusesEverythingElse) {
+  put("A.TXT", "1 0 0\r\n");
+  put("../db.dat", "records");
+  fs::create_directory("folder.txt");
+  ASSERT_EQ(mkfifo("pipe.txt", 0644), 0);
+  Error error;
+  EXPECT_EQ(readAll("A.TXT", &error), "1 0 0\r\n");
+  EXPECT_FALSE(failed(error));
+  EXPECT_EQ(readAll("../db.dat", &error), "records");
+  struct Case {
+    const char* path;
+    int number;
+    int systemError;
+  };
+  for (const Case& c :
+       {Case{"missing.txt", kFileNotFound, ENOENT}, Case{"folder.txt", kAccessDenied, EACCES},
+        Case{"pipe.txt", kAccessDenied, EACCES}, Case{"A.TXT/x", kPathNotFound, ENOTDIR}}) {
+    readAll(c.path, &error);
+    EXPECT_EQ(error.number, c.number) << c.path;
+    EXPECT_EQ(error.systemError, c.systemError) << c.path;
+  }
+}
+
+TEST_F(PosixPlatformTest, ListsEveryEntryOnce) {
+  std::vector<std::string> expected = {".hidden.TXT", "index.htm", "sub"};
+  for (int i = 0; i < 300; ++i)
+    expected.push_back(std::string("P").append(std::to_string(i)) + ".TXT");
+  for (const std::string& name : expected) {
+    if (name == "sub") {
+      fs::create_directory(name);
+    } else {
+      put(name, "");
+    }
+  }
+  OwnedHandle search(platform_);
+  ASSERT_FALSE(failed(search.openSearch()));
+  std::vector<std::string> listed;
+  for (;;) {
+    EntryName name;
+    bool found = false;
+    ASSERT_FALSE(failed(platform_.nextEntry(search.handle(), &name, &found)));
+    if (!found) break;
+    EXPECT_EQ(name.length, std::string(name.bytes).size());
+    listed.emplace_back(name.bytes, name.length);
+  }
+  std::sort(listed.begin(), listed.end());
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(listed, expected);
+}
+
+TEST_F(PosixPlatformTest, ReplacesAFileThroughItsSymbolicLinkAndKeepsItsMode) {
+  fs::create_directory("../site");
+  put("../site/page.htm", "old");
+  fs::permissions("../site/page.htm", static_cast<fs::perms>(0640));
+  fs::create_symlink("../site/page.htm", "index.htm");
+  Replacement replacement(platform_);
+  ASSERT_FALSE(failed(beginReplacement(replacement, "index.htm", MissingTarget::kLeaveMissing)));
+  EXPECT_TRUE(replacement.target.exists);
+  EXPECT_EQ(std::string(replacement.target.name.bytes), "page.htm");
+  ASSERT_FALSE(failed(finishReplacement(replacement, "new", 3)));
+  EXPECT_EQ(contentOf("../site/page.htm"), "new");
+  EXPECT_EQ(fs::status("../site/page.htm").permissions(), static_cast<fs::perms>(0640));
+  EXPECT_TRUE(fs::is_symlink("index.htm"));
+  EXPECT_EQ(names("../site"), std::vector<std::string>{"page.htm"});
+}
+
+TEST_F(PosixPlatformTest, AnAbandonedReplacementLeavesNothingBehind) {
+  put("index.htm", "old");
+  {
+    Replacement replacement(platform_);
+    ASSERT_FALSE(failed(beginReplacement(replacement, "index.htm", MissingTarget::kLeaveMissing)));
+    EXPECT_EQ(names(".").size(), 2u) << "the temporary file is beside the target";
+    ASSERT_FALSE(failed(platform_.write(replacement.temporary.file, "half", 4)));
+  }
+  EXPECT_EQ(contentOf("index.htm"), "old");
+  EXPECT_EQ(names("."), std::vector<std::string>{"index.htm"});
+
+  {
+    Replacement replacement(platform_);
+    ASSERT_FALSE(failed(beginReplacement(replacement, "new.dat", MissingTarget::kLeaveMissing)));
+    EXPECT_FALSE(replacement.target.exists);
+  }
+  EXPECT_EQ(names("."), std::vector<std::string>{"index.htm"}) << "no target was created";
+}
+
+TEST_F(PosixPlatformTest, RefusesATargetThatIsNotAWritableRegularFile) {
+  fs::create_directory("folder.htm");
+  ASSERT_EQ(mkfifo("pipe.htm", 0644), 0);
+  put("readonly.htm", "old");
+  fs::permissions("readonly.htm", static_cast<fs::perms>(0444));
+  fs::create_symlink("loop.htm", "loop.htm");
+  struct Case {
+    const char* path;
+    int number;
+  };
+  for (const Case& c : {Case{"folder.htm", kAccessDenied}, Case{"pipe.htm", kAccessDenied},
+                        Case{"readonly.htm", kAccessDenied}, Case{"loop.htm", kPathNotFound},
+                        Case{"missing/page.htm", kFileNotFound}}) {
+    ReplaceTarget target;
+    EXPECT_EQ(platform_.findReplaceTarget(c.path, &target).number, c.number) << c.path;
+  }
+  EXPECT_EQ(names("."),
+            (std::vector<std::string>{"folder.htm", "loop.htm", "pipe.htm", "readonly.htm"}));
+}
+
+TEST_F(PosixPlatformTest, ANewFileGetsTheModeCreatingAFileGives) {
+  mode_t previous = umask(002);
+  ReplaceTarget target;
+  ASSERT_FALSE(failed(platform_.findReplaceTarget("index.htm", &target)));
+  EXPECT_FALSE(failed(platform_.createTarget(&target)));
+  umask(previous);
+  platform_.release(target.folder);
+  EXPECT_EQ(fs::status("index.htm").permissions(), static_cast<fs::perms>(0664));
+}
+
+}  // namespace

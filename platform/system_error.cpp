@@ -1,0 +1,41 @@
+#include "platform/system_error.h"
+
+#include <cerrno>
+
+namespace {
+
+int errorNumberOf(int errnoValue) {
+  switch (errnoValue) {
+    case 0:
+      return kNoError;
+    case ENOENT:
+      return kFileNotFound;
+    case ENOTDIR:
+    case ENAMETOOLONG:
+    case ELOOP:
+      return kPathNotFound;
+    case EMFILE:
+    case ENFILE:
+      return kTooManyOpenFiles;
+    case EACCES:
+    case EPERM:
+    case EISDIR:
+    case ETXTBSY:
+      return kAccessDenied;
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG:
+      return kShortWrite;
+    case EROFS:
+      return kWriteProtected;
+    case ENXIO:
+    case ENODEV:
+      return kNotReady;
+    default:
+      return kGeneralFailure;
+  }
+}
+
+}  // namespace
+
+Error systemError(int errnoValue) { return {errorNumberOf(errnoValue), errnoValue, 0}; }

@@ -1,0 +1,14 @@
+#pragma once
+
+#include "base/text.h"
+#include "directory/directory.h"
+#include "results/participant.h"
+
+// Large enough for a link with both 50-byte fields fully escaped.
+using NameCellText = Text<640>;
+
+// The participant's mailto link when the directory knows them, else the file
+// name. A file name, display name or e-mail address can hold any byte, so the
+// four that would change the page's markup, and the line ends that would
+// split its lines, are written as entities.
+NameCellText nameCell(const Directory& directory, const Participant& participant);

@@ -1,0 +1,234 @@
+#include "testing/fake_platform.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+#include "platform/system_error.h"
+
+namespace {
+
+int typicalErrno(Call call) {
+  switch (call) {
+    case Call::kOpenForReading:
+      return ENOENT;
+    case Call::kOpenSearch:
+      return ENOTDIR;
+    case Call::kFindReplaceTarget:
+    case Call::kCreateTarget:
+    case Call::kCreateTemporary:
+    case Call::kSetMode:
+    case Call::kMoveOver:
+      return EACCES;
+    case Call::kWrite:
+      return ENOSPC;
+    default:
+      return EIO;
+  }
+}
+
+void setName(const std::string& text, EntryName* name) {
+  name->length = std::min(text.size(), sizeof name->bytes - 1);
+  std::memcpy(name->bytes, text.data(), name->length);
+  name->bytes[name->length] = '\0';
+}
+
+}  // namespace
+
+void FakePlatform::addFile(const std::string& name, const std::string& content, unsigned mode) {
+  FakeFile file;
+  file.content = content;
+  file.mode = mode;
+  files.emplace_back(name, file);
+}
+
+FakeFile* FakePlatform::find(const std::string& name) {
+  for (auto& [fileName, file] : files) {
+    if (fileName == name) return &file;
+  }
+  return nullptr;
+}
+
+std::optional<std::string> FakePlatform::contentOf(const std::string& name) {
+  FakeFile* file = find(name);
+  if (file == nullptr) return std::nullopt;
+  return file->content;
+}
+
+std::vector<std::string> FakePlatform::workingDirectoryNames() const {
+  std::vector<std::string> names;
+  for (const auto& entry : files) {
+    if (entry.first.find('/') == std::string::npos) names.push_back(entry.first);
+  }
+  return names;
+}
+
+int FakePlatform::openHandles() const {
+  return static_cast<int>(
+      std::count_if(handles_.begin(), handles_.end(), [](const FakeHandle& h) { return h.open; }));
+}
+
+Error FakePlatform::injectedFault(Call call, const std::string& path) {
+  ++calls;
+  int ofKind = ++callsOfKind_[static_cast<int>(call)];
+  int count = fault.call == Call::kAny ? calls : ofKind;
+  if (fault.nth == 0 || count != fault.nth || (fault.call != Call::kAny && fault.call != call))
+    return kSuccess;
+  faultHit = call;
+  faultPath = path;
+  switch (fault.kind) {
+    case Fault::kCtrlC:
+      throw KeyboardBreak{};
+    case Fault::kCtrlBreak:
+      ctrlBreak_ = true;
+      return kSuccess;
+    case Fault::kError:
+      break;
+  }
+  return systemError(fault.errnoValue != 0 ? fault.errnoValue : typicalErrno(call));
+}
+
+FakePlatform::FakeHandle* FakePlatform::handle(Handle file) {
+  if (file < 0 || static_cast<std::size_t>(file) >= handles_.size()) return nullptr;
+  FakeHandle& open = handles_[static_cast<std::size_t>(file)];
+  return open.open ? &open : nullptr;
+}
+
+Handle FakePlatform::addHandle(const std::string& name) {
+  FakeHandle open;
+  open.name = name;
+  open.open = true;
+  handles_.push_back(open);
+  return static_cast<Handle>(handles_.size() - 1);
+}
+
+void FakePlatform::remove(const std::string& name) {
+  std::erase_if(files, [&](const auto& entry) { return entry.first == name; });
+}
+
+Error FakePlatform::openForReading(const char* path, Handle* file) {
+  if (Error error = injectedFault(Call::kOpenForReading, path); failed(error)) return error;
+  FakeFile* found = find(path);
+  if (found == nullptr) return systemError(ENOENT);
+  if (!found->regular || (found->mode & 0444) == 0) return systemError(EACCES);
+  *file = addHandle(path);
+  return kSuccess;
+}
+
+Error FakePlatform::read(Handle file, unsigned char* buffer, std::size_t capacity,
+                         std::size_t* got) {
+  FakeHandle* open = handle(file);
+  if (Error error = injectedFault(Call::kRead, open ? open->name : ""); failed(error)) return error;
+  if (open == nullptr) return systemError(EBADF);
+  const std::string& content = find(open->name)->content;
+  std::size_t count = std::min({capacity, readLimit, content.size() - open->position});
+  std::memcpy(buffer, content.data() + open->position, count);
+  open->position += count;
+  *got = count;
+  return kSuccess;
+}
+
+Error FakePlatform::close(Handle file) {
+  FakeHandle* open = handle(file);
+  if (open != nullptr) open->open = false;
+  if (Error error = injectedFault(Call::kClose, open ? open->name : ""); failed(error))
+    return error;
+  return open == nullptr ? systemError(EBADF) : kSuccess;
+}
+
+Error FakePlatform::openSearch(Handle* search) {
+  if (Error error = injectedFault(Call::kOpenSearch, "."); failed(error)) return error;
+  searchNames_ = workingDirectoryNames();
+  searchPosition_ = 0;
+  *search = addHandle(".");
+  return kSuccess;
+}
+
+Error FakePlatform::nextEntry(Handle, EntryName* name, bool* found) {
+  if (Error error = injectedFault(Call::kNextEntry, "."); failed(error)) return error;
+  *found = searchPosition_ < searchNames_.size();
+  if (*found) setName(searchNames_[searchPosition_++], name);
+  return kSuccess;
+}
+
+Error FakePlatform::findReplaceTarget(const char* path, ReplaceTarget* target) {
+  if (Error error = injectedFault(Call::kFindReplaceTarget, path); failed(error)) return error;
+  FakeFile* file = find(path);
+  if (file != nullptr && (!file->regular || (file->mode & 0222) == 0)) return systemError(EACCES);
+  setName(path, &target->name);
+  target->exists = file != nullptr;
+  target->mode = file != nullptr ? file->mode : 0;
+  target->folder = addHandle(".");
+  return kSuccess;
+}
+
+Error FakePlatform::createTarget(ReplaceTarget* target) {
+  if (Error error = injectedFault(Call::kCreateTarget, target->name.bytes); failed(error))
+    return error;
+  addFile(target->name.bytes, "", 0644);
+  target->exists = true;
+  target->mode = 0644;
+  return kSuccess;
+}
+
+Error FakePlatform::createTemporary(const ReplaceTarget&, TemporaryFile* temporary) {
+  std::string name =
+      std::string(".scoreboard-").append(std::to_string(++temporaryCount_)).append(".tmp");
+  if (Error error = injectedFault(Call::kCreateTemporary, name); failed(error)) return error;
+  addFile(name, "", 0644);
+  setName(name, &temporary->name);
+  temporary->file = addHandle(name);
+  return kSuccess;
+}
+
+Error FakePlatform::write(Handle file, const char* data, std::size_t size) {
+  FakeHandle* open = handle(file);
+  if (Error error = injectedFault(Call::kWrite, open ? open->name : ""); failed(error)) {
+    // A disk that fills up keeps part of what it was given.
+    if (open != nullptr) find(open->name)->content.append(data, size / 2);
+    return error;
+  }
+  if (open == nullptr) return systemError(EBADF);
+  find(open->name)->content.append(data, size);
+  return kSuccess;
+}
+
+Error FakePlatform::sync(Handle file) {
+  FakeHandle* open = handle(file);
+  if (Error error = injectedFault(Call::kSync, open ? open->name : ""); failed(error)) return error;
+  return open == nullptr ? systemError(EBADF) : kSuccess;
+}
+
+Error FakePlatform::setMode(Handle file, unsigned mode) {
+  FakeHandle* open = handle(file);
+  if (Error error = injectedFault(Call::kSetMode, open ? open->name : ""); failed(error))
+    return error;
+  if (open == nullptr) return systemError(EBADF);
+  find(open->name)->mode = mode;
+  return kSuccess;
+}
+
+Error FakePlatform::moveOver(const TemporaryFile& temporary, const ReplaceTarget& target) {
+  if (Error error = injectedFault(Call::kMoveOver, target.name.bytes); failed(error)) return error;
+  FakeFile* from = find(temporary.name.bytes);
+  if (from == nullptr) return systemError(ENOENT);
+  FakeFile moved = *from;
+  remove(target.name.bytes);
+  remove(temporary.name.bytes);
+  files.emplace_back(target.name.bytes, moved);
+  return kSuccess;
+}
+
+void FakePlatform::release(Handle file) {
+  if (FakeHandle* open = handle(file)) open->open = false;
+}
+
+void FakePlatform::removeTemporary(const TemporaryFile& temporary, const ReplaceTarget&) {
+  remove(temporary.name.bytes);
+}
+
+void FakePlatform::writeConsole(std::string_view text) { console.append(text); }
+
+void FakePlatform::writeDiagnostic(std::string_view text) { diagnostics.append(text); }
+
+bool FakePlatform::ctrlBreakPressed() { return ctrlBreak_; }
