@@ -1,9 +1,11 @@
 // The floor of a run: the same system calls that scoreboard makes on a
 // contest, in the same order, and no other work. It reads the directory file
-// and every result file through a 4 KiB buffer, lists the working directory,
-// and replaces index.htm with as many bytes as it holds: checked, written to
-// a temporary file, flushed, given the old mode, closed and renamed. Run it
-// in a contest's working directory after scoreboard has written the page.
+// and every result file through a 4 KiB buffer (each pinned, then opened
+// through /proc), lists the working directory, and replaces index.htm with
+// as many bytes as it holds: checked, written to an unnamed file, flushed,
+// given the old owner and mode, named, closed and renamed, and the folder
+// flushed. Run it in a contest's working directory after scoreboard has
+// written the page.
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -19,11 +21,25 @@ unsigned char buffer[4096];
 char page[128 * 1024];
 alignas(8) unsigned char entries[8192];
 
+// "/proc/self/fd/N" without printf, which would be work of its own.
+void procPath(int fd, char (&path)[32]) {
+  static constexpr char kPrefix[] = "/proc/self/fd/";
+  std::memcpy(path, kPrefix, sizeof kPrefix - 1);
+  char* to = path + sizeof kPrefix - 1;
+  if (fd >= 10) *to++ = static_cast<char>('0' + fd / 10);
+  *to++ = static_cast<char>('0' + fd % 10);
+  *to = '\0';
+}
+
 void readWhole(int folder, const char* name) {
-  int fd = openat(folder, name, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-  if (fd < 0) return;
+  int pinned = openat(folder, name, O_PATH | O_NOFOLLOW | O_CLOEXEC);
+  if (pinned < 0) return;
   struct stat status;
-  fstat(fd, &status);
+  fstat(pinned, &status);
+  char proc[32];
+  procPath(pinned, proc);
+  int fd = open(proc, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  close(pinned);
   while (read(fd, buffer, sizeof buffer) > 0) {
   }
   close(fd);
@@ -50,18 +66,25 @@ void readResults() {
 
 void replacePage() {
   int folder = open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  int pinned = openat(folder, "index.htm", O_PATH | O_NOFOLLOW | O_CLOEXEC);
   struct stat status;
-  fstatat(folder, "index.htm", &status, AT_SYMLINK_NOFOLLOW);
-  int check = openat(folder, "index.htm", O_WRONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
-  close(check);
-  int fd = openat(folder, ".floor.tmp", O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  fstat(pinned, &status);
+  faccessat(pinned, "", W_OK, AT_EMPTY_PATH | AT_EACCESS);
+  close(pinned);
+  access("/proc/self/fd", X_OK);
+  int fd = openat(folder, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
   std::size_t size = static_cast<std::size_t>(status.st_size);
   if (size > sizeof page) size = sizeof page;
   if (write(fd, page, size) != static_cast<ssize_t>(size)) std::perror("floor: write");
   fsync(fd);
+  fchown(fd, status.st_uid, status.st_gid);
   fchmod(fd, status.st_mode & 07777);
+  char proc[32];
+  procPath(fd, proc);
+  linkat(AT_FDCWD, proc, folder, ".floor.tmp", AT_SYMLINK_FOLLOW);
   close(fd);
   renameat(folder, ".floor.tmp", folder, "index.htm");
+  fsync(folder);
   close(folder);
 }
 

@@ -109,14 +109,27 @@ void encodeRecord(const DirectoryEntry& entry, unsigned char (&record)[kRecordSi
   encodeField(view(entry.email), record + kEmailOffset);
 }
 
+namespace {
+
+// A directory file that is not there, or that the user may not read (or
+// that is no regular file), is no directory. Any other failure to open it is
+// a fault of the system, and a page without names would hide it.
+bool countsAsNoDirectory(const Error& opening) {
+  return opening.number == kFileNotFound || opening.number == kPathNotFound ||
+         opening.number == kAccessDenied;
+}
+
+}  // namespace
+
 Error loadDirectory(Platform& platform, Directory& directory) {
   clearDirectory(directory);
   OwnedHandle file(platform);
   // Read-only on purpose: a write-protected directory file is still a directory file.
-  if (failed(file.openForReading(kDirectoryPath))) return kSuccess;
+  if (Error opening = file.openForReading(kDirectoryPath); failed(opening))
+    return countsAsNoDirectory(opening) ? kSuccess : opening;
   FileReader reader;
   // Records are binary, so no byte ends their data; the stop byte only bounds the buffer.
-  startReading(reader, platform, file.handle(), 0);
+  startReading(reader, platform, file.handle(), 0, Zeros::kData);
   if (Error error = readRecords(reader, directory); failed(error)) return error;
   return file.close();
 }

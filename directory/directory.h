@@ -57,9 +57,9 @@ void clearDirectory(Directory& directory);
 // Appends an entry; the caller has checked that there is room.
 void addEntry(Directory& directory, const DirectoryEntry& entry);
 
-// Fills the directory from "../db.dat"; a file that cannot be opened for
-// reading, or is not a regular file, leaves it empty. Any other failure
-// carries the position of the record being read, or 0 for the close.
+// Fills the directory from "../db.dat"; a file that is not there, may not be
+// read or is not a regular file leaves it empty. Any other failure carries
+// the position of the record being read, or 0 for the open and the close.
 Error loadDirectory(Platform& platform, Directory& directory);
 
 // Each of the eight bytes of word with a to z made A to Z and every other

@@ -59,7 +59,7 @@ bool readWholeFile(Platform& platform, const char* path, std::string* content,
     return false;
   }
   static FileReader reader;
-  startReading(reader, platform, file.handle(), 0);
+  startReading(reader, platform, file.handle(), 0, Zeros::kData);
   content->clear();
   unsigned char chunk[kReadSize];
   for (std::size_t got = sizeof chunk; got == sizeof chunk;) {

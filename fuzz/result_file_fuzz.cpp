@@ -82,7 +82,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   platform.readLimit = 1 + data[8] / 2;
   Handle file;
   FUZZ_CHECK(!failed(platform.openForReading("A.TXT", &file)));
-  startReading(reader, platform, file, kEndOfData);
+  startReading(reader, platform, file, kEndOfData, Zeros::kSeparators);
   Participant actual{};
   int error = readTests(reader, settings, actual).number;
 

@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <cstring>
 
-void startReading(FileReader& reader, Platform& platform, Handle file, unsigned char stopByte) {
+void startReading(FileReader& reader, Platform& platform, Handle file, unsigned char stopByte,
+                  Zeros zeros) {
   reader.platform = &platform;
+  reader.zeros = zeros;
   reader.file = file;
   reader.position = 0;
   reader.length = 0;
@@ -23,6 +25,10 @@ Error refillIfEmpty(FileReader& reader) {
   reader.length = got;
   reader.ended = got == 0;
   reader.buffer[got] = reader.stopByte;
+  // A buffer that ends in zeros may stand at a hole, which would otherwise
+  // take as long to read as a file of its size.
+  if (reader.zeros == Zeros::kSeparators && got > 0 && reader.buffer[got - 1] == 0)
+    return reader.platform->skipHole(reader.file);
   return kSuccess;
 }
 

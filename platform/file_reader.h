@@ -8,19 +8,26 @@ constexpr std::size_t kReadSize = 4096;
 
 // Reads an open file through one buffer, so a file costs a system call per
 // buffer, not per byte.
+// Whether a zero byte is data, or a separator to the reader, for which any
+// run of zeros means the same as one: then the holes of a sparse file, which
+// read as zeros, are skipped rather than read.
+enum class Zeros { kData, kSeparators };
+
 struct FileReader {
   Platform* platform;
   Handle file;
   std::size_t position;
   std::size_t length;
   bool ended;
+  Zeros zeros;
   // buffer[length] is always stopByte, so that a loop that ends at the stop
   // byte needs no separate check for the end of the data.
   unsigned char stopByte;
   unsigned char buffer[kReadSize + 1];
 };
 
-void startReading(FileReader& reader, Platform& platform, Handle file, unsigned char stopByte);
+void startReading(FileReader& reader, Platform& platform, Handle file, unsigned char stopByte,
+                  Zeros zeros);
 
 // Refills the buffer once every byte in it was used. Afterwards position <
 // length unless the file has ended.

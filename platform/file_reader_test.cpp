@@ -15,7 +15,7 @@ std::string readEverything(FakePlatform& platform, std::size_t chunk) {
   Handle file;
   EXPECT_FALSE(failed(platform.openForReading("data", &file)));
   static FileReader reader;
-  startReading(reader, platform, file, kStop);
+  startReading(reader, platform, file, kStop, Zeros::kData);
   std::string all;
   unsigned char piece[7];
   std::size_t got;
@@ -44,7 +44,7 @@ TEST(FileReaderTest, PassesOnAReadError) {
   Handle file;
   ASSERT_FALSE(failed(platform.openForReading("data", &file)));
   static FileReader reader;
-  startReading(reader, platform, file, kStop);
+  startReading(reader, platform, file, kStop, Zeros::kData);
   Error error = refillIfEmpty(reader);
   EXPECT_EQ(error.number, kGeneralFailure);
   EXPECT_EQ(error.systemError, EIO);

@@ -25,10 +25,15 @@ struct ReplaceTarget {
   Handle folder;
   EntryName name;
   bool exists;
-  unsigned mode;  // the permission bits of the existing file
+  // Of the existing file: its permission bits, its owner and its group.
+  unsigned mode;
+  unsigned owner;
+  unsigned group;
 };
 
 // The new content's file, in the target's folder until it is renamed over it.
+// Where the file system allows, it has no name until just before the rename
+// (name.length == 0), so that a killed run leaves nothing behind.
 struct TemporaryFile {
   Handle file;
   EntryName name;
@@ -42,11 +47,17 @@ class Platform {
  public:
   virtual ~Platform() = default;
 
-  // A regular file only: anything else is access denied. Never blocks.
+  // A regular file only: anything else is access denied, and no other kind
+  // of file is ever opened. A symbolic link is followed only when it belongs
+  // to the user running the tool or to the owner of the file it names, so
+  // that whoever may write a folder cannot reach past it through a link.
   virtual Error openForReading(const char* path, Handle* file) = 0;
   // Reads up to capacity bytes; *got == 0 means the end of the file.
   virtual Error read(Handle file, unsigned char* buffer, std::size_t capacity,
                      std::size_t* got) = 0;
+  // Moves the file's position past a hole of a sparse file, whose bytes would
+  // all read as zeros; nothing where the position is not in a hole.
+  virtual Error skipHole(Handle file) = 0;
   // The handle is released even when the close reports a failure.
   virtual Error close(Handle file) = 0;
 
@@ -57,8 +68,10 @@ class Platform {
   virtual Error nextEntry(Handle search, EntryName* name, bool* found) = 0;
 
   // Finds the file at path that a replacement would take the place of, and
-  // opens its folder. Refuses anything but a regular file with a write bit;
-  // a missing file is no failure (target->exists is false). Creates nothing.
+  // opens its folder. Refuses anything but a regular file this process may
+  // write and that has a write bit; follows symbolic links by the rule of
+  // openForReading; a missing file is no failure (target->exists is false).
+  // Creates nothing.
   virtual Error findReplaceTarget(const char* path, ReplaceTarget* target) = 0;
   // Creates the missing target, empty, with the permissions creating a file gives.
   virtual Error createTarget(ReplaceTarget* target) = 0;
@@ -69,9 +82,17 @@ class Platform {
   // All bytes or an error; a disk that takes fewer is kShortWrite.
   virtual Error write(Handle file, const char* data, std::size_t size) = 0;
   virtual Error sync(Handle file) = 0;
+  virtual Error setOwner(Handle file, unsigned owner, unsigned group) = 0;
   virtual Error setMode(Handle file, unsigned mode) = 0;
-  // Renames the closed temporary file over the target.
+  // Gives an unnamed temporary file its name in the target's folder.
+  virtual Error nameTemporary(TemporaryFile* temporary, const ReplaceTarget& target) = 0;
+  // Renames the closed temporary file over the target. Once it has begun, no
+  // platform call notices a break any more: a run that gets this far ends
+  // with the new page.
   virtual Error moveOver(const TemporaryFile& temporary, const ReplaceTarget& target) = 0;
+  // Flushes the folder, so that the rename survives a crash of the machine.
+  // A file system that cannot flush a folder is no failure.
+  virtual Error syncFolder(Handle folder) = 0;
 
   // Cleanup after a stop: these never fail and never notice a break.
   virtual void release(Handle handle) = 0;  // a file, a search or a folder

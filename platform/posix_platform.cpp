@@ -22,25 +22,38 @@ volatile sig_atomic_t ctrlBreakPending = 0;
 void onCtrlC(int) { ctrlCPending = 1; }
 void onCtrlBreak(int) { ctrlBreakPending = 1; }
 
-// The old system noticed Ctrl-C during its own calls; so do we, at the start of each.
-void endRunOnCtrlC() {
-  if (ctrlCPending) throw KeyboardBreak{};
-}
-
 Error lastError() { return systemError(errno); }
 
-void handleUnlessIgnored(int signal, void (*handler)(int)) {
-  struct sigaction previous;
-  if (sigaction(signal, nullptr, &previous) == 0 && previous.sa_handler == SIG_IGN) return;
+// Returns the disposition it replaced.
+struct sigaction setDisposition(int signal, void (*handler)(int)) {
   struct sigaction action;
   std::memset(&action, 0, sizeof action);
   action.sa_handler = handler;
   sigemptyset(&action.sa_mask);
   action.sa_flags = SA_RESTART;
-  sigaction(signal, &action, nullptr);
+  struct sigaction previous;
+  std::memset(&previous, 0, sizeof previous);
+  sigaction(signal, &action, &previous);
+  return previous;
 }
 
-constexpr int kBreakSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+// A signal the parent told us to ignore, as nohup does, stays ignored. Set
+// and put back rather than looked at first: one call a signal, not two.
+void handleUnlessIgnored(int signal, void (*handler)(int), sigset_t* handled) {
+  struct sigaction previous = setDisposition(signal, handler);
+  if (previous.sa_handler == SIG_IGN) {
+    sigaction(signal, &previous, nullptr);
+    return;
+  }
+  sigaddset(handled, signal);
+}
+
+// Every signal whose default action ends the process and that no crash of
+// the tool itself raises. Each ends the run as a Ctrl-C does, so that a
+// timeout, a job control system or a judging sandbox never leaves a
+// temporary file behind.
+constexpr int kCtrlCSignals[] = {SIGINT,    SIGTERM, SIGHUP,  SIGUSR1, SIGUSR2, SIGALRM,
+                                 SIGVTALRM, SIGPROF, SIGXCPU, SIGPWR,  SIGIO,   SIGSTKFLT};
 
 constexpr std::size_t kLinkTextCapacity = 4096;  // PATH_MAX, with its NUL
 constexpr int kMostLinks = 40;                   // as the kernel follows at most
@@ -54,28 +67,124 @@ bool takeName(std::string_view text, EntryName* name) {
   return true;
 }
 
-// Opens the folder that holds path, relative to base, and gives the name of
-// path within it: "a/b/c" is c in a/b, "c" is c in base itself.
-Error openFolderOf(int base, const char* path, int* folder, EntryName* name) {
-  std::string_view text(path);
-  std::size_t slash = text.rfind('/');
-  std::string_view last = slash == std::string_view::npos ? text : text.substr(slash + 1);
-  if (!takeName(last, name)) return systemError(last.empty() ? EISDIR : ENAMETOOLONG);
-  char folderPath[kLinkTextCapacity] = ".";
-  if (slash != std::string_view::npos) {
-    std::size_t length = slash == 0 ? 1 : slash;  // "/c" is c in "/"
-    if (length >= sizeof folderPath) return systemError(ENAMETOOLONG);
-    std::memcpy(folderPath, path, length);
-    folderPath[length] = '\0';
+// The folder part of path, "." when it has none: "a/b/c" gives "a/b", "/c" gives "/".
+bool folderPart(const char* path, char (&folder)[kLinkTextCapacity]) {
+  const char* slash = std::strrchr(path, '/');
+  std::size_t length = slash == nullptr ? 0
+                       : slash == path  ? 1
+                                        : static_cast<std::size_t>(slash - path);
+  if (length >= sizeof folder) return false;
+  if (length == 0) {
+    std::memcpy(folder, ".", 2);
+    return true;
   }
+  std::memcpy(folder, path, length);
+  folder[length] = '\0';
+  return true;
+}
+
+// Opens the folder that holds path, relative to base, and gives the name of
+// path within it.
+Error openFolderOf(int base, const char* path, int* folder, EntryName* name) {
+  const char* slash = std::strrchr(path, '/');
+  std::string_view last = slash == nullptr ? path : slash + 1;
+  if (!takeName(last, name)) return systemError(last.empty() ? EISDIR : ENAMETOOLONG);
+  char folderPath[kLinkTextCapacity];
+  if (!folderPart(path, folderPath)) return systemError(ENAMETOOLONG);
   *folder = ::openat(base, folderPath, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   return *folder < 0 ? lastError() : kSuccess;
 }
 
-// Moves from a symbolic link to the file it names, which may be in another folder.
-Error followLink(ReplaceTarget* target) {
+Error statusOf(int fd, struct stat* status) {
+  return ::fstat(fd, status) == 0 ? kSuccess : lastError();
+}
+
+// A symbolic link is followed only when the user running the tool made it,
+// or the owner of the file it names did, as web servers follow links with
+// SymLinksIfOwnerMatch: otherwise whoever may write the folder could make a
+// run with more rights than theirs read or replace any file.
+bool mayFollow(unsigned linkOwner, unsigned fileOwner) {
+  return linkOwner == ::geteuid() || linkOwner == fileOwner;
+}
+
+// An O_PATH descriptor holds a file without opening it for reading or
+// writing, so no device driver or FIFO is ever asked to open.
+int pin(int folder, const char* name, int flags) {
+  return ::openat(folder, name, O_PATH | O_CLOEXEC | flags);
+}
+
+// The file at path, pinned; a symbolic link there is judged by the rule of
+// mayFollow against the file its chain of links ends at. *status is the
+// file's own.
+Error pinFile(const char* path, int* pinned, struct stat* status) {
+  int fd = pin(AT_FDCWD, path, O_NOFOLLOW);
+  if (fd < 0) return lastError();
+  if (Error error = statusOf(fd, status); failed(error)) {
+    ::close(fd);
+    return error;
+  }
+  if (!S_ISLNK(status->st_mode)) {
+    *pinned = fd;
+    return kSuccess;
+  }
+  unsigned linkOwner = status->st_uid;
   char text[kLinkTextCapacity];
-  ssize_t length = ::readlinkat(target->folder, target->name.bytes, text, sizeof text - 1);
+  ssize_t length = ::readlinkat(fd, "", text, sizeof text - 1);
+  ::close(fd);
+  if (length < 0) return lastError();
+  text[length] = '\0';
+  char folderPath[kLinkTextCapacity];
+  if (!folderPart(path, folderPath)) return systemError(ENAMETOOLONG);
+  int folder = ::openat(AT_FDCWD, folderPath, O_PATH | O_DIRECTORY | O_CLOEXEC);
+  if (folder < 0) return lastError();
+  fd = pin(folder, text, 0);  // the kernel follows whatever links the text goes through
+  ::close(folder);
+  if (fd < 0) return lastError();
+  Error error = statusOf(fd, status);
+  if (!failed(error) && !mayFollow(linkOwner, status->st_uid)) error = systemError(EACCES);
+  if (failed(error)) {
+    ::close(fd);
+    return error;
+  }
+  *pinned = fd;
+  return kSuccess;
+}
+
+// "/proc/self/fd/N": opening it opens the very file that fd pins.
+void procPath(int fd, char (&path)[32]) {
+  char digits[12];
+  int count = 0;
+  for (unsigned value = static_cast<unsigned>(fd); count == 0 || value > 0; value /= 10)
+    digits[count++] = static_cast<char>('0' + value % 10);
+  static constexpr char kPrefix[] = "/proc/self/fd/";
+  std::memcpy(path, kPrefix, sizeof kPrefix - 1);
+  char* to = path + sizeof kPrefix - 1;
+  while (count > 0) *to++ = digits[--count];
+  *to = '\0';
+}
+
+// Opens the file a descriptor pins. Where /proc is not mounted, opens it by
+// path again and makes sure it is still the same file.
+int reopen(int pinned, const struct stat& pinnedStatus, const char* path, int flags) {
+  char proc[32];
+  procPath(pinned, proc);
+  int fd = ::open(proc, flags | O_CLOEXEC);
+  if (fd >= 0 || errno != ENOENT) return fd;
+  fd = ::open(path, flags | O_CLOEXEC);
+  struct stat status;
+  if (fd >= 0 && (::fstat(fd, &status) != 0 || status.st_dev != pinnedStatus.st_dev ||
+                  status.st_ino != pinnedStatus.st_ino)) {
+    ::close(fd);
+    errno = EACCES;
+    return -1;
+  }
+  return fd;
+}
+
+// Moves from a symbolic link to the file it names, which may be in another folder.
+Error followLink(int link, ReplaceTarget* target) {
+  char text[kLinkTextCapacity];
+  ssize_t length = ::readlinkat(link, "", text, sizeof text - 1);
   if (length < 0) return lastError();
   text[length] = '\0';
   int folder;
@@ -87,39 +196,63 @@ Error followLink(ReplaceTarget* target) {
   return kSuccess;
 }
 
-// An existing target must be a regular file this process may write: proved
-// by opening it for writing, since permission bits alone do not say so for
-// access lists, read-only mounts or another user's file. Root may write any
-// file, so a page without any write bit is refused on its mode as well.
-Error checkWritable(const ReplaceTarget& target, const struct stat& status) {
+// An existing target must be a regular file this process may write, which
+// the kernel says for access lists, read-only mounts and other users' files
+// alike. Root may write any file, so a page without any write bit is refused
+// on its mode as well.
+Error checkWritable(int pinned, const struct stat& status) {
   if (!S_ISREG(status.st_mode) || (status.st_mode & 0222) == 0) return systemError(EACCES);
-  int fd = ::openat(target.folder, target.name.bytes,
-                    O_WRONLY | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC);
-  if (fd < 0) return lastError();
-  ::close(fd);
+  if (::faccessat(pinned, "", W_OK, AT_EMPTY_PATH | AT_EACCESS) != 0) return lastError();
   return kSuccess;
 }
 
+Error checkLinks(const unsigned* linkOwners, int links, unsigned fileOwner) {
+  for (int i = 0; i < links; ++i) {
+    if (!mayFollow(linkOwners[i], fileOwner)) return systemError(EACCES);
+  }
+  return kSuccess;
+}
+
+// Walks the links at the target, one at a time, to the file they end at.
+// Every link on the way must pass the rule of mayFollow against that file,
+// or against the user running the tool when it does not exist yet.
 Error resolveTarget(ReplaceTarget* target) {
-  for (int links = 0;; ++links) {
-    struct stat status;
-    if (::fstatat(target->folder, target->name.bytes, &status, AT_SYMLINK_NOFOLLOW) != 0) {
+  unsigned linkOwners[kMostLinks];
+  int links = 0;
+  for (;;) {
+    int fd = pin(target->folder, target->name.bytes, O_NOFOLLOW);
+    if (fd < 0) {
       if (errno != ENOENT) return lastError();
       target->exists = false;
-      return kSuccess;
+      return checkLinks(linkOwners, links, ::geteuid());
     }
-    if (!S_ISLNK(status.st_mode)) {
-      target->exists = true;
-      target->mode = status.st_mode & 07777;
-      return checkWritable(*target, status);
+    struct stat status;
+    Error error = statusOf(fd, &status);
+    if (!failed(error) && S_ISLNK(status.st_mode)) {
+      if (links == kMostLinks) {
+        error = systemError(ELOOP);
+      } else {
+        linkOwners[links++] = status.st_uid;
+        error = followLink(fd, target);
+      }
+      ::close(fd);
+      if (failed(error)) return error;
+      continue;
     }
-    if (links == kMostLinks) return systemError(ELOOP);
-    if (Error error = followLink(target); failed(error)) return error;
+    if (!failed(error)) error = checkLinks(linkOwners, links, status.st_uid);
+    if (!failed(error)) error = checkWritable(fd, status);
+    ::close(fd);
+    if (failed(error)) return error;
+    target->exists = true;
+    target->mode = status.st_mode & 07777;
+    target->owner = status.st_uid;
+    target->group = status.st_gid;
+    return kSuccess;
   }
 }
 
 // Names no other process is likely to pick at the same moment; creating with
-// O_EXCL makes sure of it.
+// O_EXCL or linking makes sure of it.
 void temporaryName(unsigned attempt, EntryName* name) {
   static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
   timespec now;
@@ -129,6 +262,27 @@ void temporaryName(unsigned attempt, EntryName* name) {
   char text[] = ".scoreboard-XXXXXX.tmp";
   for (std::size_t i = 12; i < 18; ++i, bits /= 36) text[i] = kLetters[bits % 36];
   takeName(text, name);
+}
+
+constexpr unsigned kMostNameAttempts = 100;
+
+// Where /proc is not mounted, an unnamed file could not be given a name.
+bool canNameUnnamedFiles() {
+  static const bool canName = ::access("/proc/self/fd", X_OK) == 0;
+  return canName;
+}
+
+Error createNamedTemporary(const ReplaceTarget& target, TemporaryFile* temporary) {
+  for (unsigned attempt = 0;; ++attempt) {
+    temporaryName(attempt, &temporary->name);
+    int fd = ::openat(target.folder, temporary->name.bytes,
+                      O_WRONLY | O_CREAT | O_EXCL | O_NOCTTY | O_CLOEXEC, 0666);
+    if (fd >= 0) {
+      temporary->file = fd;
+      return kSuccess;
+    }
+    if (errno != EEXIST || attempt == kMostNameAttempts) return lastError();
+  }
 }
 
 Error writeAll(int fd, const char* data, std::size_t size) {
@@ -146,35 +300,46 @@ Error writeAll(int fd, const char* data, std::size_t size) {
 }  // namespace
 
 void installBreakHandlers() {
-  handleUnlessIgnored(SIGINT, onCtrlC);
-  handleUnlessIgnored(SIGTERM, onCtrlC);
-  handleUnlessIgnored(SIGHUP, onCtrlC);
-  handleUnlessIgnored(SIGQUIT, onCtrlBreak);
+  // Held back while the handlers go in, so that none is handled in the
+  // moment before a signal the parent ignored is put back to ignored.
+  sigset_t all;
+  sigfillset(&all);
+  sigset_t before;
+  sigprocmask(SIG_BLOCK, &all, &before);
+  sigset_t handled;
+  sigemptyset(&handled);
+  for (int signal : kCtrlCSignals) handleUnlessIgnored(signal, onCtrlC, &handled);
+  for (int signal = SIGRTMIN; signal <= SIGRTMAX; ++signal)
+    handleUnlessIgnored(signal, onCtrlC, &handled);
+  handleUnlessIgnored(SIGQUIT, onCtrlBreak, &handled);
+  // A file-size limit then fails the write with EFBIG, a full disk's stop,
+  // and a closed standard output loses the stop's line but keeps its status.
+  setDisposition(SIGXFSZ, SIG_IGN);
+  setDisposition(SIGPIPE, SIG_IGN);
   // A break that arrived while a parent held it blocked is acted on now, not lost.
-  sigset_t breaks;
-  sigemptyset(&breaks);
-  for (int signal : kBreakSignals) sigaddset(&breaks, signal);
-  sigprocmask(SIG_UNBLOCK, &breaks, nullptr);
+  sigprocmask(SIG_SETMASK, &before, nullptr);
+  sigprocmask(SIG_UNBLOCK, &handled, nullptr);
+}
+
+void PosixPlatform::endRunOnCtrlC() const {
+  if (ctrlCPending && !renameBegun_) throw KeyboardBreak{};
 }
 
 Error PosixPlatform::openForReading(const char* path, Handle* file) {
   endRunOnCtrlC();
-  // O_NONBLOCK so that a FIFO named like a result file cannot hang the run.
-  int fd = ::open(path, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-  if (fd < 0) return lastError();
+  int pinned;
   struct stat status;
+  if (Error error = pinFile(path, &pinned, &status); failed(error)) return error;
+  int fd = -1;
   Error error = kSuccess;
-  if (::fstat(fd, &status) != 0) {
-    error = lastError();
-  } else if (!S_ISREG(status.st_mode)) {
+  if (!S_ISREG(status.st_mode)) {
     error = systemError(EACCES);
+  } else if ((fd = reopen(pinned, status, path, O_RDONLY | O_NONBLOCK | O_NOCTTY)) < 0) {
+    error = lastError();
   }
-  if (failed(error)) {
-    ::close(fd);
-    return error;
-  }
+  ::close(pinned);
   *file = fd;
-  return kSuccess;
+  return error;
 }
 
 Error PosixPlatform::read(Handle file, unsigned char* buffer, std::size_t capacity,
@@ -187,6 +352,17 @@ Error PosixPlatform::read(Handle file, unsigned char* buffer, std::size_t capaci
   if (count < 0) return lastError();
   *got = static_cast<std::size_t>(count);
   return kSuccess;
+}
+
+Error PosixPlatform::skipHole(Handle file) {
+  endRunOnCtrlC();
+  off_t here = ::lseek(file, 0, SEEK_CUR);
+  if (here < 0) return lastError();
+  if (::lseek(file, here, SEEK_DATA) >= 0) return kSuccess;
+  // ENXIO: nothing but a hole up to the end. A file system that cannot tell
+  // holes apart makes the reader read the zeros after all.
+  if (errno == ENXIO) return ::lseek(file, 0, SEEK_END) >= 0 ? kSuccess : lastError();
+  return errno == EINVAL ? kSuccess : lastError();
 }
 
 Error PosixPlatform::close(Handle file) {
@@ -211,7 +387,8 @@ Error PosixPlatform::nextEntry(Handle search, EntryName* name, bool* found) {
   for (;;) {
     if (entriesPosition_ == entriesLength_) {
       // Read directly rather than through readdir, which takes a failing
-      // read for the end of the entries.
+      // read (ENOENT from a directory rebuilt meanwhile, or a network file
+      // system) for the end of the entries.
       ssize_t count = ::getdents64(search, entries_, sizeof entries_);
       if (count < 0) return lastError();
       *found = count > 0;
@@ -244,25 +421,29 @@ Error PosixPlatform::createTarget(ReplaceTarget* target) {
                     O_WRONLY | O_CREAT | O_EXCL | O_NOCTTY | O_CLOEXEC, 0666);
   if (fd < 0) return lastError();
   struct stat status;
-  Error error = ::fstat(fd, &status) == 0 ? kSuccess : lastError();
+  Error error = statusOf(fd, &status);
   target->exists = true;
   target->mode = status.st_mode & 07777;
+  target->owner = status.st_uid;
+  target->group = status.st_gid;
   if (::close(fd) != 0 && errno != EINTR && !failed(error)) error = lastError();
   return error;
 }
 
 Error PosixPlatform::createTemporary(const ReplaceTarget& target, TemporaryFile* temporary) {
   endRunOnCtrlC();
-  for (unsigned attempt = 0;; ++attempt) {
-    temporaryName(attempt, &temporary->name);
-    int fd = ::openat(target.folder, temporary->name.bytes,
-                      O_WRONLY | O_CREAT | O_EXCL | O_NOCTTY | O_CLOEXEC, 0666);
+  if (canNameUnnamedFiles()) {
+    int fd = ::openat(target.folder, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
     if (fd >= 0) {
       temporary->file = fd;
+      temporary->name.length = 0;
+      temporary->name.bytes[0] = '\0';
       return kSuccess;
     }
-    if (errno != EEXIST || attempt == 100) return lastError();
+    // Refused by a file system or kernel without unnamed files: a named one does as well.
+    if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) return lastError();
   }
+  return createNamedTemporary(target, temporary);
 }
 
 Error PosixPlatform::write(Handle file, const char* data, std::size_t size) {
@@ -275,16 +456,45 @@ Error PosixPlatform::sync(Handle file) {
   return ::fsync(file) == 0 ? kSuccess : lastError();
 }
 
+Error PosixPlatform::setOwner(Handle file, unsigned owner, unsigned group) {
+  endRunOnCtrlC();
+  return ::fchown(file, owner, group) == 0 ? kSuccess : lastError();
+}
+
 Error PosixPlatform::setMode(Handle file, unsigned mode) {
   endRunOnCtrlC();
   return ::fchmod(file, mode) == 0 ? kSuccess : lastError();
 }
 
+Error PosixPlatform::nameTemporary(TemporaryFile* temporary, const ReplaceTarget& target) {
+  endRunOnCtrlC();
+  if (temporary->name.length > 0) return kSuccess;
+  char proc[32];
+  procPath(temporary->file, proc);
+  for (unsigned attempt = 0;; ++attempt) {
+    EntryName name;
+    temporaryName(attempt, &name);
+    if (::linkat(AT_FDCWD, proc, target.folder, name.bytes, AT_SYMLINK_FOLLOW) == 0) {
+      temporary->name = name;
+      return kSuccess;
+    }
+    if (errno != EEXIST || attempt == kMostNameAttempts) return lastError();
+  }
+}
+
 Error PosixPlatform::moveOver(const TemporaryFile& temporary, const ReplaceTarget& target) {
   endRunOnCtrlC();
-  if (::renameat(target.folder, temporary.name.bytes, target.folder, target.name.bytes) != 0)
+  renameBegun_ = true;
+  if (::renameat(target.folder, temporary.name.bytes, target.folder, target.name.bytes) != 0) {
+    renameBegun_ = false;  // the old page is still there, and a break still means it
     return lastError();
+  }
   return kSuccess;
+}
+
+Error PosixPlatform::syncFolder(Handle folder) {
+  if (::fsync(folder) == 0 || errno == EINVAL) return kSuccess;
+  return lastError();
 }
 
 void PosixPlatform::release(Handle handle) { ::close(handle); }

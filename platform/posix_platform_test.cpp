@@ -147,7 +147,8 @@ TEST_F(PosixPlatformTest, AnAbandonedReplacementLeavesNothingBehind) {
   {
     Replacement replacement(platform_);
     ASSERT_FALSE(failed(beginReplacement(replacement, "index.htm", MissingTarget::kLeaveMissing)));
-    EXPECT_EQ(names(".").size(), 2u) << "the temporary file is beside the target";
+    bool named = replacement.temporary.name.length > 0;
+    EXPECT_EQ(names(".").size(), named ? 2u : 1u) << "an unnamed file is nowhere to be seen";
     ASSERT_FALSE(failed(platform_.write(replacement.temporary.file, "half", 4)));
   }
   EXPECT_EQ(contentOf("index.htm"), "old");

@@ -19,18 +19,24 @@ Error beginReplacement(Replacement& replacement, const char* path, MissingTarget
 
 Error finishReplacement(Replacement& replacement, const char* data, std::size_t size) {
   Platform& platform = replacement.platform;
+  const ReplaceTarget& target = replacement.target;
   Handle file = replacement.temporary.file;
   if (Error error = platform.write(file, data, size); failed(error)) return error;
   if (Error error = platform.sync(file); failed(error)) return error;
-  if (replacement.target.exists) {
-    if (Error error = platform.setMode(file, replacement.target.mode); failed(error)) return error;
+  if (target.exists) {
+    // Keeps a page the web server's user owns readable to it after a run as
+    // root; a process that may not give a file away keeps it as its own.
+    Error owned = platform.setOwner(file, target.owner, target.group);
+    if (failed(owned) && owned.number != kAccessDenied) return owned;
+    if (Error error = platform.setMode(file, target.mode); failed(error)) return error;
   }
+  if (Error error = platform.nameTemporary(&replacement.temporary, target); failed(error))
+    return error;
   replacement.state = Replacement::kClosed;  // closed even when the close fails
   if (Error error = platform.close(file); failed(error)) return error;
-  if (Error error = platform.moveOver(replacement.temporary, replacement.target); failed(error))
-    return error;
+  if (Error error = platform.moveOver(replacement.temporary, target); failed(error)) return error;
   replacement.state = Replacement::kRenamed;
-  return kSuccess;
+  return platform.syncFolder(target.folder);
 }
 
 void abandonReplacement(Replacement& replacement) {
@@ -40,7 +46,8 @@ void abandonReplacement(Replacement& replacement) {
       platform.release(replacement.temporary.file);
       [[fallthrough]];
     case Replacement::kClosed:
-      platform.removeTemporary(replacement.temporary, replacement.target);
+      if (replacement.temporary.name.length > 0)
+        platform.removeTemporary(replacement.temporary, replacement.target);
       [[fallthrough]];
     case Replacement::kFound:
     case Replacement::kRenamed:

@@ -5,24 +5,30 @@
 #include "platform/platform.h"
 
 // Replaces a file so that readers only ever see the old file or the whole
-// new one: the new content goes into a temporary file beside the target,
-// which is flushed, given the target's permissions, closed and renamed over
-// it. A replacement only moves forward through these states:
+// new one: the new content goes into a temporary file in the target's
+// folder, which is flushed, given the target's owner and permissions, named
+// (it has no name until then where the file system allows), closed and
+// renamed over the target; then the folder is flushed, so that the rename
+// survives a crash of the machine. A replacement only moves forward through
+// these states:
 //
-//   inactive --begin--> found --create--> open --finish: write, sync, mode, close--> closed
-//                         |                 |                                          |
-//                         |                 |                  renamed <--finish: rename-+
-//                         v                 v                                          |
-//                       inactive <---- abandon (or the destructor) --------------------+
+//   inactive --begin--> found --begin--> open --finish: write ... close--> closed
+//                         |                |                                 |
+//                         |                |    renamed <--finish: rename----+
+//                         v                v                                 |
+//                       inactive <---- abandon (or the destructor) ----------+
 //
 //   found:   the target's folder is open; the only file begin may have
 //            created is a missing target, empty, when asked to (the page)
-//   open:    the temporary file exists and is open
-//   closed:  the temporary file exists, complete and closed
-//   renamed: the temporary file is the target now; only the folder is open
+//   open:    the temporary file is open, with or without a name
+//   closed:  the temporary file is closed, complete and named
+//   renamed: the temporary file is the target now; only the folder is open.
+//            A failing flush of the folder is reported from here, with the
+//            new content already in place.
 //
-// Abandoning releases whatever the state holds and removes the temporary file,
-// so the target keeps its old content (or stays absent) on every way out.
+// Abandoning releases whatever the state holds and removes a named temporary
+// file, so the target keeps its old content (or stays absent) on every way
+// out before the rename.
 struct Replacement {
   enum State { kInactive, kFound, kOpen, kClosed, kRenamed };
 

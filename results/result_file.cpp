@@ -116,35 +116,34 @@ unsigned digitOf(unsigned char byte) { return unsigned{byte} - unsigned{'0'}; }
 // consumed nothing, and is then read by the full rules. The buffer's stop
 // byte ends the digit loop. An LF that a refill parts from its CR is left
 // for the next token to skip, which is all that consuming it would have done.
-bool readCommonLine(FileReader& reader, TestResult* result) {
-  const unsigned char* p = reader.buffer + reader.position;
+// Returns where the line ends, or nullptr for a line it does not take.
+const unsigned char* readCommonLine(const unsigned char* p, TestResult* result) {
   unsigned status = digitOf(p[0]);
-  if (status > 9 || p[1] != ' ') return false;
+  if (status > 9 || p[1] != ' ') return nullptr;
   uint32_t value = digitOf(p[2]);
-  if (value > 9) return false;
+  if (value > 9) return nullptr;
   const unsigned char* q = p + 3;
   for (int more = 0; more < 8; ++more, ++q) {  // nine digits at most, which cannot overflow
     unsigned digit = digitOf(*q);
     if (digit > 9) break;
     value = value * 10 + digit;
   }
-  if (*q != ' ') return false;  // a tenth digit included
+  if (*q != ' ') return nullptr;  // a tenth digit included
   bool negative = q[1] == '-';
   q += negative ? 2 : 1;
   unsigned code = digitOf(q[0]);
-  if (code > 9) return false;
+  if (code > 9) return nullptr;
   if (q[1] == kLineFeed) {
     q += 2;
   } else if (q[1] == kCarriageReturn) {
     q += q[2] == kLineFeed ? 3 : 2;
   } else {
-    return false;  // more on the line, or the end of the data
+    return nullptr;  // more on the line, or the end of the data
   }
-  reader.position = static_cast<std::size_t>(q - reader.buffer);
   result->status = static_cast<int16_t>(status);
   result->code = static_cast<int16_t>(negative ? -static_cast<int>(code) : static_cast<int>(code));
   result->value = static_cast<int32_t>(value);
-  return true;
+  return q;
 }
 
 Error readTestByTokens(FileReader& reader, TestResult* result) {
@@ -169,17 +168,26 @@ Error readTests(FileReader& reader, const Settings& settings, Participant& parti
   // One refill up front lets the common-line path take the first line too; a
   // line it cannot take, a buffer run dry included, goes token by token.
   if (Error error = refillIfEmpty(reader); failed(error)) return error;
+  // The position stays in a local that no store into the results can
+  // alias, and goes back into the reader only around the token-by-token
+  // path: about 2% of a 100-participant run.
+  const unsigned char* at = reader.buffer + reader.position;
   int32_t total = 0;
   for (int test = 1; test <= settings.testCount; ++test) {
     TestResult& result = participant.results[test];
-    if (!readCommonLine(reader, &result)) {
+    if (const unsigned char* next = readCommonLine(at, &result)) {
+      at = next;
+    } else {
+      reader.position = static_cast<std::size_t>(at - reader.buffer);
       if (Error error = readTestByTokens(reader, &result); failed(error)) {
         participant.total = total;
         return error;
       }
+      at = reader.buffer + reader.position;
     }
     total += pointsFor(result, test, settings);
   }
+  reader.position = static_cast<std::size_t>(at - reader.buffer);
   participant.total = total;
   return kSuccess;
 }

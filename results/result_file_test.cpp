@@ -25,7 +25,7 @@ Outcome readFile(const std::string& content, Settings settings, std::size_t read
   Handle file;
   EXPECT_FALSE(failed(platform.openForReading("A.TXT", &file)));
   static FileReader reader;
-  startReading(reader, platform, file, kEndOfData);
+  startReading(reader, platform, file, kEndOfData, Zeros::kSeparators);
   Outcome outcome{};
   outcome.error = readTests(reader, settings, outcome.participant).number;
   return outcome;

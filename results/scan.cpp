@@ -13,7 +13,7 @@ Error readParticipant(Platform& platform, const EntryName& name, const Settings&
   OwnedHandle file(platform);
   if (Error error = file.openForReading(name.bytes); failed(error)) return error;
   FileReader reader;
-  startReading(reader, platform, file.handle(), kEndOfData);
+  startReading(reader, platform, file.handle(), kEndOfData, Zeros::kSeparators);
   if (Error error = readTests(reader, settings, participant); failed(error)) return error;
   return file.close();
 }

@@ -67,33 +67,39 @@ TEST(FaultSweepTest, TheContestRunsCleanlyWithoutFaults) {
 constexpr int kMostCalls = 200;
 
 TEST(FaultSweepTest, EveryFailingCallLeavesTheNewPageOrExactlyTheOldOne) {
-  int swept = sweepCalls(kMostCalls, [](int k) {
-    FakePlatform platform;
-    addContest(platform);
-    platform.fault = {Call::kAny, k, Fault::kError, 0};
-    int status = run(platform);
-    if (!platform.faultHit) return false;
-    SCOPED_TRACE("failing call " + std::to_string(k) + " on '" + platform.faultPath + "'");
-    std::string page = *platform.contentOf("index.htm");
-    if (status == 0) {
-      // The one tolerated failure: a directory file that cannot be opened counts as none.
-      EXPECT_EQ(*platform.faultHit, Call::kOpenForReading);
-      EXPECT_EQ(platform.faultPath, "../db.dat");
-      EXPECT_EQ(page, kPageWithoutDirectory);
-      EXPECT_EQ(platform.console, "");
-    } else {
-      std::string number = std::to_string(status);
-      number.insert(0, 3 - number.size(), '0');
-      EXPECT_TRUE(platform.console.starts_with("Runtime error " + number + " at 000"))
-          << platform.console;
-      EXPECT_EQ(page, kOldPage);
-    }
-    EXPECT_EQ(platform.find("index.htm")->mode, 0640u);
-    EXPECT_TRUE(noTemporaryFile(platform));
-    EXPECT_EQ(platform.openHandles(), 0);
-    return true;
-  });
-  EXPECT_GT(swept, 20) << "the sweep stopped early";
+  // With an unnamed temporary file, and with a named one where the file system has none.
+  for (bool named : {false, true}) {
+    int swept = sweepCalls(kMostCalls, [named](int k) {
+      FakePlatform platform;
+      addContest(platform);
+      platform.namedTemporaries = named;
+      platform.fault = {Call::kAny, k, Fault::kError, 0};
+      int status = run(platform);
+      if (!platform.faultHit) return false;
+      SCOPED_TRACE("failing call " + std::to_string(k) + " on '" + platform.faultPath + "'" +
+                   (named ? ", named temporary" : ""));
+      std::string page = *platform.contentOf("index.htm");
+      if (status == 0) {
+        // The one tolerated failure: a directory file that cannot be opened counts as none.
+        EXPECT_EQ(*platform.faultHit, Call::kOpenForReading);
+        EXPECT_EQ(platform.faultPath, "../db.dat");
+        EXPECT_EQ(page, kPageWithoutDirectory);
+        EXPECT_EQ(platform.console, "");
+      } else {
+        std::string number = std::to_string(status);
+        number.insert(0, 3 - number.size(), '0');
+        EXPECT_TRUE(platform.console.starts_with("Runtime error " + number + " at 000"))
+            << platform.console;
+        // Only the flush of the folder comes after the rename, with the new page in place.
+        EXPECT_EQ(page, *platform.faultHit == Call::kSyncFolder ? kCompletePage : kOldPage);
+      }
+      EXPECT_EQ(platform.find("index.htm")->mode, 0640u);
+      EXPECT_TRUE(noTemporaryFile(platform));
+      EXPECT_EQ(platform.openHandles(), 0);
+      return true;
+    });
+    EXPECT_GT(swept, 20) << "the sweep stopped early";
+  }
 }
 
 TEST(FaultSweepTest, CtrlCAtEveryCallLeavesTheOldPage) {
@@ -104,9 +110,11 @@ TEST(FaultSweepTest, CtrlCAtEveryCallLeavesTheOldPage) {
     int status = run(platform);
     if (!platform.faultHit) return false;
     SCOPED_TRACE("Ctrl-C at call " + std::to_string(k) + " on '" + platform.faultPath + "'");
-    EXPECT_EQ(status, 255);
+    // Once the rename has begun, a Ctrl-C changes nothing: 255 always means the old page.
+    bool afterRename = *platform.faultHit == Call::kSyncFolder;
+    EXPECT_EQ(status, afterRename ? 0 : 255);
     EXPECT_EQ(platform.console, "");
-    EXPECT_EQ(*platform.contentOf("index.htm"), kOldPage);
+    EXPECT_EQ(*platform.contentOf("index.htm"), afterRename ? kCompletePage : kOldPage);
     EXPECT_TRUE(noTemporaryFile(platform));
     EXPECT_EQ(platform.openHandles(), 0);
     return true;

@@ -78,6 +78,7 @@ Error FakePlatform::injectedFault(Call call, const std::string& path) {
   faultPath = path;
   switch (fault.kind) {
     case Fault::kCtrlC:
+      if (renameBegun_) return kSuccess;
       throw KeyboardBreak{};
     case Fault::kCtrlBreak:
       ctrlBreak_ = true;
@@ -128,9 +129,15 @@ Error FakePlatform::read(Handle file, unsigned char* buffer, std::size_t capacit
   return kSuccess;
 }
 
+Error FakePlatform::skipHole(Handle file) {
+  FakeHandle* open = handle(file);
+  return injectedFault(Call::kSkipHole, open ? open->name : "");
+}
+
 Error FakePlatform::close(Handle file) {
   FakeHandle* open = handle(file);
   if (open != nullptr) open->open = false;
+  if (open != nullptr && open->name.starts_with("/unnamed-")) remove(open->name);
   if (Error error = injectedFault(Call::kClose, open ? open->name : ""); failed(error))
     return error;
   return open == nullptr ? systemError(EBADF) : kSuccess;
@@ -158,6 +165,8 @@ Error FakePlatform::findReplaceTarget(const char* path, ReplaceTarget* target) {
   setName(path, &target->name);
   target->exists = file != nullptr;
   target->mode = file != nullptr ? file->mode : 0;
+  target->owner = file != nullptr ? file->owner : 0;
+  target->group = 0;
   target->folder = addHandle(".");
   return kSuccess;
 }
@@ -171,13 +180,43 @@ Error FakePlatform::createTarget(ReplaceTarget* target) {
   return kSuccess;
 }
 
+namespace {
+
+// An unnamed file is kept under a name with a slash, which no listing shows.
+std::string unnamedFile(Handle file) { return "/unnamed-" + std::to_string(file); }
+
+}  // namespace
+
 Error FakePlatform::createTemporary(const ReplaceTarget&, TemporaryFile* temporary) {
   std::string name =
       std::string(".scoreboard-").append(std::to_string(++temporaryCount_)).append(".tmp");
   if (Error error = injectedFault(Call::kCreateTemporary, name); failed(error)) return error;
-  addFile(name, "", 0644);
+  if (namedTemporaries) {
+    addFile(name, "", 0644);
+    setName(name, &temporary->name);
+    temporary->file = addHandle(name);
+    return kSuccess;
+  }
+  temporary->file = addHandle("");
+  handles_.back().name = unnamedFile(temporary->file);
+  addFile(handles_.back().name, "", 0644);
+  setName("", &temporary->name);
+  return kSuccess;
+}
+
+Error FakePlatform::nameTemporary(TemporaryFile* temporary, const ReplaceTarget&) {
+  FakeHandle* open = handle(temporary->file);
+  if (Error error = injectedFault(Call::kNameTemporary, open ? open->name : ""); failed(error))
+    return error;
+  if (temporary->name.length > 0) return kSuccess;
+  if (open == nullptr) return systemError(EBADF);
+  std::string name =
+      std::string(".scoreboard-").append(std::to_string(++temporaryCount_)).append(".tmp");
+  for (auto& entry : files) {
+    if (entry.first == open->name) entry.first = name;
+  }
+  open->name = name;
   setName(name, &temporary->name);
-  temporary->file = addHandle(name);
   return kSuccess;
 }
 
@@ -199,6 +238,15 @@ Error FakePlatform::sync(Handle file) {
   return open == nullptr ? systemError(EBADF) : kSuccess;
 }
 
+Error FakePlatform::setOwner(Handle file, unsigned owner, unsigned) {
+  FakeHandle* open = handle(file);
+  if (Error error = injectedFault(Call::kSetOwner, open ? open->name : ""); failed(error))
+    return error;
+  if (open == nullptr) return systemError(EBADF);
+  find(open->name)->owner = owner;
+  return kSuccess;
+}
+
 Error FakePlatform::setMode(Handle file, unsigned mode) {
   FakeHandle* open = handle(file);
   if (Error error = injectedFault(Call::kSetMode, open ? open->name : ""); failed(error))
@@ -210,6 +258,7 @@ Error FakePlatform::setMode(Handle file, unsigned mode) {
 
 Error FakePlatform::moveOver(const TemporaryFile& temporary, const ReplaceTarget& target) {
   if (Error error = injectedFault(Call::kMoveOver, target.name.bytes); failed(error)) return error;
+  renameBegun_ = true;
   FakeFile* from = find(temporary.name.bytes);
   if (from == nullptr) return systemError(ENOENT);
   FakeFile moved = *from;
@@ -219,8 +268,16 @@ Error FakePlatform::moveOver(const TemporaryFile& temporary, const ReplaceTarget
   return kSuccess;
 }
 
+Error FakePlatform::syncFolder(Handle folder) {
+  FakeHandle* open = handle(folder);
+  return injectedFault(Call::kSyncFolder, open ? open->name : "");
+}
+
 void FakePlatform::release(Handle file) {
-  if (FakeHandle* open = handle(file)) open->open = false;
+  FakeHandle* open = handle(file);
+  if (open == nullptr) return;
+  open->open = false;
+  if (open->name.starts_with("/unnamed-")) remove(open->name);  // gone with its last handle
 }
 
 void FakePlatform::removeTemporary(const TemporaryFile& temporary, const ReplaceTarget&) {

@@ -13,6 +13,7 @@ enum class Call {
   kAny,
   kOpenForReading,
   kRead,
+  kSkipHole,
   kClose,
   kOpenSearch,
   kNextEntry,
@@ -21,13 +22,17 @@ enum class Call {
   kCreateTemporary,
   kWrite,
   kSync,
+  kSetOwner,
   kSetMode,
+  kNameTemporary,
   kMoveOver,
+  kSyncFolder,
 };
 
 struct FakeFile {
   std::string content;
   unsigned mode = 0644;
+  unsigned owner = 0;
   bool regular = true;  // false for a directory, FIFO or device
 };
 
@@ -41,14 +46,16 @@ struct Fault {
 };
 
 // An in-memory working directory and its parent, for driving whole runs in
-// tests. It has no symbolic links, and a file created in it gets 0644, as
-// under the usual umask.
+// tests. It has no symbolic links; a file created in it gets 0644, as under
+// the usual umask, and the owner 0; a temporary file has no name until it is
+// given one, as the kernel's unnamed files, unless namedTemporaries is set.
 class FakePlatform : public Platform {
  public:
   // In directory-read order. Working-directory files by bare name, the parent's
   // as "../name".
   std::vector<std::pair<std::string, FakeFile>> files;
   Fault fault;
+  bool namedTemporaries = false;
   std::size_t readLimit = static_cast<std::size_t>(-1);  // bytes one read may return
   std::string console;
   std::string diagnostics;
@@ -64,6 +71,7 @@ class FakePlatform : public Platform {
 
   Error openForReading(const char* path, Handle* file) override;
   Error read(Handle file, unsigned char* buffer, std::size_t capacity, std::size_t* got) override;
+  Error skipHole(Handle file) override;
   Error close(Handle file) override;
   Error openSearch(Handle* search) override;
   Error nextEntry(Handle search, EntryName* name, bool* found) override;
@@ -72,8 +80,11 @@ class FakePlatform : public Platform {
   Error createTemporary(const ReplaceTarget& target, TemporaryFile* temporary) override;
   Error write(Handle file, const char* data, std::size_t size) override;
   Error sync(Handle file) override;
+  Error setOwner(Handle file, unsigned owner, unsigned group) override;
   Error setMode(Handle file, unsigned mode) override;
+  Error nameTemporary(TemporaryFile* temporary, const ReplaceTarget& target) override;
   Error moveOver(const TemporaryFile& temporary, const ReplaceTarget& target) override;
+  Error syncFolder(Handle folder) override;
   void release(Handle handle) override;
   void removeTemporary(const TemporaryFile& temporary, const ReplaceTarget& target) override;
   void writeConsole(std::string_view text) override;
@@ -94,7 +105,8 @@ class FakePlatform : public Platform {
   std::vector<FakeHandle> handles_;
   std::vector<std::string> searchNames_;
   std::size_t searchPosition_ = 0;
-  int callsOfKind_[static_cast<int>(Call::kMoveOver) + 1] = {};
+  int callsOfKind_[static_cast<int>(Call::kSyncFolder) + 1] = {};
   int temporaryCount_ = 0;
   bool ctrlBreak_ = false;
+  bool renameBegun_ = false;  // as on Linux: from then on a Ctrl-C is not noticed
 };

@@ -6,6 +6,7 @@
 #include <pwd.h>
 #include <signal.h>
 #include <stdlib.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -109,9 +110,21 @@ namespace {
       (setgroups(0, nullptr) != 0 || setgid(static_cast<gid_t>(options.gid)) != 0))
     _exit(126);
   if (options.uid != -1 && setuid(static_cast<uid_t>(options.uid)) != 0) _exit(126);
-  if (chdir(dir.c_str()) != 0) _exit(127);
+  if (options.directoryFd != -1 ? fchdir(options.directoryFd) != 0 : chdir(dir.c_str()) != 0)
+    _exit(127);
+  if (options.closedOutput) {
+    int unread[2];
+    if (pipe(unread) != 0) _exit(126);
+    close(unread[0]);
+    outputFd = unread[1];
+  }
   dup2(outputFd, STDOUT_FILENO);
   dup2(errorFd, STDERR_FILENO);
+  if (options.fileSizeLimit != -1) {
+    rlimit limit = {static_cast<rlim_t>(options.fileSizeLimit),
+                    static_cast<rlim_t>(options.fileSizeLimit)};
+    if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(126);
+  }
   if (options.ignoredSignal != 0) signal(options.ignoredSignal, SIG_IGN);
   if (options.pendingSignal != 0) {
     sigset_t set;

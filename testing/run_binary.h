@@ -41,6 +41,12 @@ struct RunOptions {
   int gid = -1;
   // Defaults to the built tool.
   std::string binary;
+  // A limit on the size of files the run writes (ulimit -f), in bytes, when not -1.
+  long fileSizeLimit = -1;
+  // Standard output is a pipe that nobody reads any more.
+  bool closedOutput = false;
+  // The working directory as an open descriptor, for a path too long to name; -1 for dir.
+  int directoryFd = -1;
 };
 
 // The full path of command, installing its Debian package with apt-get when

@@ -164,7 +164,9 @@ TEST_F(EndToEndTest, ANewPageGetsThePermissionsOfANewFile) {
 TEST_F(EndToEndTest, CtrlCEndsTheRunSilentlyAndKeepsTheOldPage) {
   result("A.TXT", "1 0 0\r\n");
   writeFile(pagePath(), kOldPage);
-  for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
+  // Every signal whose default would end the process, but those a crash raises.
+  for (int signal : {SIGINT, SIGTERM, SIGHUP, SIGUSR1, SIGUSR2, SIGALRM, SIGXCPU, SIGVTALRM,
+                     SIGPROF, SIGPWR, SIGSTKFLT, SIGIO, SIGRTMIN, SIGRTMIN + 5, SIGRTMAX}) {
     RunResult outcome = run({}, signal);
     EXPECT_EQ(outcome.status, 255) << strsignal(signal);
     EXPECT_EQ(outcome.output, "") << strsignal(signal);

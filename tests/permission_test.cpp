@@ -2,6 +2,7 @@
 // past most of these permissions, so the runs drop to an unprivileged account.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -103,6 +104,89 @@ TEST_F(PermissionTest, AnUnreadableDirectoryFileCountsAsNone) {
   EXPECT_EQ(outcome.status, 0);
   EXPECT_EQ(readFile(pagePath()).find("<a href="), std::string::npos);
   EXPECT_NE(readFile(pagePath()).find(">A.TXT</td>"), std::string::npos);
+}
+
+TEST_F(PermissionTest, ARootRunKeepsThePagesOwnerAndGroup) {
+  writeFile(contest_.work() / "A.TXT", "1 0 0\r\n");
+  writeFile(pagePath(), kOldPage);
+  giveToUser(pagePath());
+  fs::permissions(pagePath(), static_cast<fs::perms>(0600));
+  RunOptions options;
+  options.binary = binary_.string();
+  ASSERT_EQ(runProgramIn(contest_.work(), options).status, 0);
+  struct stat status;
+  ASSERT_EQ(stat(pagePath().c_str(), &status), 0);
+  EXPECT_EQ(status.st_uid, static_cast<uid_t>(account_.uid));
+  EXPECT_EQ(status.st_gid, static_cast<gid_t>(account_.gid));
+  EXPECT_EQ(status.st_mode & 07777, 0600u);
+  EXPECT_NE(readFile(pagePath()).find(">A.TXT</td>"), std::string::npos);
+}
+
+TEST_F(PermissionTest, AUserWhoMayNotGiveThePageAwayKeepsItAsTheirOwn) {
+  giveToUser(contest_.work());
+  writeFile(contest_.work() / "A.TXT", "1 0 0\r\n");
+  writeFile(pagePath(), kOldPage);
+  // The user's own page, in a group the user is not in.
+  ASSERT_EQ(chown(pagePath().c_str(), static_cast<uid_t>(account_.uid), 0), 0);
+  EXPECT_EQ(runAsUser().status, 0);
+  struct stat status;
+  ASSERT_EQ(stat(pagePath().c_str(), &status), 0);
+  EXPECT_EQ(status.st_uid, static_cast<uid_t>(account_.uid));
+  EXPECT_EQ(status.st_gid, static_cast<gid_t>(account_.gid));
+}
+
+// Links planted by another user in a folder that user may write, with the
+// tool run as root.
+TEST_F(PermissionTest, ALinkFromSomeoneElseReachesNothingOfRoots) {
+  giveToUser(contest_.work());
+  writeFile(contest_.work() / "A.TXT", "1 0 0\r\n");
+  const fs::path secret = contest_.root / "secret";
+  const std::string secretBytes = directoryRecord("A", "root's secret", "root@example.org");
+  writeFile(secret, secretBytes);
+  fs::permissions(secret, static_cast<fs::perms>(0600));
+  auto plant = [&](const fs::path& link, const fs::path& target) {
+    fs::remove(link);
+    fs::create_symlink(target, link);
+    ASSERT_EQ(
+        lchown(link.c_str(), static_cast<uid_t>(account_.uid), static_cast<gid_t>(account_.gid)),
+        0);
+  };
+  RunOptions asRoot;
+  asRoot.binary = binary_.string();
+
+  plant(pagePath(), secret);
+  RunResult outcome = runProgramIn(contest_.work(), asRoot);
+  EXPECT_EQ(outcome.status, 5);
+  EXPECT_EQ(outcome.output, "Runtime error 005 at 0004:0000.\r\n");
+  EXPECT_EQ(readFile(secret), secretBytes);
+  fs::remove(pagePath());
+
+  plant(contest_.root / "db.dat", secret);
+  EXPECT_EQ(runProgramIn(contest_.work(), asRoot).status, 0);
+  EXPECT_EQ(readFile(pagePath()).find("secret"), std::string::npos);
+  EXPECT_NE(readFile(pagePath()).find(">A.TXT</td>"), std::string::npos);
+
+  plant(contest_.work() / "B.TXT", secret);
+  outcome = runProgramIn(contest_.work(), asRoot);
+  EXPECT_EQ(outcome.status, 5);
+  EXPECT_EQ(outcome.output.substr(0, 26), "Runtime error 005 at 0005:");
+}
+
+TEST_F(PermissionTest, ALinkToAFileOfTheSameOwnerIsFollowed) {
+  giveToUser(contest_.work());
+  writeFile(contest_.work() / "A.TXT", "1 0 0\r\n");
+  fs::create_directory(contest_.root / "site");
+  writeFile(contest_.root / "site" / "page.htm", kOldPage);
+  giveToUser(contest_.root / "site" / "page.htm");
+  fs::create_symlink("../site/page.htm", pagePath());
+  ASSERT_EQ(lchown(pagePath().c_str(), static_cast<uid_t>(account_.uid),
+                   static_cast<gid_t>(account_.gid)),
+            0);
+  RunOptions asRoot;
+  asRoot.binary = binary_.string();
+  EXPECT_EQ(runProgramIn(contest_.work(), asRoot).status, 0);
+  EXPECT_TRUE(fs::is_symlink(pagePath()));
+  EXPECT_NE(readFile(contest_.root / "site" / "page.htm").find(">A.TXT</td>"), std::string::npos);
 }
 
 }  // namespace
