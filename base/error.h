@@ -21,21 +21,35 @@ enum ErrorNumber : int {
   kBeyondLimit = 201,     // input beyond one of the fixed tables
 };
 
+// Why the tool itself refused a file that the system would have let it use.
+enum Refusal : uint8_t {
+  kNotRefused,
+  kIsDirectory,
+  kIsSpecialFile,  // a FIFO, socket or device
+  kNoWriteBit,     // refused on its mode, as root could otherwise write it
+  kForeignLink,    // a symbolic link neither the user nor the file's owner made
+};
+
 // What every operation returns, through every layer. The platform fills in
-// number and systemError; the subsystem that was working adds the position it
-// was handling; the driver adds the phase when it makes the fatal stop.
+// number and systemError, or refusal; the subsystem that was working adds
+// the position it was handling; the driver adds the phase when it makes the
+// fatal stop.
 struct Error {
   int number;         // kNoError when the operation succeeded
   int systemError;    // the errno behind number; 0 when the tool itself found the fault
   uint16_t position;  // 1-based participant or directory record, 0 for none
+  Refusal refusal;
 };
 
-constexpr Error kSuccess = {kNoError, 0, 0};
+constexpr Error kSuccess = {kNoError, 0, 0, kNotRefused};
 
 constexpr bool failed(const Error& error) { return error.number != kNoError; }
 
 // A fault the tool found in its input, with no system error behind it.
-constexpr Error inputError(int number) { return {number, 0, 0}; }
+constexpr Error inputError(int number) { return {number, 0, 0, kNotRefused}; }
+
+// A file the tool will not use; always access denied, as the old tool said.
+constexpr Error refused(Refusal why) { return {kAccessDenied, 0, 0, why}; }
 
 constexpr Error atPosition(Error error, int position) {
   error.position = static_cast<uint16_t>(position);

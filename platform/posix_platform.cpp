@@ -141,7 +141,7 @@ Error pinFile(const char* path, int* pinned, struct stat* status) {
   ::close(folder);
   if (fd < 0) return lastError();
   Error error = statusOf(fd, status);
-  if (!failed(error) && !mayFollow(linkOwner, status->st_uid)) error = systemError(EACCES);
+  if (!failed(error) && !mayFollow(linkOwner, status->st_uid)) error = refused(kForeignLink);
   if (failed(error)) {
     ::close(fd);
     return error;
@@ -200,15 +200,20 @@ Error followLink(int link, ReplaceTarget* target) {
 // the kernel says for access lists, read-only mounts and other users' files
 // alike. Root may write any file, so a page without any write bit is refused
 // on its mode as well.
+Error refusalOfType(const struct stat& status) {
+  return refused(S_ISDIR(status.st_mode) ? kIsDirectory : kIsSpecialFile);
+}
+
 Error checkWritable(int pinned, const struct stat& status) {
-  if (!S_ISREG(status.st_mode) || (status.st_mode & 0222) == 0) return systemError(EACCES);
+  if (!S_ISREG(status.st_mode)) return refusalOfType(status);
+  if ((status.st_mode & 0222) == 0) return refused(kNoWriteBit);
   if (::faccessat(pinned, "", W_OK, AT_EMPTY_PATH | AT_EACCESS) != 0) return lastError();
   return kSuccess;
 }
 
 Error checkLinks(const unsigned* linkOwners, int links, unsigned fileOwner) {
   for (int i = 0; i < links; ++i) {
-    if (!mayFollow(linkOwners[i], fileOwner)) return systemError(EACCES);
+    if (!mayFollow(linkOwners[i], fileOwner)) return refused(kForeignLink);
   }
   return kSuccess;
 }
@@ -333,7 +338,7 @@ Error PosixPlatform::openForReading(const char* path, Handle* file) {
   int fd = -1;
   Error error = kSuccess;
   if (!S_ISREG(status.st_mode)) {
-    error = systemError(EACCES);
+    error = refusalOfType(status);
   } else if ((fd = reopen(pinned, status, path, O_RDONLY | O_NONBLOCK | O_NOCTTY)) < 0) {
     error = lastError();
   }

@@ -89,13 +89,16 @@ TEST_F(PosixPlatformTest, ReadsRegularFilesAndRefusesEverythingElse) {
     const char* path;
     int number;
     int systemError;
+    Refusal refusal;
   };
-  for (const Case& c :
-       {Case{"missing.txt", kFileNotFound, ENOENT}, Case{"folder.txt", kAccessDenied, EACCES},
-        Case{"pipe.txt", kAccessDenied, EACCES}, Case{"A.TXT/x", kPathNotFound, ENOTDIR}}) {
+  for (const Case& c : {Case{"missing.txt", kFileNotFound, ENOENT, kNotRefused},
+                        Case{"folder.txt", kAccessDenied, 0, kIsDirectory},
+                        Case{"pipe.txt", kAccessDenied, 0, kIsSpecialFile},
+                        Case{"A.TXT/x", kPathNotFound, ENOTDIR, kNotRefused}}) {
     readAll(c.path, &error);
     EXPECT_EQ(error.number, c.number) << c.path;
     EXPECT_EQ(error.systemError, c.systemError) << c.path;
+    EXPECT_EQ(error.refusal, c.refusal) << c.path;
   }
 }
 

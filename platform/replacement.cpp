@@ -4,12 +4,15 @@ Replacement::~Replacement() { abandonReplacement(*this); }
 
 Error beginReplacement(Replacement& replacement, const char* path, MissingTarget missing) {
   Platform& platform = replacement.platform;
+  replacement.step = Replacement::kFinding;
   if (Error error = platform.findReplaceTarget(path, &replacement.target); failed(error))
     return error;
   replacement.state = Replacement::kFound;
   if (!replacement.target.exists && missing == MissingTarget::kCreateEmpty) {
+    replacement.step = Replacement::kCreatingTarget;
     if (Error error = platform.createTarget(&replacement.target); failed(error)) return error;
   }
+  replacement.step = Replacement::kCreatingTemporary;
   if (Error error = platform.createTemporary(replacement.target, &replacement.temporary);
       failed(error))
     return error;
@@ -21,21 +24,30 @@ Error finishReplacement(Replacement& replacement, const char* data, std::size_t 
   Platform& platform = replacement.platform;
   const ReplaceTarget& target = replacement.target;
   Handle file = replacement.temporary.file;
+  Replacement::Step& step = replacement.step;
+  step = Replacement::kWriting;
   if (Error error = platform.write(file, data, size); failed(error)) return error;
+  step = Replacement::kFlushing;
   if (Error error = platform.sync(file); failed(error)) return error;
   if (target.exists) {
     // Keeps a page the web server's user owns readable to it after a run as
     // root; a process that may not give a file away keeps it as its own.
+    step = Replacement::kSettingOwner;
     Error owned = platform.setOwner(file, target.owner, target.group);
     if (failed(owned) && owned.number != kAccessDenied) return owned;
+    step = Replacement::kSettingMode;
     if (Error error = platform.setMode(file, target.mode); failed(error)) return error;
   }
+  step = Replacement::kNaming;
   if (Error error = platform.nameTemporary(&replacement.temporary, target); failed(error))
     return error;
   replacement.state = Replacement::kClosed;  // closed even when the close fails
+  step = Replacement::kClosing;
   if (Error error = platform.close(file); failed(error)) return error;
+  step = Replacement::kRenaming;
   if (Error error = platform.moveOver(replacement.temporary, target); failed(error)) return error;
   replacement.state = Replacement::kRenamed;
+  step = Replacement::kFlushingFolder;
   return platform.syncFolder(target.folder);
 }
 

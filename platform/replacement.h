@@ -31,6 +31,20 @@
 // out before the rename.
 struct Replacement {
   enum State { kInactive, kFound, kOpen, kClosed, kRenamed };
+  // The platform call under way, so that a failure can be said in words.
+  enum Step {
+    kFinding,
+    kCreatingTarget,
+    kCreatingTemporary,
+    kWriting,
+    kFlushing,
+    kSettingOwner,
+    kSettingMode,
+    kNaming,
+    kClosing,
+    kRenaming,
+    kFlushingFolder,
+  };
 
   explicit Replacement(Platform& platform) : platform(platform) {}
   Replacement(const Replacement&) = delete;
@@ -39,6 +53,7 @@ struct Replacement {
 
   Platform& platform;
   State state = kInactive;
+  Step step = kFinding;
   ReplaceTarget target;
   TemporaryFile temporary;
 };

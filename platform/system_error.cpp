@@ -1,6 +1,7 @@
 #include "platform/system_error.h"
 
 #include <cerrno>
+#include <cstring>
 
 namespace {
 
@@ -38,4 +39,13 @@ int errorNumberOf(int errnoValue) {
 
 }  // namespace
 
-Error systemError(int errnoValue) { return {errorNumberOf(errnoValue), errnoValue, 0}; }
+Error systemError(int errnoValue) {
+  return {errorNumberOf(errnoValue), errnoValue, 0, kNotRefused};
+}
+
+std::string_view describeSystemError(int errnoValue) {
+  // The C library's own words, untranslated, so that they read the same
+  // wherever the tool runs and cost no catalogue lookup.
+  const char* text = ::strerrordesc_np(errnoValue);
+  return text != nullptr ? text : "unknown system error";
+}

@@ -1,6 +1,5 @@
 #include "results/result_file.h"
 
-#include <cstddef>
 #include <string_view>
 
 #include "base/integer.h"
@@ -10,11 +9,6 @@
 
 namespace {
 
-struct NumberToken {
-  char bytes[32];
-  std::size_t length;
-};
-
 constexpr unsigned char kCarriageReturn = 13;
 constexpr unsigned char kLineFeed = 10;
 
@@ -22,15 +16,21 @@ bool isTokenByte(unsigned char byte) { return byte > 32; }
 
 bool fitsSixteenBits(int32_t value) { return value >= INT16_MIN && value <= INT16_MAX; }
 
-// Passes over bytes 0 to 32; *atToken is false when the data ended first.
-Error skipSeparators(FileReader& reader, bool* atToken) {
+// Passes over bytes 0 to 32, counting the line ends among them (CR, LF, or
+// CR LF as one); *atToken is false when the data ended first.
+Error skipSeparators(ResultReader& reader, bool* atToken) {
+  FileReader& file = reader.file;
+  bool afterCarriageReturn = false;
   for (;;) {
-    if (Error error = refillIfEmpty(reader); failed(error)) return error;
-    const unsigned char* p = reader.buffer + reader.position;
-    const unsigned char* end = reader.buffer + reader.length;
+    if (Error error = refillIfEmpty(file); failed(error)) return error;
+    const unsigned char* p = file.buffer + file.position;
+    const unsigned char* end = file.buffer + file.length;
     if (p == end) break;
-    while (p < end && !isTokenByte(*p) && *p != kEndOfData) ++p;
-    reader.position = static_cast<std::size_t>(p - reader.buffer);
+    for (; p < end && !isTokenByte(*p) && *p != kEndOfData; ++p) {
+      if (*p == kCarriageReturn || (*p == kLineFeed && !afterCarriageReturn)) ++reader.line;
+      afterCarriageReturn = *p == kCarriageReturn;
+    }
+    file.position = static_cast<std::size_t>(p - file.buffer);
     if (p < end) {
       *atToken = *p != kEndOfData;
       return kSuccess;
@@ -40,68 +40,111 @@ Error skipSeparators(FileReader& reader, bool* atToken) {
   return kSuccess;
 }
 
-// Skips bytes 0 to 32, then collects at most 32 bytes above 32. An empty token
-// means the data ended first.
-Error readToken(FileReader& reader, NumberToken* token) {
-  token->length = 0;
+// Skips bytes 0 to 32, then collects at most 32 bytes above 32 into
+// reader.place's token. An empty token means the data ended first.
+Error readToken(ResultReader& reader) {
+  FileReader& file = reader.file;
+  ResultPlace& place = reader.place;
+  place.tokenLength = 0;
   bool atToken;
   Error error = skipSeparators(reader, &atToken);
   if (failed(error) || !atToken) return error;
   std::size_t length = 0;
   for (;;) {
-    const unsigned char* p = reader.buffer + reader.position;
-    const unsigned char* end = reader.buffer + reader.length;
-    while (p < end && length < sizeof token->bytes && isTokenByte(*p)) {
-      token->bytes[length++] = static_cast<char>(*p++);
+    const unsigned char* p = file.buffer + file.position;
+    const unsigned char* end = file.buffer + file.length;
+    while (p < end && length < sizeof place.token && isTokenByte(*p)) {
+      place.token[length++] = static_cast<char>(*p++);
     }
-    reader.position = static_cast<std::size_t>(p - reader.buffer);
-    if (p < end || length == sizeof token->bytes) break;
-    error = refillIfEmpty(reader);
-    if (failed(error) || reader.ended) break;
+    file.position = static_cast<std::size_t>(p - file.buffer);
+    if (p < end || length == sizeof place.token) break;
+    error = refillIfEmpty(file);
+    if (failed(error) || file.ended) break;
   }
-  token->length = length;
+  place.tokenLength = length;
   return error;
 }
 
 // Consumes up to and including the next CR, CR LF or LF; stops before byte 26
 // and at the end of the file.
-Error skipRestOfLine(FileReader& reader) {
+Error skipRestOfLine(ResultReader& reader) {
+  FileReader& file = reader.file;
   for (;;) {
-    if (Error error = refillIfEmpty(reader); failed(error)) return error;
-    const unsigned char* p = reader.buffer + reader.position;
-    const unsigned char* end = reader.buffer + reader.length;
+    if (Error error = refillIfEmpty(file); failed(error)) return error;
+    const unsigned char* p = file.buffer + file.position;
+    const unsigned char* end = file.buffer + file.length;
     if (p == end) return kSuccess;
     while (p < end && *p != kCarriageReturn && *p != kLineFeed && *p != kEndOfData) ++p;
-    reader.position = static_cast<std::size_t>(p - reader.buffer);
+    file.position = static_cast<std::size_t>(p - file.buffer);
     if (p == end) continue;
     if (*p == kEndOfData) return kSuccess;
-    ++reader.position;
+    ++file.position;
+    ++reader.line;
     if (*p == kLineFeed) return kSuccess;
     break;
   }
   // An LF right after the CR belongs to the same line end.
-  Error error = refillIfEmpty(reader);
-  if (!failed(error) && reader.position < reader.length &&
-      reader.buffer[reader.position] == kLineFeed) {
-    ++reader.position;
+  Error error = refillIfEmpty(file);
+  if (!failed(error) && file.position < file.length && file.buffer[file.position] == kLineFeed) {
+    ++file.position;
   }
   return error;
 }
 
+// Where the numbers of the test being read stand, for the observer.
+struct TestLines {
+  int test;
+  int line;     // of the numbers read so far
+  int numbers;  // read on that line
+};
+
+// Tells the observer what reading the next number crossed: blank lines
+// before a test, the end of a short line within one, or the end of the data.
+void observe(ResultReader& reader, TestLines& lines, TestNumber which, int lineBefore,
+             bool present) {
+  ReadObserver& observer = *reader.observer;
+  if (!present) {
+    if (which == kStatusNumber) {
+      observer.dataEnded(lines.test, lineBefore);
+    } else {
+      observer.shortLine(lines.test, lines.line, lines.numbers, which, 0);
+    }
+    return;
+  }
+  if (reader.line != lineBefore) {
+    if (which == kStatusNumber) {
+      observer.blankLines(lines.test, lineBefore, reader.line - lineBefore);
+    } else {
+      observer.shortLine(lines.test, lines.line, lines.numbers, which, reader.line);
+    }
+    lines.line = reader.line;
+    lines.numbers = 0;
+  }
+  ++lines.numbers;
+}
+
 // An empty token reads as 0; anything else must be an integer text.
-Error readNumber(FileReader& reader, int32_t* value) {
-  NumberToken token;
-  if (Error error = readToken(reader, &token); failed(error)) return error;
+Error readNumber(ResultReader& reader, TestLines& lines, TestNumber which, int32_t* value) {
+  int lineBefore = reader.line;
+  if (Error error = readToken(reader); failed(error)) return error;
+  ResultPlace& place = reader.place;
+  std::string_view text(place.token, place.tokenLength);
+  if (reader.observer != nullptr) observe(reader, lines, which, lineBefore, !text.empty());
   *value = 0;
-  std::string_view text(token.bytes, token.length);
   if (text.empty() || parseInteger(text, value)) return kSuccess;
+  place.line = reader.line;
+  place.which = which;
   return inputError(kBadNumber);
 }
 
-Error readShort(FileReader& reader, int16_t* value) {
+Error readShort(ResultReader& reader, TestLines& lines, TestNumber which, int16_t* value) {
   int32_t wide;
-  if (Error error = readNumber(reader, &wide); failed(error)) return error;
-  if (!fitsSixteenBits(wide)) return inputError(kBeyondLimit);
+  if (Error error = readNumber(reader, lines, which, &wide); failed(error)) return error;
+  if (!fitsSixteenBits(wide)) {
+    reader.place.line = reader.line;
+    reader.place.which = which;
+    return inputError(kBeyondLimit);
+  }
   *value = static_cast<int16_t>(wide);
   return kSuccess;
 }
@@ -112,12 +155,12 @@ unsigned digitOf(unsigned char byte) { return unsigned{byte} - unsigned{'0'}; }
 // buffer, one space apart, S and C one digit, C perhaps after a minus sign,
 // V up to nine digits. The scan reads thousands of these; read token by
 // token instead, a 100-participant run takes about 3.8 times the
-// instructions. Any other line returns false, having
-// consumed nothing, and is then read by the full rules. The buffer's stop
-// byte ends the digit loop. An LF that a refill parts from its CR is left
-// for the next token to skip, which is all that consuming it would have done.
-// Returns where the line ends, or nullptr for a line it does not take.
-const unsigned char* readCommonLine(const unsigned char* p, TestResult* result) {
+// instructions. Any other line returns nullptr, having consumed nothing, and
+// is then read by the full rules; so is a line whose CR ends the buffer,
+// since the LF that may follow it belongs to the same line end. The
+// buffer's stop byte at end ends the digit loop. Returns where the line ends.
+const unsigned char* readCommonLine(const unsigned char* p, const unsigned char* end,
+                                    TestResult* result) {
   unsigned status = digitOf(p[0]);
   if (status > 9 || p[1] != ' ') return nullptr;
   uint32_t value = digitOf(p[2]);
@@ -135,10 +178,10 @@ const unsigned char* readCommonLine(const unsigned char* p, TestResult* result) 
   if (code > 9) return nullptr;
   if (q[1] == kLineFeed) {
     q += 2;
-  } else if (q[1] == kCarriageReturn) {
+  } else if (q[1] == kCarriageReturn && q + 2 < end) {
     q += q[2] == kLineFeed ? 3 : 2;
   } else {
-    return nullptr;  // more on the line, or the end of the data
+    return nullptr;  // more on the line, or the end of the data or of the buffer
   }
   result->status = static_cast<int16_t>(status);
   result->code = static_cast<int16_t>(negative ? -static_cast<int>(code) : static_cast<int>(code));
@@ -146,10 +189,11 @@ const unsigned char* readCommonLine(const unsigned char* p, TestResult* result) 
   return q;
 }
 
-Error readTestByTokens(FileReader& reader, TestResult* result) {
-  Error error = readShort(reader, &result->status);
-  if (!failed(error)) error = readNumber(reader, &result->value);
-  if (!failed(error)) error = readShort(reader, &result->code);
+Error readTestByTokens(ResultReader& reader, int test, TestResult* result) {
+  TestLines lines = {test, reader.line, 0};
+  Error error = readShort(reader, lines, kStatusNumber, &result->status);
+  if (!failed(error)) error = readNumber(reader, lines, kValueNumber, &result->value);
+  if (!failed(error)) error = readShort(reader, lines, kCodeNumber, &result->code);
   if (!failed(error)) error = skipRestOfLine(reader);
   return error;
 }
@@ -161,33 +205,53 @@ int32_t pointsFor(const TestResult& result, int test, const Settings& settings) 
 
 }  // namespace
 
-Error readTests(FileReader& reader, const Settings& settings, Participant& participant) {
+void startResultReader(ResultReader& reader, Platform& platform, Handle file,
+                       ReadObserver* observer) {
+  startReading(reader.file, platform, file, kEndOfData, Zeros::kSeparators);
+  reader.line = 1;
+  reader.place.test = 0;
+  reader.place.line = 0;
+  reader.place.which = kStatusNumber;
+  reader.place.tokenLength = 0;
+  reader.observer = observer;
+}
+
+Error readTests(ResultReader& reader, const Settings& settings, Participant& participant) {
   participant.total = 0;
   if (settings.testCount > kMaxTests) return inputError(kBeyondLimit);
   if (settings.testCount <= 0) return kSuccess;
+  FileReader& file = reader.file;
   // One refill up front lets the common-line path take the first line too; a
   // line it cannot take, a buffer run dry included, goes token by token.
-  if (Error error = refillIfEmpty(reader); failed(error)) return error;
+  if (Error error = refillIfEmpty(file); failed(error)) return error;
   // The position stays in a local that no store into the results can
   // alias, and goes back into the reader only around the token-by-token
   // path: about 2% of a 100-participant run.
-  const unsigned char* at = reader.buffer + reader.position;
+  const unsigned char* at = file.buffer + file.position;
+  const unsigned char* end = file.buffer + file.length;
+  // A common line moves the line and the test number on by one each, so
+  // only the token-by-token path needs to count lines.
+  int lineAhead = 0;
   int32_t total = 0;
   for (int test = 1; test <= settings.testCount; ++test) {
     TestResult& result = participant.results[test];
-    if (const unsigned char* next = readCommonLine(at, &result)) {
+    if (const unsigned char* next = readCommonLine(at, end, &result)) {
       at = next;
     } else {
-      reader.position = static_cast<std::size_t>(at - reader.buffer);
-      if (Error error = readTestByTokens(reader, &result); failed(error)) {
+      file.position = static_cast<std::size_t>(at - file.buffer);
+      reader.line = test + lineAhead;
+      if (Error error = readTestByTokens(reader, test, &result); failed(error)) {
+        reader.place.test = test;
         participant.total = total;
         return error;
       }
-      at = reader.buffer + reader.position;
+      lineAhead = reader.line - test - 1;
+      at = file.buffer + file.position;
+      end = file.buffer + file.length;
     }
     total += pointsFor(result, test, settings);
   }
-  reader.position = static_cast<std::size_t>(at - reader.buffer);
+  file.position = static_cast<std::size_t>(at - file.buffer);
   participant.total = total;
   return kSuccess;
 }

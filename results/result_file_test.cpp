@@ -12,6 +12,7 @@ namespace {
 struct Outcome {
   int error;
   Participant participant;
+  ResultPlace place;
 };
 
 // Three bytes a read, so that tokens and line ends straddle buffer refills,
@@ -24,10 +25,11 @@ Outcome readFile(const std::string& content, Settings settings, std::size_t read
   platform.readLimit = readSize;
   Handle file;
   EXPECT_FALSE(failed(platform.openForReading("A.TXT", &file)));
-  static FileReader reader;
-  startReading(reader, platform, file, kEndOfData, Zeros::kSeparators);
+  static ResultReader reader;
+  startResultReader(reader, platform, file, nullptr);
   Outcome outcome{};
   outcome.error = readTests(reader, settings, outcome.participant).number;
+  outcome.place = reader.place;
   return outcome;
 }
 
@@ -119,6 +121,38 @@ TEST(ReadTestsTest, RejectsTokensThatAreNotIntegersAndValuesBeyondTheFields) {
     for (std::size_t readSize : kReadSizes) {
       EXPECT_EQ(readFile(c.content, withTests(c.testCount), readSize).error, c.expected)
           << c.label << ", " << readSize << " bytes a read";
+    }
+  }
+}
+
+struct PlaceCase {
+  const char* label;
+  std::string content;
+  int test;
+  int line;
+  TestNumber which;
+  std::string token;
+};
+
+const PlaceCase kPlaceCases[] = {
+    {"on the first line", "1 0 O\r\n", 1, 1, kCodeNumber, "O"},
+    {"after common lines", "1 0 0\r\n1 0 0\n1 0 0\r0 x 0\r\n", 4, 4, kValueNumber, "x"},
+    {"after blank lines", "1 0 0\r\n\r\n\n\r\n1e3 0 0\r\n", 2, 5, kStatusNumber, "1e3"},
+    {"a short line moves the rest down", "1 100\r\n1 0 0\r\n1 0 -\r\n", 2, 3, kCodeNumber, "-"},
+    {"lines of many numbers", "1 0 0 9 9\n1 0 0 8\n$G 0 0\n", 3, 3, kStatusNumber, "$G"},
+    {"a status beyond 16 bits", "1 0 0\n1 0 0\n40000 0 0\n", 3, 3, kStatusNumber, "40000"},
+};
+
+TEST(ReadTestsTest, SaysWhereTheBadNumberStands) {
+  for (const PlaceCase& c : kPlaceCases) {
+    for (std::size_t readSize : kReadSizes) {
+      SCOPED_TRACE(std::string(c.label) + ", " + std::to_string(readSize) + " bytes a read");
+      Outcome outcome = readFile(c.content, withTests(5), readSize);
+      EXPECT_NE(outcome.error, kNoError);
+      EXPECT_EQ(outcome.place.test, c.test);
+      EXPECT_EQ(outcome.place.line, c.line);
+      EXPECT_EQ(outcome.place.which, c.which);
+      EXPECT_EQ(std::string(outcome.place.token, outcome.place.tokenLength), c.token);
     }
   }
 }

@@ -1,7 +1,6 @@
 #include "results/scan.h"
 
 #include "platform/owners.h"
-#include "results/result_file.h"
 
 namespace {
 
@@ -9,12 +8,16 @@ char lowerCase(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A'
 
 // Opens by the name the directory read gave, not by the 12-byte copy kept for the page.
 Error readParticipant(Platform& platform, const EntryName& name, const Settings& settings,
-                      Participant& participant) {
+                      Participant& participant, ScanPlace* place, ScanObserver* observer) {
+  place->inFile.test = 0;
   OwnedHandle file(platform);
   if (Error error = file.openForReading(name.bytes); failed(error)) return error;
-  FileReader reader;
-  startReading(reader, platform, file.handle(), kEndOfData, Zeros::kSeparators);
-  if (Error error = readTests(reader, settings, participant); failed(error)) return error;
+  ResultReader reader;
+  startResultReader(reader, platform, file.handle(), observer);
+  if (Error error = readTests(reader, settings, participant); failed(error)) {
+    place->inFile = reader.place;
+    return error;
+  }
   return file.close();
 }
 
@@ -28,18 +31,27 @@ Error addParticipant(ParticipantTable& table, const EntryName& name) {
 }
 
 Error scanEntries(Platform& platform, Handle search, const Settings& settings,
-                  ParticipantTable& table) {
+                  ParticipantTable& table, ScanPlace* place, ScanObserver* observer) {
   for (;;) {
-    EntryName name;
+    EntryName& name = place->entry;
     bool found = false;
     // A failing directory read is not the end of the entries: a page that
     // silently missed participants would be published as a success.
-    if (Error error = platform.nextEntry(search, &name, &found); failed(error)) return error;
+    if (Error error = platform.nextEntry(search, &name, &found); failed(error)) {
+      name.length = 0;
+      return error;
+    }
     if (!found) return kSuccess;
     if (!isResultFileName(std::string_view(name.bytes, name.length))) continue;
     if (Error error = addParticipant(table, name); failed(error)) return error;
-    Error error = readParticipant(platform, name, settings, table.entries[table.count]);
-    if (failed(error)) return atPosition(error, table.count);
+    if (observer != nullptr) observer->fileStarted(table.count, name);
+    Error error =
+        readParticipant(platform, name, settings, table.entries[table.count], place, observer);
+    if (!failed(error)) continue;
+    error = atPosition(error, table.count);
+    bool tooManyTests = error.number == kBeyondLimit && place->inFile.test == 0;
+    if (observer == nullptr || tooManyTests) return error;
+    observer->fileFailed(table.count, error, *place);
   }
 }
 
@@ -55,9 +67,13 @@ bool isResultFileName(std::string_view name) {
   return true;
 }
 
-Error scanResults(Platform& platform, const Settings& settings, ParticipantTable& table) {
+Error scanResults(Platform& platform, const Settings& settings, ParticipantTable& table,
+                  ScanPlace* place, ScanObserver* observer) {
   table.count = 0;
+  place->entry.length = 0;
+  place->entry.bytes[0] = '\0';
+  place->inFile.test = 0;
   OwnedHandle search(platform);
   if (Error error = search.openSearch(); failed(error)) return error;
-  return scanEntries(platform, search.handle(), settings, table);
+  return scanEntries(platform, search.handle(), settings, table, place, observer);
 }

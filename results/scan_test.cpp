@@ -25,6 +25,7 @@ TEST(IsResultFileNameTest, MatchesTxtInAnyCaseAfterAtLeastOneByte) {
 }
 
 ParticipantTable table;
+ScanPlace place;
 
 std::vector<std::string> fileNames(const ParticipantTable& t) {
   std::vector<std::string> names;
@@ -40,7 +41,7 @@ TEST(ScanResultsTest, TakesMatchingEntriesInDirectoryOrder) {
   platform.addFile("notes.md", "x");
   platform.addFile(".hidden.TXT", "");
   platform.addFile("../db.dat", "");
-  EXPECT_FALSE(failed(scanResults(platform, kDefaultSettings, table)));
+  EXPECT_FALSE(failed(scanResults(platform, kDefaultSettings, table, &place)));
   EXPECT_EQ(fileNames(table), (std::vector<std::string>{"zed.txt", "ALICE.TXT", ".hidden.TXT"}));
   EXPECT_EQ(table.entries[1].total, 5);
   EXPECT_EQ(table.entries[2].total, 10);
@@ -51,7 +52,7 @@ TEST(ScanResultsTest, TakesMatchingEntriesInDirectoryOrder) {
 TEST(ScanResultsTest, KeepsTwelveBytesOfALongNameButOpensTheWholeOne) {
   FakePlatform platform;
   platform.addFile("A-VERY-LONG-NAME.TXT", "1 0 0\n");
-  EXPECT_FALSE(failed(scanResults(platform, kDefaultSettings, table)));
+  EXPECT_FALSE(failed(scanResults(platform, kDefaultSettings, table, &place)));
   ASSERT_EQ(table.count, 1);
   EXPECT_EQ(view(table.entries[1].fileName), "A-VERY-LONG-");
   EXPECT_EQ(table.entries[1].total, 5);
@@ -61,7 +62,7 @@ TEST(ScanResultsTest, NoResultFilesGiveAnEmptyTable) {
   FakePlatform platform;
   platform.addFile("index.htm", "");
   Settings manyTests = {30, 10, 5, 10};  // beyond the table, but no file meets it
-  EXPECT_FALSE(failed(scanResults(platform, manyTests, table)));
+  EXPECT_FALSE(failed(scanResults(platform, manyTests, table, &place)));
   EXPECT_EQ(table.count, 0);
 }
 
@@ -123,9 +124,12 @@ TEST(ScanResultsTest, StopsWithTheErrorAndThePositionBeingHandled) {
       platform.addFile(std::string("P").append(std::to_string(i)).append(".TXT"), "1 0 0\n");
     if (c.secondIsNotRegular) platform.files[1].second.regular = false;
     platform.fault = c.fault;
-    Error error = scanResults(platform, c.settings, table);
+    Error error = scanResults(platform, c.settings, table, &place);
     EXPECT_EQ(error.number, c.errorNumber) << c.label;
     EXPECT_EQ(error.position, c.position) << c.label;
+    std::string expectedEntry =
+        c.position == 0 ? "" : std::string("P").append(std::to_string(c.position)).append(".TXT");
+    EXPECT_EQ(std::string(place.entry.bytes, place.entry.length), expectedEntry) << c.label;
     EXPECT_EQ(platform.openHandles(), 0) << c.label;
   }
 }

@@ -2,7 +2,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <string_view>
 
 #include "base/integer.h"
 
@@ -12,17 +11,20 @@ bool isArgumentByte(char c) { return static_cast<unsigned char>(c) > 32; }
 
 constexpr int kSettingCount = 4;
 
-// Collects the first five arguments, enough to tell "exactly four" from any other count.
+// Counts every argument but keeps only the first five, enough to tell
+// "exactly four" from any other count.
 int splitArguments(int argc, const char* const* argv, std::string_view (&arguments)[5]) {
   int count = 0;
-  for (int i = 1; i < argc && count <= kSettingCount; ++i) {
+  for (int i = 1; i < argc; ++i) {
     const char* p = argv[i];
-    while (*p != '\0' && count <= kSettingCount) {
+    while (*p != '\0') {
       while (*p != '\0' && !isArgumentByte(*p)) ++p;
       const char* start = p;
       while (isArgumentByte(*p)) ++p;
-      if (p != start)
-        arguments[count++] = std::string_view(start, static_cast<std::size_t>(p - start));
+      if (p == start) continue;
+      if (count <= kSettingCount)
+        arguments[count] = std::string_view(start, static_cast<std::size_t>(p - start));
+      ++count;
     }
   }
   return count;
@@ -35,16 +37,47 @@ bool readSetting(std::string_view argument, int16_t* setting) {
   return true;
 }
 
+CommandLine::Request requestOf(int argc, const char* const* argv) {
+  if (argc != 2) return CommandLine::kRun;
+  std::string_view only = argv[1];
+  if (only == "--help" || only == "-h") return CommandLine::kHelp;
+  if (only == "--version") return CommandLine::kVersion;
+  return CommandLine::kRun;
+}
+
 }  // namespace
 
-bool readSettings(int argc, const char* const* argv, Settings* settings) {
+CommandLine readCommandLine(int argc, const char* const* argv, Settings* settings) {
   *settings = kDefaultSettings;
+  CommandLine line = {requestOf(argc, argv), 0, 0, {}};
+  if (line.request != CommandLine::kRun) return line;
   std::string_view arguments[kSettingCount + 1];
-  if (splitArguments(argc, argv, arguments) != kSettingCount) return true;
+  line.count = splitArguments(argc, argv, arguments);
+  if (line.count != kSettingCount) return line;
   int16_t* fields[kSettingCount] = {&settings->testCount, &settings->firstTierLast,
                                     &settings->firstTierPoints, &settings->secondTierPoints};
   for (int i = 0; i < kSettingCount; ++i) {
-    if (!readSetting(arguments[i], fields[i])) return false;
+    if (!readSetting(arguments[i], fields[i])) {
+      line.badArgument = i + 1;
+      line.badText = arguments[i];
+      return line;
+    }
   }
+  return line;
+}
+
+void describeBadArgument(Message& out, const CommandLine& line) {
+  append(out, "argument ");
+  appendNumber(out, line.badArgument);
+  append(out, ": ");
+  appendQuoted(out, line.badText);
+  append(out, " is not an integer from -32768 to 32767");
+}
+
+bool describeArgumentCount(Message& out, const CommandLine& line) {
+  if (line.count == 0 || line.count == kSettingCount) return false;
+  appendNumber(out, line.count);
+  append(out, line.count == 1 ? " argument given" : " arguments given");
+  append(out, ", a run takes 4 or none: scoring with the defaults 20 10 5 10");
   return true;
 }

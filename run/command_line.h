@@ -1,8 +1,29 @@
 #pragma once
 
+#include <string_view>
+
+#include "base/printable.h"
 #include "results/settings.h"
 
-// Exactly four arguments set all four settings; any other number leaves the
-// defaults. argv's texts are cut into arguments at every byte 0 to 32.
-// Returns false for a bad argument: not an integer text, or beyond 16 bits.
-bool readSettings(int argc, const char* const* argv, Settings* settings);
+// What the command line asks for: a run, or the usage or version alone.
+struct CommandLine {
+  enum Request { kRun, kHelp, kVersion };
+  Request request;
+  int count;  // arguments, once argv's texts are cut at every byte 0 to 32
+  // The first of exactly four arguments that is not an integer from -32768
+  // to 32767, 1 to 4; 0 when there is none.
+  int badArgument;
+  std::string_view badText;
+};
+
+// "--help", "-h" or "--version" as the only argument asks for the usage or
+// the version. Otherwise exactly four arguments set all four settings, and
+// any other number leaves the defaults.
+CommandLine readCommandLine(int argc, const char* const* argv, Settings* settings);
+
+// "argument 2: 'six' is not an integer from -32768 to 32767".
+void describeBadArgument(Message& out, const CommandLine& line);
+
+// For a count of arguments neither 0 nor 4: "3 arguments given, a run takes
+// 4 or none: scoring with the defaults 20 10 5 10". False for 0 and 4.
+bool describeArgumentCount(Message& out, const CommandLine& line);

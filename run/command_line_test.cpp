@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace {
@@ -45,15 +46,70 @@ const SettingsCase kSettingsCases[] = {
     {"-32769 is beyond 16 bits", {"1", "1", "1", "-32769"}, std::nullopt},
 };
 
-TEST(ReadSettingsTest, TakesExactlyFourArgumentsOrTheDefaults) {
+CommandLine read(const std::vector<const char*>& arguments, Settings* settings) {
+  std::vector<const char*> argv = {"scoreboard"};
+  argv.insert(argv.end(), arguments.begin(), arguments.end());
+  return readCommandLine(static_cast<int>(argv.size()), argv.data(), settings);
+}
+
+TEST(ReadCommandLineTest, TakesExactlyFourArgumentsOrTheDefaults) {
   for (const SettingsCase& c : kSettingsCases) {
-    std::vector<const char*> argv = {"scoreboard"};
-    argv.insert(argv.end(), c.arguments.begin(), c.arguments.end());
     Settings settings{};
-    bool ok = readSettings(static_cast<int>(argv.size()), argv.data(), &settings);
+    CommandLine line = read(c.arguments, &settings);
+    EXPECT_EQ(line.request, CommandLine::kRun) << c.label;
+    bool ok = line.badArgument == 0;
     EXPECT_EQ(ok, c.expected.has_value()) << c.label;
     if (ok && c.expected.has_value()) {
       EXPECT_TRUE(settings == *c.expected) << c.label;
+    }
+  }
+}
+
+TEST(ReadCommandLineTest, HelpAndVersionOnlyAsTheOnlyArgument) {
+  struct Case {
+    std::vector<const char*> arguments;
+    CommandLine::Request request;
+  };
+  const Case kCases[] = {
+      {{"--help"}, CommandLine::kHelp},
+      {{"-h"}, CommandLine::kHelp},
+      {{"--version"}, CommandLine::kVersion},
+      {{"--help", "1"}, CommandLine::kRun},
+      {{" --help"}, CommandLine::kRun},
+      {{"-help"}, CommandLine::kRun},
+      {{"1", "2", "3", "--help"}, CommandLine::kRun},
+  };
+  for (const Case& c : kCases) {
+    Settings settings{};
+    EXPECT_EQ(read(c.arguments, &settings).request, c.request) << c.arguments[0];
+  }
+}
+
+TEST(ReadCommandLineTest, SaysWhichArgumentIsBadAndWhatCountWasGiven) {
+  Settings settings;
+  Message words{};
+  describeBadArgument(words, read({"12", "six", "5", "10"}, &settings));
+  EXPECT_EQ(std::string(view(words)), "argument 2: 'six' is not an integer from -32768 to 32767");
+
+  struct Case {
+    std::vector<const char*> arguments;
+    const char* warning;  // nullptr: no warning
+  };
+  const Case kCases[] = {
+      {{}, nullptr},
+      {{"1", "2", "3", "4"}, nullptr},
+      {{"12 6", "5"},
+       "3 arguments given, a run takes 4 or none: scoring with the defaults 20 10 5 10"},
+      {{"12"}, "1 argument given, a run takes 4 or none: scoring with the defaults 20 10 5 10"},
+      {{"1 2 3 4 5 6 7 8"},
+       "8 arguments given, a run takes 4 or none: scoring with the defaults 20 10 5 10"},
+  };
+  for (const Case& c : kCases) {
+    Message warning{};
+    bool warned = describeArgumentCount(warning, read(c.arguments, &settings));
+    EXPECT_EQ(warned, c.warning != nullptr);
+    if (c.warning != nullptr) {
+      EXPECT_EQ(std::string(view(warning)), c.warning);
     }
   }
 }

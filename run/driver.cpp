@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "base/printable.h"
 #include "directory/directory.h"
 #include "platform/replacement.h"
 #include "report/page.h"
@@ -11,8 +12,36 @@
 #include "run/command_line.h"
 #include "run/exit_status.h"
 #include "run/fatal_stop.h"
+#include "run/stop_words.h"
 
 namespace {
+
+constexpr std::string_view kUsage =
+    "Usage: scoreboard [TESTS FIRST-TIER-LAST FIRST-TIER-POINTS SECOND-TIER-POINTS]\n"
+    "Score the result files in the working directory and write them, ranked, to\n"
+    "index.htm as one HTML table.\n"
+    "\n"
+    "  TESTS               tests read from each result file, at most 20 (default 20)\n"
+    "  FIRST-TIER-LAST     the last test of the first tier (default 10)\n"
+    "  FIRST-TIER-POINTS   points for each passed test of the first tier (default 5)\n"
+    "  SECOND-TIER-POINTS  points for each passed test above it (default 10)\n"
+    "\n"
+    "Give all four or none: any other number of arguments means the defaults.\n"
+    "An integer may be hexadecimal after '$' ('$14' is 20; quote it in a shell).\n"
+    "\n"
+    "Reads   NAME.TXT, one per participant, three numbers a test: status (1 is\n"
+    "        passed), a value, and the reason code (-1 T, 0 F, 1 O)\n"
+    "        ../db.dat, display names and e-mail addresses (scoreboard-directory)\n"
+    "Writes  index.htm, replaced in one rename; nothing else\n"
+    "\n"
+    "Exit status: 0 the page was written, 1 a bad argument, 255 a keyboard break,\n"
+    "any other a fatal stop with that error number, shown as\n"
+    "\"Runtime error NNN at PPPP:QQQQ.\" and in words on standard error.\n"
+    "\n"
+    "Check a folder without writing anything: scoreboard-check.\n"
+    "Full documentation: man scoreboard.\n";
+
+constexpr std::string_view kVersion = "scoreboard " SCOREBOARD_VERSION "\n";
 
 // The tables a run fills, for as long as it runs; static storage, since the
 // page buffer is too large to want on the stack.
@@ -21,6 +50,8 @@ struct Run {
   Directory directory;
   ParticipantTable participants;
   PageText pageText;
+  ScanPlace scanPlace;
+  Message words;  // what a fatal stop says to people
 };
 
 // How the phases ended: the exit status, and the stop when it was a fatal one.
@@ -29,24 +60,54 @@ struct Outcome {
   std::optional<FatalStop> stop;
 };
 
-Outcome stopAt(Phase phase, const Error& error) {
+// The driver's one way to a fatal stop: the phase goes with the error, and
+// the words are found while what the run was doing is still at hand.
+Outcome stopAt(Run& run, Phase phase, const Error& error, const Replacement& page) {
+  run.words.length = 0;
+  describeStop(run.words, phase, error, {run.settings, run.scanPlace, page});
   return {error.number, FatalStop{error.number, phase, error.position}};
 }
 
-Outcome runPhases(Platform& platform, int argc, const char* const* argv, Run& run) {
-  if (!readSettings(argc, argv, &run.settings)) return {kExitBadArgument, std::nullopt};
-  if (Error error = loadDirectory(platform, run.directory); failed(error))
-    return stopAt(kPhaseDirectoryLoad, error);
+Outcome runPhases(Platform& platform, Run& run) {
   // The page's owner: the temporary file goes on every way out but the rename.
   Replacement page(platform);
-  if (Error error = preparePage(page); failed(error)) return stopAt(kPhasePageCreation, error);
-  if (Error error = scanResults(platform, run.settings, run.participants); failed(error))
-    return stopAt(kPhaseResultScan, error);
+  if (Error error = loadDirectory(platform, run.directory); failed(error))
+    return stopAt(run, kPhaseDirectoryLoad, error, page);
+  if (Error error = preparePage(page); failed(error))
+    return stopAt(run, kPhasePageCreation, error, page);
+  Error scanned = scanResults(platform, run.settings, run.participants, &run.scanPlace);
+  if (failed(scanned)) return stopAt(run, kPhaseResultScan, scanned, page);
   rankParticipants(run.participants);
   formatPage(run.settings, run.participants, run.directory, run.pageText);
   if (Error error = writePage(page, run.pageText); failed(error))
-    return stopAt(kPhasePageWriting, error);
+    return stopAt(run, kPhasePageWriting, error, page);
   return {kExitSuccess, std::nullopt};
+}
+
+void sayToPerson(Platform& platform, const Message& words) {
+  Message line{};
+  append(line, "scoreboard: ");
+  append(line, view(words));
+  append(line, "\n");
+  platform.writeDiagnostic(view(line));
+}
+
+// Reads the command line; a run goes on only when it returns nullopt.
+std::optional<Outcome> readArguments(Platform& platform, int argc, const char* const* argv,
+                                     Run& run) {
+  CommandLine line = readCommandLine(argc, argv, &run.settings);
+  if (line.request != CommandLine::kRun) {
+    platform.writeConsole(line.request == CommandLine::kHelp ? kUsage : kVersion);
+    return Outcome{kExitSuccess, std::nullopt};
+  }
+  Message words{};
+  if (line.badArgument != 0) {
+    describeBadArgument(words, line);
+    sayToPerson(platform, words);
+    return Outcome{kExitBadArgument, std::nullopt};
+  }
+  if (describeArgumentCount(words, line)) sayToPerson(platform, words);
+  return std::nullopt;
 }
 
 }  // namespace
@@ -55,10 +116,12 @@ int runScoreboard(Platform& platform, int argc, const char* const* argv) {
   static Run run;
   Outcome outcome;
   try {
-    outcome = runPhases(platform, argc, argv, run);
+    std::optional<Outcome> early = readArguments(platform, argc, argv, run);
+    outcome = early ? *early : runPhases(platform, run);
   } catch (const KeyboardBreak&) {
     return kExitBreak;
   }
+  if (outcome.stop) sayToPerson(platform, run.words);
   if (platform.ctrlBreakPressed()) {
     platform.writeConsole("^C\r\n");
     return kExitBreak;

@@ -111,7 +111,8 @@ Error FakePlatform::openForReading(const char* path, Handle* file) {
   if (Error error = injectedFault(Call::kOpenForReading, path); failed(error)) return error;
   FakeFile* found = find(path);
   if (found == nullptr) return systemError(ENOENT);
-  if (!found->regular || (found->mode & 0444) == 0) return systemError(EACCES);
+  if (!found->regular) return refused(kIsDirectory);
+  if ((found->mode & 0444) == 0) return systemError(EACCES);
   *file = addHandle(path);
   return kSuccess;
 }
@@ -161,7 +162,8 @@ Error FakePlatform::nextEntry(Handle, EntryName* name, bool* found) {
 Error FakePlatform::findReplaceTarget(const char* path, ReplaceTarget* target) {
   if (Error error = injectedFault(Call::kFindReplaceTarget, path); failed(error)) return error;
   FakeFile* file = find(path);
-  if (file != nullptr && (!file->regular || (file->mode & 0222) == 0)) return systemError(EACCES);
+  if (file != nullptr && !file->regular) return refused(kIsDirectory);
+  if (file != nullptr && (file->mode & 0222) == 0) return refused(kNoWriteBit);
   setName(path, &target->name);
   target->exists = file != nullptr;
   target->mode = file != nullptr ? file->mode : 0;

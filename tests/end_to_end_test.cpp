@@ -30,7 +30,7 @@ unsigned modeOf(const fs::path& path) {
 }
 
 class EndToEndTest : public ::testing::Test {
- protected:
+ public:
   void SetUp() override { contest_ = makeContest(); }
   void TearDown() override { removeContest(contest_); }
 
@@ -55,6 +55,7 @@ TEST_F(EndToEndTest, WritesTheScoredPageFromLfAndCrLfFiles) {
   RunResult outcome = run({"5", "2", "3", "7"});
   EXPECT_EQ(outcome.status, 0);
   EXPECT_EQ(outcome.output, "");
+  EXPECT_EQ(outcome.errors, "") << "a complete run is silent, so cron stays quiet";
   EXPECT_EQ(readFile(pagePath()), page(row("ALICE.TXT", marks("..T.O"), "13")));
   EXPECT_EQ(listDirectory(work()), (std::vector<std::string>{"ALICE.TXT", "index.htm"}));
 }
@@ -233,6 +234,77 @@ TEST_F(EndToEndTest, AShortDirectoryRecordLeavesThePageUntouched) {
   EXPECT_EQ(outcome.output, "Runtime error 100 at 0002:0002.\r\n");
   EXPECT_EQ(readFile(pagePath()), kOldPage);
   EXPECT_EQ(listDirectory(work()), (std::vector<std::string>{"BOB.TXT", "index.htm"}));
+}
+
+TEST_F(EndToEndTest, HelpAndVersionReadAndWriteNothing) {
+  result("A.TXT", "1 0 0\r\n");
+  for (const char* request : {"--help", "-h", "--version"}) {
+    RunResult outcome = run({request});
+    EXPECT_EQ(outcome.status, 0) << request;
+    EXPECT_EQ(outcome.errors, "") << request;
+    EXPECT_FALSE(fs::exists(pagePath())) << request;
+  }
+  EXPECT_TRUE(run({"--help"}).output.starts_with("Usage: scoreboard [TESTS FIRST-TIER-LAST"));
+  EXPECT_EQ(run({"--version"}).output, "scoreboard " SCOREBOARD_VERSION "\n");
+  writeFile(pagePath(), kOldPage);
+  EXPECT_EQ(run({"-h"}).status, 0);
+  EXPECT_EQ(readFile(pagePath()), kOldPage);
+  EXPECT_EQ(listDirectory(work()), (std::vector<std::string>{"A.TXT", "index.htm"}));
+}
+
+TEST_F(EndToEndTest, AFatalStopSaysWhatWentWrongOnStandardError) {
+  struct Case {
+    const char* label;
+    void (*arrange)(EndToEndTest&);
+    std::string output;
+    std::string errors;
+  };
+  const Case kCases[] = {
+      {"a typo in a result file",
+       [](EndToEndTest& t) { t.result("lukas.txt", "1 0 0\r\n1 0 0\r\n1 0 0\r\nO 0 0\r\n"); },
+       "Runtime error 106 at 0005:0001.\r\n",
+       "scoreboard: lukas.txt: line 4, test 4: the status 'O' is not an integer (result file 1 "
+       "in the order the directory lists them)\n"},
+      {"a short directory record",
+       [](EndToEndTest& t) { t.directoryFile(directoryRecord("BOB", "Bob", "b@x") + "short"); },
+       "Runtime error 100 at 0002:0002.\r\n",
+       "scoreboard: ../db.dat: record 2 is cut short: the file must be whole records of 111 "
+       "bytes\n"},
+      {"a page that is a directory", [](EndToEndTest& t) { fs::create_directory(t.pagePath()); },
+       "Runtime error 005 at 0004:0000.\r\n",
+       "scoreboard: index.htm: is a directory, not a page a run can replace\n"},
+      {"a file name that would recolour the terminal",
+       [](EndToEndTest& t) {
+         t.result("red\x1b[31m.txt",
+                  "1 2 \x9b"
+                  "0m\r\n");
+       },
+       "Runtime error 106 at 0005:0001.\r\n",
+       "scoreboard: red\\x1b[31m.txt: line 1, test 1: the reason code '\\x9b0m' is not an "
+       "integer (result file 1 in the order the directory lists them)\n"},
+  };
+  for (const Case& c : kCases) {
+    TearDown();
+    SetUp();
+    c.arrange(*this);
+    RunResult outcome = run({"4", "4", "5", "5"});
+    EXPECT_EQ(outcome.output, c.output) << c.label;
+    EXPECT_EQ(outcome.errors, c.errors) << c.label;
+  }
+}
+
+TEST_F(EndToEndTest, AForgottenArgumentIsSaidButTheDefaultsStand) {
+  result("A.TXT", "1 0 0\r\n");
+  RunResult outcome = run({"12", "6", "5"});
+  EXPECT_EQ(outcome.status, 0);
+  EXPECT_EQ(outcome.output, "");
+  EXPECT_EQ(outcome.errors,
+            "scoreboard: 3 arguments given, a run takes 4 or none: scoring with the defaults 20 "
+            "10 5 10\n");
+  outcome = run({"12", "six", "5", "10"});
+  EXPECT_EQ(outcome.status, 1);
+  EXPECT_EQ(outcome.errors,
+            "scoreboard: argument 2: 'six' is not an integer from -32768 to 32767\n");
 }
 
 }  // namespace

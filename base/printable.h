@@ -1,0 +1,25 @@
+#pragma once
+
+#include <cstddef>
+#include <string_view>
+
+#include "base/text.h"
+
+// One line of words for a person, built without allocation: the run builds
+// them only when it stops, the tools for every finding.
+using Message = Text<1024>;
+
+// Appends text so that a terminal shows it and acts on none of it: a file
+// name, a token or a display name comes from outside and could otherwise move
+// the cursor, recolour the screen or reorder what follows. Control bytes, the
+// C1 controls and the direction overrides written in UTF-8, and bytes that
+// are not UTF-8 at all become \xHH; a backslash becomes \\. Printable UTF-8
+// passes as it is.
+void appendPrintable(Message& out, std::string_view text);
+
+// The same in single quotes, a quote inside written \', and cut after most
+// bytes of text (never inside a UTF-8 character) with "..." after the quote.
+void appendQuoted(Message& out, std::string_view text, std::size_t most = 40);
+
+// A number in decimal.
+void appendNumber(Message& out, long long value);

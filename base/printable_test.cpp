@@ -1,0 +1,52 @@
+#include "base/printable.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+std::string printable(std::string_view text) {
+  Message out{};
+  appendPrintable(out, text);
+  return std::string(view(out));
+}
+
+std::string quoted(std::string_view text, std::size_t most = 40) {
+  Message out{};
+  appendQuoted(out, text, most);
+  return std::string(view(out));
+}
+
+TEST(PrintableTest, EscapesWhatATerminalWouldActOn) {
+  struct Case {
+    std::string text;
+    std::string shown;
+  };
+  const Case kCases[] = {
+      {"lukas.txt", "lukas.txt"},
+      {"Zo\xc3\xab \xe6\x9d\x8e", "Zo\xc3\xab \xe6\x9d\x8e"},  // UTF-8 letters pass
+      {"red\x1b[31m.txt", "red\\x1b[31m.txt"},
+      {"a\r\nb\tc\x7f", "a\\x0d\\x0ab\\x09c\\x7f"},
+      {"csi\xc2\x9b"
+       "2J",
+       "csi\\xc2\\x9b2J"},  // a C1 control in UTF-8
+      {"rtl\xe2\x80\xae"
+       "txt.exe",
+       "rtl\\xe2\\x80\\xaetxt.exe"},               // a direction override
+      {"latin1 \xe9t\xe9", "latin1 \\xe9t\\xe9"},  // not UTF-8
+      {"\xe6\x9d", "\\xe6\\x9d"},                  // a character cut short
+      {"back\\slash", "back\\\\slash"},
+  };
+  for (const Case& c : kCases) EXPECT_EQ(printable(c.text), c.shown) << c.shown;
+}
+
+TEST(PrintableTest, QuotesAndCutsAtACharacter) {
+  EXPECT_EQ(quoted("six"), "'six'");
+  EXPECT_EQ(quoted("it's"), "'it\\'s'");
+  EXPECT_EQ(quoted("abcdefgh", 5), "'abcde'...");
+  EXPECT_EQ(quoted("ab\xc3\xab", 3), "'ab'...") << "the cut never splits a character";
+  EXPECT_EQ(quoted(""), "''");
+}
+
+}  // namespace
