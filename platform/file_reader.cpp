@@ -12,15 +12,18 @@ void startReading(FileReader& reader, Platform& platform, Handle file, unsigned 
   reader.length = 0;
   reader.ended = false;
   reader.stopByte = stopByte;
+  reader.byteBefore = 0;
   reader.buffer[0] = stopByte;
 }
 
 Error refillIfEmpty(FileReader& reader) {
   if (reader.position < reader.length || reader.ended) return kSuccess;
   std::size_t got = 0;
+  unsigned char lastByte = reader.length > 0 ? reader.buffer[reader.length - 1] : reader.byteBefore;
   if (Error error = reader.platform->read(reader.file, reader.buffer, kReadSize, &got);
       failed(error))
     return error;
+  reader.byteBefore = lastByte;
   reader.position = 0;
   reader.length = got;
   reader.ended = got == 0;

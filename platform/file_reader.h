@@ -23,6 +23,9 @@ struct FileReader {
   // buffer[length] is always stopByte, so that a loop that ends at the stop
   // byte needs no separate check for the end of the data.
   unsigned char stopByte;
+  // The byte of the file just before buffer[0], or 0 at its start, for a
+  // reader that looks one byte back across a refill.
+  unsigned char byteBefore;
   unsigned char buffer[kReadSize + 1];
 };
 

@@ -20,7 +20,9 @@ bool fitsSixteenBits(int32_t value) { return value >= INT16_MIN && value <= INT1
 // CR LF as one); *atToken is false when the data ended first.
 Error skipSeparators(ResultReader& reader, bool* atToken) {
   FileReader& file = reader.file;
-  bool afterCarriageReturn = false;
+  // An LF right after a CR, even one a refill parted from it, ends no second line.
+  bool afterCarriageReturn =
+      (file.position > 0 ? file.buffer[file.position - 1] : file.byteBefore) == kCarriageReturn;
   for (;;) {
     if (Error error = refillIfEmpty(file); failed(error)) return error;
     const unsigned char* p = file.buffer + file.position;
@@ -156,11 +158,10 @@ unsigned digitOf(unsigned char byte) { return unsigned{byte} - unsigned{'0'}; }
 // V up to nine digits. The scan reads thousands of these; read token by
 // token instead, a 100-participant run takes about 3.8 times the
 // instructions. Any other line returns nullptr, having consumed nothing, and
-// is then read by the full rules; so is a line whose CR ends the buffer,
-// since the LF that may follow it belongs to the same line end. The
-// buffer's stop byte at end ends the digit loop. Returns where the line ends.
-const unsigned char* readCommonLine(const unsigned char* p, const unsigned char* end,
-                                    TestResult* result) {
+// is then read by the full rules. The buffer's stop byte ends the digit loop.
+// An LF that a refill parts from its CR is left for the next token to skip,
+// which is all that consuming it would have done. Returns where the line ends.
+const unsigned char* readCommonLine(const unsigned char* p, TestResult* result) {
   unsigned status = digitOf(p[0]);
   if (status > 9 || p[1] != ' ') return nullptr;
   uint32_t value = digitOf(p[2]);
@@ -178,10 +179,10 @@ const unsigned char* readCommonLine(const unsigned char* p, const unsigned char*
   if (code > 9) return nullptr;
   if (q[1] == kLineFeed) {
     q += 2;
-  } else if (q[1] == kCarriageReturn && q + 2 < end) {
+  } else if (q[1] == kCarriageReturn) {
     q += q[2] == kLineFeed ? 3 : 2;
   } else {
-    return nullptr;  // more on the line, or the end of the data or of the buffer
+    return nullptr;  // more on the line, or the end of the data
   }
   result->status = static_cast<int16_t>(status);
   result->code = static_cast<int16_t>(negative ? -static_cast<int>(code) : static_cast<int>(code));
@@ -208,11 +209,9 @@ int32_t pointsFor(const TestResult& result, int test, const Settings& settings) 
 void startResultReader(ResultReader& reader, Platform& platform, Handle file,
                        ReadObserver* observer) {
   startReading(reader.file, platform, file, kEndOfData, Zeros::kSeparators);
+  // The place is written where a failure happens, and read only after one.
   reader.line = 1;
   reader.place.test = 0;
-  reader.place.line = 0;
-  reader.place.which = kStatusNumber;
-  reader.place.tokenLength = 0;
   reader.observer = observer;
 }
 
@@ -228,14 +227,13 @@ Error readTests(ResultReader& reader, const Settings& settings, Participant& par
   // alias, and goes back into the reader only around the token-by-token
   // path: about 2% of a 100-participant run.
   const unsigned char* at = file.buffer + file.position;
-  const unsigned char* end = file.buffer + file.length;
   // A common line moves the line and the test number on by one each, so
   // only the token-by-token path needs to count lines.
   int lineAhead = 0;
   int32_t total = 0;
   for (int test = 1; test <= settings.testCount; ++test) {
     TestResult& result = participant.results[test];
-    if (const unsigned char* next = readCommonLine(at, end, &result)) {
+    if (const unsigned char* next = readCommonLine(at, &result)) {
       at = next;
     } else {
       file.position = static_cast<std::size_t>(at - file.buffer);
@@ -247,7 +245,6 @@ Error readTests(ResultReader& reader, const Settings& settings, Participant& par
       }
       lineAhead = reader.line - test - 1;
       at = file.buffer + file.position;
-      end = file.buffer + file.length;
     }
     total += pointsFor(result, test, settings);
   }
