@@ -9,6 +9,7 @@
 #include "platform/file_reader.h"
 #include "platform/owners.h"
 #include "platform/replacement.h"
+#include "platform/system_error.h"
 
 namespace {
 
@@ -16,38 +17,41 @@ constexpr std::string_view kProgram = "scoreboard-directory";
 constexpr std::string_view kUsage =
     "usage: scoreboard-directory build [--allow-duplicates] FILE.tsv DB\n"
     "       scoreboard-directory list DB\n";
+constexpr std::string_view kHelp =
+    "\n"
+    "Write the participant directory that scoreboard reads as ../db.dat, or list it.\n"
+    "\n"
+    "  build  reads FILE.tsv, one participant a line: key<TAB>display name<TAB>e-mail,\n"
+    "         and writes DB only when every line is good; the key is the result\n"
+    "         file's name without .TXT, at most 8 bytes; names and addresses at most\n"
+    "         50 bytes; at most 100 lines; a first line starting with # is a header\n"
+    "  --allow-duplicates  lets a later key win over an earlier one that differs\n"
+    "         from it only in letter case, as scoreboard does\n"
+    "  list   prints DB as such lines\n"
+    "\n"
+    "Exit status: 0 done, 1 a bad line or a file that cannot be read or written\n"
+    "(each said on standard error), 2 a wrong command line.\n"
+    "Full documentation: man scoreboard-directory.\n";
+constexpr std::string_view kVersion = "scoreboard-directory " SCOREBOARD_VERSION "\n";
 // A hundred records of the longest lines fit many times over.
 constexpr std::size_t kLargestTsv = 1 << 20;
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
 void complain(Platform& platform, std::string_view file, std::string_view message) {
-  platform.writeDiagnostic(joined({kProgram, ": ", file, ": ", message, "\n"}));
-}
-
-// What an error number means, in a few words.
-std::string_view describe(int errorNumber) {
-  switch (errorNumber) {
-    case kFileNotFound:
-      return "file not found";
-    case kPathNotFound:
-      return "path not found";
-    case kTooManyOpenFiles:
-      return "too many open files";
-    case kAccessDenied:
-      return "access denied";
-    case kShortWrite:
-      return "disk full";
-    case kWriteProtected:
-      return "read-only file system";
-    case kNotReady:
-      return "device not ready";
-    default:
-      return "input/output error";
-  }
+  Message line{};
+  append(line, kProgram);
+  append(line, ": ");
+  appendPrintable(line, file);
+  append(line, ": ");
+  append(line, message);
+  append(line, "\n");
+  platform.writeDiagnostic(view(line));
 }
 
 std::string systemProblem(std::string_view doing, const Error& error) {
-  return joined(
-      {doing, " (error ", std::to_string(error.number), ", ", describe(error.number), ")"});
+  Message cause{};
+  appendCause(cause, error);
+  return joined({doing, ": ", view(cause)});
 }
 
 // The whole file at path, or a message in *problem.
@@ -106,6 +110,12 @@ int build(Platform& platform, const char* tsvPath, const char* dbPath, bool allo
     complain(platform, tsvPath, problem);
     return kToolBadInput;
   }
+  // Editors on some systems start a UTF-8 file with one; as part of the first
+  // key, it would keep that key from ever matching a result file.
+  if (text.starts_with(kByteOrderMark)) {
+    text.erase(0, kByteOrderMark.size());
+    complain(platform, tsvPath, "warning: dropped the UTF-8 byte-order mark at its start");
+  }
   static Directory directory;
   std::vector<TsvProblem> problems = parseDirectoryTsv(text, allowDuplicates, directory);
   for (const TsvProblem& bad : problems) {
@@ -149,6 +159,14 @@ int list(Platform& platform, const char* dbPath) {
 
 int runDirectoryTool(Platform& platform, int argc, const char* const* argv) {
   std::vector<std::string_view> words(argv + 1, argv + argc);
+  if (words.size() == 1 && (words[0] == "--help" || words[0] == "-h")) {
+    platform.writeConsole(joined({kUsage, kHelp}));
+    return kToolSuccess;
+  }
+  if (words.size() == 1 && words[0] == "--version") {
+    platform.writeConsole(kVersion);
+    return kToolSuccess;
+  }
   if (words.size() == 2 && words[0] == "list") return list(platform, argv[2]);
   if (!words.empty() && words[0] == "build") {
     std::vector<const char*> paths;

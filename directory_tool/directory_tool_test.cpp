@@ -52,7 +52,7 @@ TEST(DirectoryToolTest, AFailedWriteKeepsTheOldFileAndNoTemporary) {
     platform.fault = {call, call == Call::kClose ? 2 : 1, Fault::kError, ENOSPC};
     EXPECT_EQ(run(platform, {"build", "people.tsv", "db.dat"}), kToolBadInput);
     EXPECT_EQ(platform.diagnostics,
-              "scoreboard-directory: db.dat: cannot write (error 101, disk full)\n");
+              "scoreboard-directory: db.dat: cannot write: No space left on device\n");
     EXPECT_EQ(*platform.contentOf("db.dat"), "old");
     EXPECT_EQ(platform.workingDirectoryNames(), (std::vector<std::string>{"people.tsv", "db.dat"}));
   }
@@ -88,8 +88,33 @@ TEST(DirectoryToolTest, AMissingFileIsNamed) {
   FakePlatform platform;
   EXPECT_EQ(run(platform, {"build", "people.tsv", "db.dat"}), kToolBadInput);
   EXPECT_EQ(platform.diagnostics,
-            "scoreboard-directory: people.tsv: cannot open (error 2, file not found)\n");
+            "scoreboard-directory: people.tsv: cannot open: No such file or directory\n");
   EXPECT_EQ(platform.find("db.dat"), nullptr);
+}
+
+TEST(DirectoryToolTest, DropsAByteOrderMarkSoTheFirstKeyStillMatches) {
+  FakePlatform platform;
+  platform.addFile("people.tsv",
+                   "\xEF\xBB\xBF"
+                   "ann\tAnn\tann@x\n");
+  ASSERT_EQ(run(platform, {"build", "people.tsv", "db.dat"}), kToolSuccess);
+  EXPECT_EQ(platform.diagnostics,
+            "scoreboard-directory: people.tsv: warning: dropped the UTF-8 byte-order mark at its "
+            "start\n");
+  EXPECT_EQ(platform.contentOf("db.dat")->substr(0, 4),
+            "\x03"
+            "ann");
+}
+
+TEST(DirectoryToolTest, HelpAndVersionGoToStandardOutput) {
+  FakePlatform platform;
+  EXPECT_EQ(run(platform, {"--help"}), kToolSuccess);
+  EXPECT_TRUE(platform.console.starts_with("usage: scoreboard-directory build"));
+  platform.console.clear();
+  EXPECT_EQ(run(platform, {"--version"}), kToolSuccess);
+  EXPECT_EQ(platform.console, "scoreboard-directory " SCOREBOARD_VERSION "\n");
+  EXPECT_EQ(platform.diagnostics, "");
+  EXPECT_EQ(platform.calls, 0);
 }
 
 }  // namespace

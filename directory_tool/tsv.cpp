@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "base/printable.h"
+
 namespace {
 
 constexpr std::size_t kFieldCount = 3;
@@ -11,7 +13,11 @@ struct Line {
   std::string_view text;
 };
 
-std::string quoted(std::string_view text) { return joined({"'", text, "'"}); }
+std::string quoted(std::string_view text) {
+  Message out{};
+  appendQuoted(out, text);
+  return std::string(view(out));
+}
 
 // Splits text at every tab.
 std::vector<std::string_view> fields(std::string_view text) {

@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "base/error.h"
+#include "base/printable.h"
 
 // The one place where an errno becomes an Error: the number the run stops
 // with, and the errno itself for the words shown to people.
@@ -10,3 +11,7 @@ Error systemError(int errnoValue);
 
 // What an errno means, in the system's own words.
 std::string_view describeSystemError(int errnoValue);
+
+// Why an operation failed, in words: the system's for its errors, the
+// tool's for a file it refused ("is a directory"), or the error number.
+void appendCause(Message& out, const Error& error);

@@ -15,9 +15,10 @@ struct Outcome {
   ResultPlace place;
 };
 
-// Three bytes a read, so that tokens and line ends straddle buffer refills,
-// or the whole file at once, so that common lines take their fast path.
-constexpr std::size_t kReadSizes[] = {3, 1 << 20};
+// Three bytes a read, so that tokens and line ends straddle buffer refills;
+// six and seven, so that a refill parts the CR and LF of common lines; or
+// the whole file at once, so that common lines take their fast path.
+constexpr std::size_t kReadSizes[] = {3, 6, 7, 1 << 20};
 
 Outcome readFile(const std::string& content, Settings settings, std::size_t readSize) {
   FakePlatform platform;
@@ -187,7 +188,7 @@ const ScoreCase kScoreCases[] = {
 
 TEST(ReadTestsTest, ScoresPassedTestsInTwoTiers) {
   for (const ScoreCase& c : kScoreCases) {
-    Outcome outcome = readFile(resultLines(c.passed), c.settings, kReadSizes[1]);
+    Outcome outcome = readFile(resultLines(c.passed), c.settings, kReadSizes[3]);
     ASSERT_EQ(outcome.error, kNoError) << c.label;
     EXPECT_EQ(outcome.participant.total, c.total) << c.label;
   }

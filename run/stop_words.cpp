@@ -6,38 +6,16 @@
 
 namespace {
 
-void appendCause(Message& out, const Error& error) {
-  if (error.systemError != 0) {
-    append(out, describeSystemError(error.systemError));
-  } else if (error.number == kShortWrite) {
-    append(out, "the disk took fewer bytes than were written");
+// Why the tool itself would not use a file, and what it wanted instead.
+void appendRefusal(Message& out, const Error& error, std::string_view wanted) {
+  appendCause(out, error);
+  if (error.refusal == kIsDirectory || error.refusal == kIsSpecialFile) {
+    append(out, ", not ");
+    append(out, wanted);
+  } else if (error.refusal == kNoWriteBit) {
+    append(out, ", so a run leaves it alone");
   } else {
-    append(out, "error ");
-    appendNumber(out, error.number);
-  }
-}
-
-// Why the tool itself would not use a file.
-void appendRefusal(Message& out, Refusal refusal, std::string_view wanted) {
-  switch (refusal) {
-    case kIsDirectory:
-      append(out, "is a directory, not ");
-      append(out, wanted);
-      return;
-    case kIsSpecialFile:
-      append(out, "is a FIFO, socket or device, not ");
-      append(out, wanted);
-      return;
-    case kNoWriteBit:
-      append(out, "has no write permission bit, so a run leaves it alone");
-      return;
-    case kForeignLink:
-      append(out,
-             "is a symbolic link that neither you nor the owner of the file it leads to made, so a "
-             "run does not follow it");
-      return;
-    case kNotRefused:
-      return;
+    append(out, ", so a run does not follow it");
   }
 }
 
@@ -67,7 +45,7 @@ void describePageStop(Message& out, const Error& error, const Replacement& page)
   append(out, kPagePath);
   append(out, ": ");
   if (error.refusal != kNotRefused) {
-    appendRefusal(out, error.refusal, "a page a run can replace");
+    appendRefusal(out, error, "a page a run can replace");
     return;
   }
   switch (page.step) {
@@ -134,7 +112,7 @@ void describeScanStop(Message& out, const Error& error, const StopContext& conte
   if (error.number == kBadNumber || error.number == kBeyondLimit) {
     describeBadToken(out, error, scan.inFile);
   } else if (error.refusal != kNotRefused) {
-    appendRefusal(out, error.refusal, "a result file");
+    appendRefusal(out, error, "a result file");
   } else {
     append(out, "cannot read it: ");
     appendCause(out, error);
