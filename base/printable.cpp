@@ -28,17 +28,19 @@ std::size_t characterLength(std::string_view text, std::size_t at) {
 }
 
 // Characters a terminal acts on rather than shows: the C0 and C1 controls,
-// and the marks that change the direction of the text after them.
+// the marks that change the direction of the text after them, and the
+// characters of no width that would hide a difference between two names.
 bool actsOnTheTerminal(std::string_view character) {
   auto byte = [&](std::size_t i) { return static_cast<unsigned char>(character[i]); };
   if (character.size() == 1) return byte(0) < 0x20 || byte(0) == 0x7F;
   if (character.size() == 2) return byte(0) == 0xC2 && byte(1) <= 0x9F;
   if (character.size() == 3 && byte(0) == 0xE2) {
     unsigned code = (unsigned{byte(1)} << 8) | byte(2);
-    return (code >= 0x80AA && code <= 0x80AE) || (code >= 0x81A6 && code <= 0x81A9) ||
-           code == 0x80A8 || code == 0x80A9;  // embeddings, isolates, line and paragraph
+    return (code >= 0x808B && code <= 0x808F) ||  // zero-width spaces and marks
+           (code >= 0x80A8 && code <= 0x80AE) ||  // line, paragraph, embeddings
+           (code >= 0x81A0 && code <= 0x81A9);    // the word joiner, isolates
   }
-  return false;
+  return character == "\xEF\xBB\xBF";  // a byte-order mark, or a zero-width no-break space
 }
 
 void appendEscaped(Message& out, std::string_view bytes) {

@@ -37,6 +37,10 @@ TEST(PrintableTest, EscapesWhatATerminalWouldActOn) {
       {"latin1 \xe9t\xe9", "latin1 \\xe9t\\xe9"},  // not UTF-8
       {"\xe6\x9d", "\\xe6\\x9d"},                  // a character cut short
       {"back\\slash", "back\\\\slash"},
+      {"\xEF\xBB\xBF"
+       "1",
+       "\\xef\\xbb\\xbf1"},                       // a byte-order mark
+      {"ann\xE2\x80\x8B", "ann\\xe2\\x80\\x8b"},  // a zero-width space
   };
   for (const Case& c : kCases) EXPECT_EQ(printable(c.text), c.shown) << c.shown;
 }

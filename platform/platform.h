@@ -75,6 +75,9 @@ class Platform {
   virtual Error findReplaceTarget(const char* path, ReplaceTarget* target) = 0;
   // Creates the missing target, empty, with the permissions creating a file gives.
   virtual Error createTarget(ReplaceTarget* target) = 0;
+  // Whether this process may create files in the target's folder, as a
+  // replacement must; creates nothing.
+  virtual Error checkCanCreate(const ReplaceTarget& target) = 0;
   // A new, empty file in the target's folder, open for writing. Its name
   // never ends in ".txt", so the result scan cannot mistake it for a
   // participant.

@@ -435,6 +435,13 @@ Error PosixPlatform::createTarget(ReplaceTarget* target) {
   return error;
 }
 
+Error PosixPlatform::checkCanCreate(const ReplaceTarget& target) {
+  endRunOnCtrlC();
+  if (::faccessat(target.folder, "", W_OK | X_OK, AT_EMPTY_PATH | AT_EACCESS) != 0)
+    return lastError();
+  return kSuccess;
+}
+
 Error PosixPlatform::createTemporary(const ReplaceTarget& target, TemporaryFile* temporary) {
   endRunOnCtrlC();
   if (canNameUnnamedFiles()) {

@@ -13,6 +13,7 @@ class PosixPlatform : public Platform {
   Error nextEntry(Handle search, EntryName* name, bool* found) override;
   Error findReplaceTarget(const char* path, ReplaceTarget* target) override;
   Error createTarget(ReplaceTarget* target) override;
+  Error checkCanCreate(const ReplaceTarget& target) override;
   Error createTemporary(const ReplaceTarget& target, TemporaryFile* temporary) override;
   Error write(Handle file, const char* data, std::size_t size) override;
   Error sync(Handle file) override;

@@ -128,6 +128,8 @@ void appendRow(PageText& page, const Participant& participant, const Settings& s
 
 }  // namespace
 
+char markLetter(const TestResult& result) { return markOf(result)[kMarkSize - 1]; }
+
 std::string_view columnHeader() { return {kColumnHeader.data(), kColumnHeader.size()}; }
 
 MarksText marksOf(const Participant& participant, const Settings& settings) {

@@ -21,6 +21,10 @@ std::string_view columnHeader();
 
 MarksText marksOf(const Participant& participant, const Settings& settings);
 
+// The letter a mark ends in: '.' for a pass, else T, F or O by the reason
+// code, or '?' for a code without a letter.
+char markLetter(const TestResult& result);
+
 void formatPage(const Settings& settings, const ParticipantTable& table, const Directory& directory,
                 PageText& page);
 

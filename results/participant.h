@@ -16,6 +16,7 @@ struct TestResult {
 struct Participant {
   Text<12> fileName;
   int32_t total;
+  int16_t position;  // where the scan found the file: 1 for the first the directory listed
   TestResult results[kMaxTests + 1];  // tests 1 to 20; [0] unused
 };
 

@@ -98,6 +98,7 @@ struct TestLines {
   int test;
   int line;     // of the numbers read so far
   int numbers;  // read on that line
+  bool ended;   // the data ended within the test, which was said once
 };
 
 // Tells the observer what reading the next number crossed: blank lines
@@ -106,6 +107,8 @@ void observe(ResultReader& reader, TestLines& lines, TestNumber which, int lineB
              bool present) {
   ReadObserver& observer = *reader.observer;
   if (!present) {
+    if (lines.ended) return;
+    lines.ended = true;
     if (which == kStatusNumber) {
       observer.dataEnded(lines.test, lineBefore);
     } else {
@@ -191,7 +194,7 @@ const unsigned char* readCommonLine(const unsigned char* p, TestResult* result) 
 }
 
 Error readTestByTokens(ResultReader& reader, int test, TestResult* result) {
-  TestLines lines = {test, reader.line, 0};
+  TestLines lines = {test, reader.line, 0, false};
   Error error = readShort(reader, lines, kStatusNumber, &result->status);
   if (!failed(error)) error = readNumber(reader, lines, kValueNumber, &result->value);
   if (!failed(error)) error = readShort(reader, lines, kCodeNumber, &result->code);

@@ -26,6 +26,7 @@ Error addParticipant(ParticipantTable& table, const EntryName& name) {
     return atPosition(inputError(kBeyondLimit), kMaxParticipants + 1);
   Participant& participant = table.entries[++table.count];
   participant = Participant{};
+  participant.position = table.count;
   assign(participant.fileName, std::string_view(name.bytes, name.length));
   return kSuccess;
 }

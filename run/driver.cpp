@@ -51,7 +51,7 @@ struct Run {
   ParticipantTable participants;
   PageText pageText;
   ScanPlace scanPlace;
-  Message words;  // what a fatal stop says to people
+  StopWords words;  // what a fatal stop says to people
 };
 
 // How the phases ended: the exit status, and the stop when it was a fatal one.
@@ -63,8 +63,7 @@ struct Outcome {
 // The driver's one way to a fatal stop: the phase goes with the error, and
 // the words are found while what the run was doing is still at hand.
 Outcome stopAt(Run& run, Phase phase, const Error& error, const Replacement& page) {
-  run.words.length = 0;
-  describeStop(run.words, phase, error, {run.settings, run.scanPlace, page});
+  describeStop(run.words, phase, error, {run.settings, run.scanPlace, page.step});
   return {error.number, FatalStop{error.number, phase, error.position}};
 }
 
@@ -121,7 +120,11 @@ int runScoreboard(Platform& platform, int argc, const char* const* argv) {
   } catch (const KeyboardBreak&) {
     return kExitBreak;
   }
-  if (outcome.stop) sayToPerson(platform, run.words);
+  if (outcome.stop) {
+    Message words{};
+    appendStopWords(words, run.words);
+    sayToPerson(platform, words);
+  }
   if (platform.ctrlBreakPressed()) {
     platform.writeConsole("^C\r\n");
     return kExitBreak;

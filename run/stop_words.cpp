@@ -19,9 +19,9 @@ void appendRefusal(Message& out, const Error& error, std::string_view wanted) {
   }
 }
 
-void describeDirectoryStop(Message& out, const Error& error) {
-  append(out, kDirectoryPath);
-  append(out, ": ");
+void describeDirectoryStop(StopWords& words, const Error& error) {
+  append(words.file, kDirectoryPath);
+  Message& out = words.why;
   if (error.number == kShortRecord) {
     append(out, "record ");
     appendNumber(out, error.position);
@@ -41,14 +41,14 @@ void describeDirectoryStop(Message& out, const Error& error) {
   }
 }
 
-void describePageStop(Message& out, const Error& error, const Replacement& page) {
-  append(out, kPagePath);
-  append(out, ": ");
+void describePageStop(StopWords& words, const Error& error, Replacement::Step step) {
+  append(words.file, kPagePath);
+  Message& out = words.why;
   if (error.refusal != kNotRefused) {
     appendRefusal(out, error, "a page a run can replace");
     return;
   }
-  switch (page.step) {
+  switch (step) {
     case Replacement::kFinding:
       append(out, "cannot check the page: ");
       break;
@@ -71,18 +71,10 @@ void describePageStop(Message& out, const Error& error, const Replacement& page)
   appendCause(out, error);
 }
 
-void appendParticipant(Message& out, int position) {
-  append(out, " (result file ");
-  appendNumber(out, position);
-  append(out, " in the order the directory lists them)");
-}
-
 constexpr std::string_view kNumberNames[] = {"status", "value", "reason code"};
 
 void describeBadToken(Message& out, const Error& error, const ResultPlace& place) {
-  append(out, "line ");
-  appendNumber(out, place.line);
-  append(out, ", test ");
+  append(out, "test ");
   appendNumber(out, place.test);
   append(out, ": the ");
   append(out, kNumberNames[place.which]);
@@ -91,15 +83,16 @@ void describeBadToken(Message& out, const Error& error, const ResultPlace& place
   append(out, error.number == kBadNumber ? " is not an integer" : " lies beyond -32768 to 32767");
 }
 
-void describeScanStop(Message& out, const Error& error, const StopContext& context) {
+void describeScanStop(StopWords& words, const Error& error, const StopContext& context) {
   const ScanPlace& scan = context.scan;
+  Message& out = words.why;
   if (scan.entry.length == 0) {
-    append(out, "the working directory: cannot read it: ");
+    append(words.file, "the working directory");
+    append(out, "cannot read it: ");
     appendCause(out, error);
     return;
   }
-  appendPrintable(out, std::string_view(scan.entry.bytes, scan.entry.length));
-  append(out, ": ");
+  appendPrintable(words.file, std::string_view(scan.entry.bytes, scan.entry.length));
   if (error.number == kBeyondLimit && error.position > kMaxParticipants) {
     append(out, "a 101st result file: a run reads at most 100");
     return;
@@ -109,7 +102,9 @@ void describeScanStop(Message& out, const Error& error, const StopContext& conte
     append(out, " tests asked for, a run reads at most 20");
     return;
   }
+  words.participant = error.position;
   if (error.number == kBadNumber || error.number == kBeyondLimit) {
+    words.line = scan.inFile.line;
     describeBadToken(out, error, scan.inFile);
   } else if (error.refusal != kNotRefused) {
     appendRefusal(out, error, "a result file");
@@ -117,22 +112,41 @@ void describeScanStop(Message& out, const Error& error, const StopContext& conte
     append(out, "cannot read it: ");
     appendCause(out, error);
   }
-  appendParticipant(out, error.position);
 }
 
 }  // namespace
 
-void describeStop(Message& out, Phase phase, const Error& error, const StopContext& context) {
+void describeStop(StopWords& words, Phase phase, const Error& error, const StopContext& context) {
+  words.file.length = 0;
+  words.line = 0;
+  words.why.length = 0;
+  words.participant = 0;
   switch (phase) {
     case kPhaseDirectoryLoad:
-      describeDirectoryStop(out, error);
+      describeDirectoryStop(words, error);
       return;
     case kPhasePageCreation:
     case kPhasePageWriting:
-      describePageStop(out, error, context.page);
+      describePageStop(words, error, context.pageStep);
       return;
     case kPhaseResultScan:
-      describeScanStop(out, error, context);
+      describeScanStop(words, error, context);
       return;
+  }
+}
+
+void appendStopWords(Message& out, const StopWords& words) {
+  append(out, view(words.file));
+  append(out, ": ");
+  if (words.line != 0) {
+    append(out, "line ");
+    appendNumber(out, words.line);
+    append(out, ", ");
+  }
+  append(out, view(words.why));
+  if (words.participant != 0) {
+    append(out, " (result file ");
+    appendNumber(out, words.participant);
+    append(out, " in the order the directory lists them)");
   }
 }

@@ -6,10 +6,15 @@ build=$1
 prefix=$(mktemp -d)
 trap 'rm -rf "$prefix"' EXIT
 cmake --install "$build" --prefix "$prefix" >/dev/null
-for file in bin/scoreboard bin/scoreboard-directory \
-            share/man/man1/scoreboard.1 share/man/man1/scoreboard-directory.1; do
+for file in bin/scoreboard bin/scoreboard-directory bin/scoreboard-check \
+            share/man/man1/scoreboard.1 share/man/man1/scoreboard-directory.1 \
+            share/man/man1/scoreboard-check.1; do
   [ -e "$prefix/$file" ] || { echo "not installed: $file"; exit 1; }
 done
-[ -x "$prefix/bin/scoreboard" ] && [ -x "$prefix/bin/scoreboard-directory" ]
+[ -x "$prefix/bin/scoreboard" ] && [ -x "$prefix/bin/scoreboard-directory" ] &&
+  [ -x "$prefix/bin/scoreboard-check" ]
 "$prefix/bin/scoreboard-directory" 2>&1 | grep -q '^usage: scoreboard-directory build'
+for tool in scoreboard scoreboard-directory scoreboard-check; do
+  "$prefix/bin/$tool" --version | grep -q "^$tool [0-9]" || { echo "$tool --version"; exit 1; }
+done
 echo "installed: $(cd "$prefix" && find . -type f | sort | tr '\n' ' ')"

@@ -173,9 +173,16 @@ Error FakePlatform::findReplaceTarget(const char* path, ReplaceTarget* target) {
   return kSuccess;
 }
 
+Error FakePlatform::checkCanCreate(const ReplaceTarget& target) {
+  if (Error error = injectedFault(Call::kCheckCanCreate, target.name.bytes); failed(error))
+    return error;
+  return folderWritable ? kSuccess : systemError(EACCES);
+}
+
 Error FakePlatform::createTarget(ReplaceTarget* target) {
   if (Error error = injectedFault(Call::kCreateTarget, target->name.bytes); failed(error))
     return error;
+  if (!folderWritable) return systemError(EACCES);
   addFile(target->name.bytes, "", 0644);
   target->exists = true;
   target->mode = 0644;
@@ -193,6 +200,7 @@ Error FakePlatform::createTemporary(const ReplaceTarget&, TemporaryFile* tempora
   std::string name =
       std::string(".scoreboard-").append(std::to_string(++temporaryCount_)).append(".tmp");
   if (Error error = injectedFault(Call::kCreateTemporary, name); failed(error)) return error;
+  if (!folderWritable) return systemError(EACCES);
   if (namedTemporaries) {
     addFile(name, "", 0644);
     setName(name, &temporary->name);

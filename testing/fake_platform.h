@@ -19,6 +19,7 @@ enum class Call {
   kNextEntry,
   kFindReplaceTarget,
   kCreateTarget,
+  kCheckCanCreate,
   kCreateTemporary,
   kWrite,
   kSync,
@@ -56,6 +57,7 @@ class FakePlatform : public Platform {
   std::vector<std::pair<std::string, FakeFile>> files;
   Fault fault;
   bool namedTemporaries = false;
+  bool folderWritable = true;  // whether files can be created in the working directory
   std::size_t readLimit = static_cast<std::size_t>(-1);  // bytes one read may return
   std::string console;
   std::string diagnostics;
@@ -77,6 +79,7 @@ class FakePlatform : public Platform {
   Error nextEntry(Handle search, EntryName* name, bool* found) override;
   Error findReplaceTarget(const char* path, ReplaceTarget* target) override;
   Error createTarget(ReplaceTarget* target) override;
+  Error checkCanCreate(const ReplaceTarget& target) override;
   Error createTemporary(const ReplaceTarget& target, TemporaryFile* temporary) override;
   Error write(Handle file, const char* data, std::size_t size) override;
   Error sync(Handle file) override;

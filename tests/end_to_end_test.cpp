@@ -307,4 +307,23 @@ TEST_F(EndToEndTest, AForgottenArgumentIsSaidButTheDefaultsStand) {
             "scoreboard: argument 2: 'six' is not an integer from -32768 to 32767\n");
 }
 
+TEST_F(EndToEndTest, TheCheckerFindsWhatARunWouldMeetAndWritesNothing) {
+  result("lukas.txt", "1 0 0\r\n1 0 0\r\n1 0 0\r\nO 0 0\r\n");
+  result("ana.txt", "1 0 0\r\n1 0 0\r\n1 100\r\n1 0 0\r\n");
+  RunOptions options;
+  options.binary = SCOREBOARD_CHECK_BINARY;
+  options.arguments = {"4", "2", "5", "10"};
+  RunResult outcome = runProgramIn(work(), options);
+  EXPECT_EQ(outcome.status, 2);
+  EXPECT_NE(outcome.output.find("lukas.txt:4: error: test 4: the status 'O' is not an integer (a "
+                                "run stops with 106)\n"),
+            std::string::npos)
+      << outcome.output;
+  EXPECT_NE(outcome.output.find(
+                "ana.txt:3: warning: 2 numbers on the line; test 3 takes its code from line 4\n"),
+            std::string::npos)
+      << outcome.output;
+  EXPECT_EQ(listDirectory(work()), (std::vector<std::string>{"ana.txt", "lukas.txt"}));
+}
+
 }  // namespace

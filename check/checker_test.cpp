@@ -1,0 +1,248 @@
+#include "check/checker.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "testing/directory_record.h"
+#include "testing/fake_platform.h"
+
+namespace {
+
+const std::string kPage =
+    "<table border=\"1\" cellpadding=\"4\" cellspacing=\"0\"style=\"border-collapse: collapse\"";
+const std::string kRecords =
+    directoryRecord("ANN", "Ann", "ann@example.org") + directoryRecord("BEN", "Ben", "b@x");
+
+// A contest a run completes without a word: two participants, both in the
+// directory, and a page from before.
+void addContest(FakePlatform& platform) {
+  platform.addFile("../db.dat", kRecords);
+  platform.addFile("index.htm", kPage);
+  platform.addFile("ANN.TXT", "1 0 0\r\n1 0 0\r\n1 0 0\r\n");
+  platform.addFile("BEN.TXT", "1 0 0\r\n0 0 -1\r\n1 0 0\r\n");
+}
+
+std::string records(int count) {
+  std::string all;
+  for (int i = 0; i < count; ++i)
+    all += directoryRecord(std::string("K").append(std::to_string(i)), "N", "E");
+  return all;
+}
+
+struct CheckCase {
+  const char* label;
+  void (*arrange)(FakePlatform&);
+  std::vector<std::string> arguments;
+  std::string findings;
+  int status;
+};
+
+const std::vector<std::string> kThreeTests = {"3", "3", "5", "5"};
+const std::string kOnePass = "1 0 0\r\n0 0 0\r\n0 0 0\r\n";
+
+const CheckCase kCases[] = {
+    {"a contest a run completes", [](FakePlatform&) {}, kThreeTests, "", kCheckClean},
+    {"no directory file", [](FakePlatform& p) { p.files.erase(p.files.begin()); }, kThreeTests,
+     "scoreboard-check: note: no ../db.dat: every participant is shown by the name of their "
+     "result file\n",
+     kCheckClean},
+    {"a bad token",
+     [](FakePlatform& p) { p.find("BEN.TXT")->content = "1 0 0\r\n1 0 0\r\nO 0 0\r\n"; },
+     kThreeTests,
+     "BEN.TXT:3: error: test 3: the status 'O' is not an integer (a run stops with 106)\n",
+     kCheckWouldStop},
+    {"a status beyond 16 bits",
+     [](FakePlatform& p) { p.find("BEN.TXT")->content = "70000 0 0\r\n"; }, kThreeTests,
+     "BEN.TXT:1: error: test 1: the status '70000' lies beyond -32768 to 32767 (a run stops "
+     "with 201)\n",
+     kCheckWouldStop},
+    {"a line of two numbers",
+     [](FakePlatform& p) { p.find("BEN.TXT")->content = "1 0 0\r\n1 100\r\n0 0 0\r\n0 0 0\r\n"; },
+     kThreeTests, "BEN.TXT:2: warning: 2 numbers on the line; test 2 takes its code from line 3\n",
+     kCheckWarnings},
+    {"a blank line",
+     [](FakePlatform& p) { p.find("BEN.TXT")->content = "1 0 0\r\n\r\n1 0 0\r\n0 0 0\r\n"; },
+     kThreeTests,
+     "BEN.TXT:2: warning: 1 blank line among the tests, before test 2; a run passes over them\n",
+     kCheckWarnings},
+    {"fewer lines than tests",
+     [](FakePlatform&) {},
+     {"5", "3", "5", "5"},
+     "ANN.TXT:4: warning: the data ends before test 4 of 5; the tests after it count as not "
+     "passed (are the arguments right?)\n"
+     "BEN.TXT:4: warning: the data ends before test 4 of 5; the tests after it count as not "
+     "passed (are the arguments right?)\n",
+     kCheckWarnings},
+    {"a byte-order mark",
+     [](FakePlatform& p) {
+       p.find("BEN.TXT")->content =
+           "\xEF\xBB\xBF"
+           "1 0 0\r\n1 0 0\r\n";
+     },
+     kThreeTests,
+     "BEN.TXT: warning: starts with a UTF-8 byte-order mark, which a run reads as part of a "
+     "number\n"
+     "BEN.TXT:1: error: test 1: the status '\\xef\\xbb\\xbf1' is not an integer (a run stops "
+     "with 106)\n",
+     kCheckWouldStop},
+    {"UTF-16",
+     [](FakePlatform& p) {
+       p.find("BEN.TXT")->content = std::string(
+           "\xFF\xFE"
+           "1\0 \0"
+           "0\0 \0"
+           "0\0",
+           12);
+     },
+     {"1", "1", "5", "5"},
+     "BEN.TXT: warning: is UTF-16, which a run cannot read; save it as ASCII or UTF-8\n"
+     "BEN.TXT:1: error: test 1: the status '\\xff\\xfe1' is not an integer (a run stops with "
+     "106)\n",
+     kCheckWouldStop},
+    {"NUL bytes",
+     [](FakePlatform& p) {
+       p.find("BEN.TXT")->content = std::string(
+           "1\0"
+           "0 0\r\n0 0 0\r\n0 0 0\r\n",
+           21);
+     },
+     kThreeTests,
+     "BEN.TXT: warning: holds NUL bytes, which a run takes for spaces (UTF-16 without a mark?)\n",
+     kCheckWarnings},
+    {"a name the page cuts, with no record",
+     [](FakePlatform& p) { p.addFile("A-VERY-LONG-NAME.TXT", kOnePass); }, kThreeTests,
+     "A-VERY-LONG-NAME.TXT: warning: the page shows only the first 12 bytes of its name, "
+     "'A-VERY-LONG-'\n"
+     "A-VERY-LONG-NAME.TXT: warning: no record of ../db.dat has the key 'A-VERY-L' (letter case "
+     "aside), so the page shows the file name\n",
+     kCheckWarnings},
+    {"a name cut inside a character",
+     [](FakePlatform& p) { p.addFile("ABCDEFGHIJK\xC3\x89.TXT", kOnePass); }, kThreeTests,
+     "ABCDEFGHIJK\xC3\x89.TXT: warning: the page shows only the first 12 bytes of its name, "
+     "'ABCDEFGHIJK\\xc3', which cuts a character in two\n"
+     "ABCDEFGHIJK\xC3\x89.TXT: warning: no record of ../db.dat has the key 'ABCDEFGH' (letter "
+     "case aside), so the page shows the file name\n",
+     kCheckWarnings},
+    {"a record that matches no result file, and twins",
+     [](FakePlatform& p) {
+       p.find("../db.dat")->content = kRecords + directoryRecord("ZED", "Zed", "z@x") +
+                                      directoryRecord("ann", "Ann 2", "a2@x");
+     },
+     kThreeTests,
+     "../db.dat: warning: records 1 and 4 have the key 'ANN' apart from letter case; a run "
+     "uses record 4\n"
+     "../db.dat: warning: record 3, key 'ZED', matches no result file\n",
+     kCheckWarnings},
+    {"a page from elsewhere",
+     [](FakePlatform& p) { p.find("index.htm")->content = "<html>the home page</html>"; },
+     kThreeTests, "index.htm: warning: is not a results page, and a run replaces it with one\n",
+     kCheckWarnings},
+    {"a page that is a directory", [](FakePlatform& p) { p.find("index.htm")->regular = false; },
+     kThreeTests,
+     "index.htm: error: is a directory, not a page a run can replace (a run stops with 005)\n",
+     kCheckWouldStop},
+    {"a folder that cannot take the new page", [](FakePlatform& p) { p.folderWritable = false; },
+     kThreeTests,
+     "index.htm: error: cannot create the new page in the page's folder, where it is written "
+     "before it replaces the old one: Permission denied (a run stops with 005)\n",
+     kCheckWouldStop},
+    {"a short directory record", [](FakePlatform& p) { p.find("../db.dat")->content += "short"; },
+     kThreeTests,
+     "../db.dat: error: record 3 is cut short: the file must be whole records of 111 bytes (a "
+     "run stops with 100)\n",
+     kCheckWouldStop},
+    {"a 101st directory record",
+     [](FakePlatform& p) { p.find("../db.dat")->content = records(101); }, kThreeTests,
+     "../db.dat: error: record 101 is one too many: a run reads at most 100 participants' "
+     "records (a run stops with 201)\n",
+     kCheckWouldStop},
+    {"an entry that is not a regular file",
+     [](FakePlatform& p) { p.find("BEN.TXT")->regular = false; }, kThreeTests,
+     "BEN.TXT: error: is a directory, not a result file (a run stops with 005)\n", kCheckWouldStop},
+    {"a file that cannot be read", [](FakePlatform& p) { p.find("BEN.TXT")->mode = 0; },
+     kThreeTests, "BEN.TXT: error: cannot read it: Permission denied (a run stops with 005)\n",
+     kCheckWouldStop},
+    {"more tests than a run reads",
+     [](FakePlatform&) {},
+     {"21", "10", "5", "5"},
+     "ANN.TXT: error: 21 tests asked for, a run reads at most 20 (a run stops with 201)\n",
+     kCheckWouldStop},
+    {"a tie", [](FakePlatform& p) { p.find("BEN.TXT")->content = "1 0 0\r\n1 0 0\r\n1 0 0\r\n"; },
+     kThreeTests,
+     "scoreboard-check: note: 2 participants tied on 15 points: ANN.TXT, BEN.TXT; their order on "
+     "the page comes from the directory's order, not their names\n",
+     kCheckClean},
+    {"a forgotten argument",
+     [](FakePlatform&) {},
+     {"3", "3", "5"},
+     "scoreboard-check: warning: 3 arguments given, a run takes 4 or none: scoring with the "
+     "defaults 20 10 5 10\n"
+     "ANN.TXT:4: warning: the data ends before test 4 of 20; the tests after it count as not "
+     "passed (are the arguments right?)\n"
+     "BEN.TXT:4: warning: the data ends before test 4 of 20; the tests after it count as not "
+     "passed (are the arguments right?)\n",
+     kCheckWarnings},
+    {"a bad argument",
+     [](FakePlatform&) {},
+     {"3", "six", "5", "5"},
+     "scoreboard-check: error: argument 2: 'six' is not an integer from -32768 to 32767 (a run "
+     "stops with status 1)\n",
+     kCheckWouldStop},
+};
+
+int check(FakePlatform& platform, std::vector<std::string> arguments) {
+  arguments.insert(arguments.begin(), "scoreboard-check");
+  std::vector<const char*> argv;
+  for (const std::string& argument : arguments) argv.push_back(argument.c_str());
+  return runChecker(platform, static_cast<int>(argv.size()), argv.data());
+}
+
+TEST(CheckerTest, FindsWhatARunWouldMeetAndWritesNothing) {
+  for (const CheckCase& c : kCases) {
+    FakePlatform platform;
+    addContest(platform);
+    c.arrange(platform);
+    std::vector<std::pair<std::string, FakeFile>> before = platform.files;
+    int status = check(platform, c.arguments);
+    EXPECT_EQ(platform.console, c.findings) << c.label;
+    EXPECT_EQ(status, c.status) << c.label;
+    ASSERT_EQ(platform.files.size(), before.size()) << c.label << ": a file was added";
+    for (std::size_t i = 0; i < before.size(); ++i) {
+      EXPECT_EQ(platform.files[i].second.content, before[i].second.content) << c.label;
+    }
+    EXPECT_EQ(platform.openHandles(), 0) << c.label;
+  }
+}
+
+TEST(CheckerTest, ListsThePageAsData) {
+  FakePlatform platform;
+  addContest(platform);
+  platform.find("../db.dat")->content =
+      directoryRecord("ANN", "Ann\tA.", "ann@example.org") + directoryRecord("BEN", "Ben", "b@x");
+  platform.addFile("CY.TXT", "1 0 0\r\n1 0 0\r\n1 0 0\r\n");
+  platform.addFile("DEE.TXT", "0 0 1\r\n");
+  EXPECT_EQ(check(platform, {"--list", "3", "3", "5", "5"}), kCheckClean);
+  EXPECT_EQ(platform.console,
+            "place\tposition\thex\tfile\tname\te-mail\ttotal\tmarks\n"
+            "1\t1\t0001\tANN.TXT\tAnn\\tA.\tann@example.org\t15\t...\n"
+            "1\t3\t0003\tCY.TXT\t\t\t15\t...\n"
+            "3\t2\t0002\tBEN.TXT\tBen\tb@x\t10\t.T.\n"
+            "4\t4\t0004\tDEE.TXT\t\t\t0\tOFF\n");
+  EXPECT_EQ(platform.diagnostics, "");
+}
+
+TEST(CheckerTest, ListingAContestARunWouldStopOnSaysWhyInstead) {
+  FakePlatform platform;
+  addContest(platform);
+  platform.find("BEN.TXT")->content = "x\r\n";
+  EXPECT_EQ(check(platform, {"--list", "3", "3", "5", "5"}), kCheckWouldStop);
+  EXPECT_EQ(platform.console, "");
+  EXPECT_EQ(platform.diagnostics,
+            "BEN.TXT:1: error: test 1: the status 'x' is not an integer (a run stops with 106)\n");
+}
+
+}  // namespace

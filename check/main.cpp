@@ -1,0 +1,12 @@
+#include "check/checker.h"
+#include "platform/posix_platform.h"
+
+int main(int argc, char** argv) {
+  installBreakHandlers();
+  PosixPlatform platform;
+  try {
+    return runChecker(platform, argc, argv);
+  } catch (const KeyboardBreak&) {
+    return 255;
+  }
+}
