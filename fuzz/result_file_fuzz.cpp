@@ -1,5 +1,6 @@
 // The buffered result-file reader must read any bytes, in any chunking, exactly
-// as a plain reference reader over the whole file does.
+// as a plain reference reader over the whole file does, and say the same
+// place for a bad number.
 
 #include <cstdint>
 #include <cstring>
@@ -15,12 +16,18 @@ namespace {
 struct ReferenceReader {
   const std::string& data;
   std::size_t position = 0;
+  int line = 1;
 
   bool atEnd() const { return position >= data.size() || data[position] == 26; }
   static bool tokenByte(char c) { return static_cast<unsigned char>(c) > 32; }
 
+  // CR, LF and CR LF each end one line.
+  void countLineEnd(std::size_t at) {
+    if (data[at] == '\r' || (data[at] == '\n' && (at == 0 || data[at - 1] != '\r'))) ++line;
+  }
+
   std::string token() {
-    while (!atEnd() && !tokenByte(data[position])) ++position;
+    while (!atEnd() && !tokenByte(data[position])) countLineEnd(position++);
     std::string text;
     while (text.size() < 32 && position < data.size() && tokenByte(data[position])) {
       text += data[position++];
@@ -31,6 +38,7 @@ struct ReferenceReader {
   void skipLine() {
     while (!atEnd()) {
       char c = data[position++];
+      if (c == '\n' || c == '\r') ++line;
       if (c == '\n') return;
       if (c == '\r') {
         if (position < data.size() && data[position] == '\n') ++position;
@@ -40,8 +48,17 @@ struct ReferenceReader {
   }
 };
 
+// Where the reference met a bad number.
+struct ReferencePlace {
+  int test = 0;
+  int line = 0;
+  int which = 0;
+  std::string token;
+};
+
 // The error the reference expects, filling the results and total as it goes.
-int referenceRead(const std::string& content, const Settings& settings, Participant& expected) {
+int referenceRead(const std::string& content, const Settings& settings, Participant& expected,
+                  ReferencePlace& place) {
   expected.total = 0;
   if (settings.testCount > kMaxTests) return kBeyondLimit;
   ReferenceReader reader{content};
@@ -50,6 +67,7 @@ int referenceRead(const std::string& content, const Settings& settings, Particip
     for (int i = 0; i < 3; ++i) {
       std::string text = reader.token();
       numbers[i] = 0;
+      place = {test, reader.line, i, text};
       if (!text.empty() && !parseInteger(text, &numbers[i])) return kBadNumber;
       bool sixteenBits = numbers[i] >= INT16_MIN && numbers[i] <= INT16_MAX;
       if (i != 1 && !sixteenBits) return kBeyondLimit;
@@ -65,7 +83,7 @@ int referenceRead(const std::string& content, const Settings& settings, Particip
   return kNoError;
 }
 
-FileReader reader;
+ResultReader reader;
 
 }  // namespace
 
@@ -82,13 +100,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   platform.readLimit = 1 + data[8] / 2;
   Handle file;
   FUZZ_CHECK(!failed(platform.openForReading("A.TXT", &file)));
-  startReading(reader, platform, file, kEndOfData, Zeros::kSeparators);
+  startResultReader(reader, platform, file, nullptr);
   Participant actual{};
   int error = readTests(reader, settings, actual).number;
 
   Participant expected{};
-  int expectedError = referenceRead(content, settings, expected);
+  ReferencePlace place;
+  int expectedError = referenceRead(content, settings, expected, place);
   FUZZ_CHECK(error == expectedError);
+  if (error != kNoError && settings.testCount <= kMaxTests) {
+    // The words of a stop say where: the test, the line, which number, the token.
+    FUZZ_CHECK(reader.place.test == place.test);
+    FUZZ_CHECK(reader.place.line == place.line);
+    FUZZ_CHECK(static_cast<int>(reader.place.which) == place.which);
+    FUZZ_CHECK(std::string(reader.place.token, reader.place.tokenLength) == place.token);
+  }
   if (error != kNoError) return 0;
   FUZZ_CHECK(actual.total == expected.total);
   for (int test = 1; test <= kMaxTests; ++test) {
