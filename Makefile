@@ -6,7 +6,10 @@ JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 FUZZ_SECONDS ?= 60
 FUZZ_TARGETS = parse_integer result_file directory page
 
-.PHONY: all build demo test test-main test-sanitize test-fuzz fuzz fuzz-build bench clean
+PREFIX ?= /usr/local
+
+.PHONY: all build demo install package test test-main test-sanitize test-fuzz test-package \
+  test-publish fuzz fuzz-build bench clean
 
 all: build
 
@@ -16,17 +19,33 @@ build:
 
 # The contest's directory file is written from its TSV, so that the page shows
 # display names and links (EVE has no line in it and keeps her file name).
+# The table alone declares no character set, so the demo also wraps it, as it
+# is, in the page a web server would serve (examples/publish/index.html).
 demo: build
 	rm -rf $(BUILD)/demo
 	mkdir -p $(BUILD)/demo
 	cp -R examples/contest $(BUILD)/demo/contest
 	$(BUILD)/scoreboard-directory build examples/directory.tsv $(BUILD)/demo/db.dat
 	cd $(BUILD)/demo/contest && ../../scoreboard
-	@echo "$(abspath $(BUILD)/demo/contest/index.htm)"
+	awk -v table=$(BUILD)/demo/contest/index.htm \
+	  '/^<!-- The table/ { next } /<!--#include/ { while ((getline line < table) > 0) print line; next } { print }' \
+	  examples/publish/index.html > $(BUILD)/demo/preview.html
+	@echo "the table:             $(abspath $(BUILD)/demo/contest/index.htm)"
+	@echo "a page around it:      $(abspath $(BUILD)/demo/preview.html)"
+
+# The programs and their man pages, as `cmake --install` puts them.
+install: build
+	cmake --install $(BUILD) --prefix $(PREFIX)
+
+# A Debian package, built by dpkg-buildpackage from a copy of the sources;
+# prints the path of the .deb.
+package:
+	@scripts/build-package.sh $(BUILD)
 
 # Every test, then every test again under AddressSanitizer and UBSan, then a
-# short run of each fuzz target from its seeds.
-test: test-main test-sanitize test-fuzz
+# short run of each fuzz target from its seeds, then the Debian package and
+# the page published through nginx and loaded in Chromium.
+test: test-main test-sanitize test-fuzz test-package test-publish
 
 test-main:
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DSCOREBOARD_WERROR=ON
@@ -50,6 +69,13 @@ test-fuzz:
 	@if scripts/ensure-fuzzer.sh; then $(MAKE) --no-print-directory fuzz-build && \
 	  ctest --test-dir $(FUZZ_BUILD) --output-on-failure -j $(JOBS); \
 	else echo "fuzz targets skipped: no libFuzzer on this machine"; fi
+
+test-package: test-main
+	scripts/test-package.sh $(BUILD)
+
+test-publish: test-main
+	@if command -v python3 >/dev/null; then scripts/test-publish.py $(BUILD); \
+	else echo "publish test skipped: needs python3, not installed"; fi
 
 fuzz: fuzz-build
 	for target in $(FUZZ_TARGETS); do \

@@ -1,0 +1,52 @@
+#!/usr/bin/env bash
+# Builds the Debian package, unpacks it into a scratch folder, runs the
+# unpacked scoreboard on the example contest and compares its page with the
+# build tree's, and runs lintian on the package: no error and no warning.
+# Installs what it needs with apt-get when missing and run as root;
+# otherwise it is skipped with a one-line message.
+#
+#   scripts/test-package.sh BUILD_DIR
+set -eu
+top=$(cd "$(dirname "$0")/.." && pwd)
+build=$(cd "$1" && pwd)
+status=0
+deb=$("$top/scripts/build-package.sh" "$build") || status=$?
+if [ "$status" = 77 ]; then echo "package test skipped: cannot build a Debian package here"; exit 0; fi
+[ "$status" = 0 ] || { echo "the package did not build"; exit 1; }
+if ! command -v lintian >/dev/null && [ "$(id -u)" = 0 ]; then
+  DEBIAN_FRONTEND=noninteractive apt-get install -y -q lintian >/dev/null 2>&1 || true
+fi
+
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+dpkg-deb -x "$deb" "$scratch/root"
+version=$(sed -n 's/^project(scoreboard VERSION \([0-9.]*\).*/\1/p' "$top/CMakeLists.txt")
+[ "$(dpkg-deb -f "$deb" Version)" = "$version" ] ||
+  { echo "the package's version is not the project's $version"; exit 1; }
+for tool in scoreboard scoreboard-check scoreboard-directory; do
+  [ "$("$scratch/root/usr/bin/$tool" --version)" = "$tool $version" ] ||
+    { echo "unpacked $tool --version is wrong"; exit 1; }
+  [ -f "$scratch/root/usr/share/man/man1/$tool.1.gz" ] || { echo "no man page for $tool"; exit 1; }
+done
+[ -f "$scratch/root/usr/share/doc/scoreboard/README.md.gz" ] || { echo "no README"; exit 1; }
+[ -d "$scratch/root/usr/share/doc/scoreboard/examples/publish" ] || { echo "no examples"; exit 1; }
+
+# The same contest, scored by the unpacked binary and by the build tree's.
+for which in package tree; do
+  mkdir -p "$scratch/$which"
+  cp -R "$top/examples/contest" "$scratch/$which/contest"
+  "$build/scoreboard-directory" build "$top/examples/directory.tsv" "$scratch/$which/db.dat"
+done
+(cd "$scratch/package/contest" && "$scratch/root/usr/bin/scoreboard")
+(cd "$scratch/tree/contest" && "$build/scoreboard")
+cmp "$scratch/package/contest/index.htm" "$scratch/tree/contest/index.htm" ||
+  { echo "the packaged scoreboard writes another page"; exit 1; }
+
+if command -v lintian >/dev/null; then
+  # lintian says it would rather not run as root, which is no finding.
+  findings=$(lintian "$deb" 2>&1 | grep -E '^[EW]: ' || true)
+  [ -z "$findings" ] || { echo "lintian:"; echo "$findings"; exit 1; }
+  echo "package: $deb unpacks to the same page; lintian reports no error or warning"
+else
+  echo "package: $deb unpacks to the same page; lintian not installed, not run"
+fi

@@ -1,0 +1,312 @@
+#!/usr/bin/env python3
+"""Publishes the example contest the way examples/publish/ says, with the
+real parts: Debian's nginx serves the shipped site (paths and a free port on
+127.0.0.1 filled in), curl fetches the page while scoreboard re-runs a few
+hundred times, headless Chromium loads it and dumps its DOM and a
+screenshot, and systemd-analyze verifies the units. A part whose Debian
+package is missing is installed with apt-get when run as root, and skipped
+with a one-line message otherwise.
+
+    scripts/test-publish.py BUILD_DIR
+"""
+
+import html.parser
+import os
+import shutil
+import signal
+import socket
+import subprocess
+import sys
+import tempfile
+import threading
+import time
+import urllib.request
+
+TOP = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+PUBLISH = os.path.join(TOP, "examples", "publish")
+RERUNS = 300
+
+
+def find_or_install(command, package):
+    path = shutil.which(command) or (os.path.exists(f"/usr/sbin/{command}") and f"/usr/sbin/{command}")
+    if path or os.geteuid() != 0 or not shutil.which("apt-get"):
+        return path or None
+    subprocess.run(["apt-get", "install", "-y", "-q", package], env=dict(os.environ, DEBIAN_FRONTEND="noninteractive"),
+                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, check=False)
+    return shutil.which(command) or (os.path.exists(f"/usr/sbin/{command}") and f"/usr/sbin/{command}") or None
+
+
+def fail(message):
+    print(f"publish test failed: {message}")
+    sys.exit(1)
+
+
+def free_port():
+    with socket.socket() as probe:
+        probe.bind(("127.0.0.1", 0))
+        return probe.getsockname()[1]
+
+
+class Layout:
+    """The folders of nginx-site.conf, under one scratch folder."""
+
+    def __init__(self, build):
+        self.build = build
+        self.root = tempfile.mkdtemp(prefix="scoreboard-publish-")
+        os.chmod(self.root, 0o755)  # nginx's workers run as nobody
+        self.srv = os.path.join(self.root, "srv")
+        self.results = os.path.join(self.srv, "results")
+        self.table = os.path.join(self.srv, "table")
+        self.www = os.path.join(self.root, "www")
+        for folder in (self.srv, self.results, self.table, self.www):
+            os.makedirs(folder, mode=0o755)
+        for name in os.listdir(os.path.join(TOP, "examples", "contest")):
+            shutil.copy(os.path.join(TOP, "examples", "contest", name), self.results)
+        subprocess.run([os.path.join(build, "scoreboard-directory"), "build",
+                        os.path.join(TOP, "examples", "directory.tsv"), os.path.join(self.srv, "db.dat")], check=True)
+        os.symlink("../table/index.htm", os.path.join(self.results, "index.htm"))
+        shutil.copy(os.path.join(PUBLISH, "index.html"), self.www)
+
+    def score(self):
+        run = subprocess.run([os.path.join(self.build, "scoreboard")], cwd=self.results, capture_output=True)
+        if run.returncode != 0:
+            fail(f"scoreboard ended {run.returncode}: {run.stdout!r} {run.stderr!r}")
+        with open(os.path.join(self.table, "index.htm"), "rb") as page:
+            return page.read()
+
+
+class Nginx:
+    """nginx on the shipped site, with only its paths and port changed."""
+
+    def __init__(self, binary, layout, port):
+        self.layout = layout
+        self.pid_file = os.path.join(layout.root, "nginx.pid")
+        with open(os.path.join(PUBLISH, "nginx-site.conf")) as shipped:
+            site = shipped.read()
+        site = site.replace("/srv/scoreboard", layout.srv).replace("/var/www/scoreboard", layout.www)
+        site = site.replace("listen 80;", f"listen 127.0.0.1:{port};").replace("listen [::]:80;\n", "")
+        with open(os.path.join(layout.root, "site.conf"), "w") as out:
+            out.write(site)
+        temp = os.path.join(layout.root, "nginx-temp")
+        main = f"""
+pid {self.pid_file};
+error_log {layout.root}/error.log;
+events {{ worker_connections 256; }}
+http {{
+    include /etc/nginx/mime.types;
+    access_log off;
+    client_body_temp_path {temp}/body;
+    proxy_temp_path {temp}/proxy;
+    fastcgi_temp_path {temp}/fastcgi;
+    uwsgi_temp_path {temp}/uwsgi;
+    scgi_temp_path {temp}/scgi;
+    include {layout.root}/site.conf;
+}}
+"""
+        self.config = os.path.join(layout.root, "nginx.conf")
+        with open(self.config, "w") as out:
+            out.write(main)
+        os.makedirs(temp, mode=0o755)
+        subprocess.run([binary, "-t", "-q", "-c", self.config], check=True)
+        subprocess.run([binary, "-c", self.config], check=True)
+        for _ in range(100):
+            if os.path.exists(self.pid_file):
+                break
+            time.sleep(0.05)
+
+    def stop(self):
+        with open(self.pid_file) as pid:
+            os.kill(int(pid.read()), signal.SIGTERM)
+
+
+def fetch(url):
+    try:
+        with urllib.request.urlopen(url, timeout=10) as response:
+            return response.status, response.headers, response.read()
+    except urllib.error.HTTPError as error:
+        return error.code, error.headers, b""
+
+
+def the_table_in(body, pages):
+    """The one whole table between the page's own markup, if it is one of pages."""
+    start = body.find(b"<table border=\"1\"")
+    end = body.rfind(b"</table>\r\n")
+    if start < 0 or end < 0:
+        return None
+    table = body[start:end + len(b"</table>\r\n")]
+    return table if table in pages else None
+
+
+def check_served(url, base, table):
+    status, headers, body = fetch(url)
+    if status != 200 or b'<meta charset="utf-8">' not in body:
+        fail(f"the page was not served: {status}")
+    if body.count(table) != 1 or body.count(b"<table border=\"1\"") != 1:
+        fail("the served page does not hold the whole table exactly once")
+    for secret in ("/table.htm", "/db.dat", "/results/ALICE.TXT", "/../srv/db.dat"):
+        if fetch(base + secret)[0] == 200:
+            fail(f"{secret} is served")
+
+
+def check_while_rerunning(layout, url, table):
+    """Every response during a few hundred re-runs holds exactly one whole table."""
+    alice = os.path.join(layout.results, "ALICE.TXT")
+    with open(alice, "rb") as original:
+        first = original.read()
+    second = first.replace(b"1 ", b"0 ", 3)  # three tests fewer passed
+    pages = {table}
+    with open(alice, "wb") as changed:
+        changed.write(second)
+    pages.add(layout.score())
+    done = threading.Event()
+    seen = {"responses": 0, "broken": 0}
+
+    def fetcher():
+        while not done.is_set():
+            status, _, body = fetch(url)
+            seen["responses"] += 1
+            if status != 200 or the_table_in(body, pages) is None or body.count(b"<table border=\"1\"") != 1:
+                seen["broken"] += 1
+
+    threads = [threading.Thread(target=fetcher) for _ in range(2)]
+    for thread in threads:
+        thread.start()
+    for run in range(RERUNS):
+        with open(alice, "wb") as changed:
+            changed.write(second if run % 2 else first)
+        layout.score()
+    done.set()
+    for thread in threads:
+        thread.join()
+    if seen["broken"] or seen["responses"] < RERUNS:
+        fail(f"{seen['broken']} of {seen['responses']} responses did not hold one whole table")
+    return seen["responses"]
+
+
+class Dom(html.parser.HTMLParser):
+    """The rows of the outer table and the text and links of their cells."""
+
+    def __init__(self):
+        super().__init__()
+        self.depth = 0          # of nested tables
+        self.rows = []          # each a list of cells: (text, links, tags inside)
+        self.cell = None
+
+    def handle_starttag(self, tag, attrs):
+        if tag == "table":
+            self.depth += 1
+        if self.depth == 1 and tag == "tr":
+            self.rows.append([])
+        elif self.depth == 1 and tag == "td":
+            self.cell = {"text": "", "links": [], "tags": []}
+            self.rows[-1].append(self.cell)
+        elif self.cell is not None:
+            self.cell["tags"].append(tag)
+            if tag == "a":
+                self.cell["links"].append(dict(attrs).get("href", ""))
+
+    def handle_endtag(self, tag):
+        if tag == "table":
+            self.depth -= 1
+        if tag == "td" and self.depth == 1:
+            self.cell = None
+
+    def handle_data(self, data):
+        if self.cell is not None:
+            self.cell["text"] += data
+
+
+def check_in_browser(chromium, url, build):
+    flags = ["--headless", "--disable-gpu", "--disable-quic", "--no-first-run", "--disable-background-networking",
+             "--disable-component-update", "--disable-sync", "--hide-scrollbars"]
+    if os.geteuid() == 0:
+        flags.append("--no-sandbox")  # Chromium will not start as root otherwise
+    profile = tempfile.mkdtemp(prefix="scoreboard-chromium-")
+    try:
+        flags.append(f"--user-data-dir={profile}")
+        dumped = subprocess.run([chromium, *flags, "--dump-dom", url], capture_output=True, timeout=120)
+        shot = os.path.join(build, "publish-screenshot.png")
+        subprocess.run([chromium, *flags, "--window-size=1100,700", f"--screenshot={shot}", url],
+                       capture_output=True, timeout=120)
+    finally:
+        shutil.rmtree(profile, ignore_errors=True)
+    dom = Dom()
+    dom.feed(dumped.stdout.decode("utf-8"))
+    rows = dom.rows
+    if len(rows) != 1 + 5 + 1:
+        fail(f"the DOM's table has {len(rows)} rows, not a header, 5 participants and a legend")
+    if [cell["text"] for cell in rows[0]][0::2] != ["Name", "Total"] or "20" not in rows[0][1]["text"]:
+        fail(f"the header row reads {[cell['text'] for cell in rows[0]]}")
+    if "PASSED" not in rows[-1][0]["text"] or "RESULT NOT OPTIMAL" not in rows[-1][0]["text"]:
+        fail("the legend row is not there")
+    names = {}
+    for row in rows[1:-1]:
+        name = row[0]
+        names[name["text"]] = name
+        for link in name["links"]:
+            if not link.startswith("mailto:"):
+                fail(f"a link to {link}")
+        if name["tags"] not in ([], ["a"]):
+            fail(f"the Name cell {name['text']!r} holds elements {name['tags']}")
+    expected = {"Alice Lindqvist", "Bob O'Neill", "Carol <b>Ng</b>", "David Müller", "EVE.TXT"}
+    if set(names) != expected:
+        fail(f"the Name cells read {sorted(names)}")
+    if names["Carol <b>Ng</b>"]["links"] != ["mailto:carol@example.org"] or names["EVE.TXT"]["links"]:
+        fail("the links are not the directory's")
+    return shot
+
+
+def verify_units():
+    analyze = shutil.which("systemd-analyze")
+    if analyze is None:
+        return "systemd-analyze not installed, units not verified"
+    with tempfile.TemporaryDirectory() as units:
+        for name in ("scoreboard@.path", "scoreboard@.service"):
+            shutil.copy(os.path.join(PUBLISH, name), units)
+        instance = "srv-scoreboard-results"
+        checked = subprocess.run([analyze, "verify", f"{units}/scoreboard@{instance}.path",
+                                  f"{units}/scoreboard@{instance}.service"], capture_output=True, text=True)
+        complaints = checked.stdout + checked.stderr
+        if checked.returncode != 0 or complaints.strip():
+            fail(f"systemd-analyze verify: {complaints}")
+    return "systemd-analyze verify accepts both units"
+
+
+def main():
+    build = os.path.abspath(sys.argv[1])
+    nginx = find_or_install("nginx", "nginx")
+    if nginx is None:
+        print("publish test skipped: needs nginx (Debian package nginx), not installed")
+        print(verify_units())
+        return
+    layout = Layout(build)
+    port = free_port()
+    server = None
+    try:
+        table = layout.score()
+        server = Nginx(nginx, layout, port)
+        base = f"http://127.0.0.1:{port}"
+        check_served(base + "/", base, table)
+        responses = check_while_rerunning(layout, base + "/", table)
+        print(f"nginx: the page holds the whole table; {responses} responses during {RERUNS} re-runs "
+              "held one whole table each")
+        chromium = find_or_install("chromium", "chromium")
+        if chromium is None:
+            print("browser check skipped: needs chromium (Debian package chromium), not installed")
+        else:
+            # The first table again, whose names the browser check expects.
+            with open(os.path.join(TOP, "examples", "contest", "ALICE.TXT"), "rb") as original:
+                with open(os.path.join(layout.results, "ALICE.TXT"), "wb") as restored:
+                    restored.write(original.read())
+            layout.score()
+            shot = check_in_browser(chromium, base + "/", build)
+            print(f"chromium: header, 5 rows, legend, names as text, mailto links, UTF-8; screenshot {shot}")
+        print(verify_units())
+    finally:
+        if server is not None:
+            server.stop()
+        shutil.rmtree(layout.root, ignore_errors=True)
+
+
+if __name__ == "__main__":
+    main()
