@@ -228,10 +228,6 @@ bool checkDirectory(Platform& platform, Findings& findings, const Settings& sett
   return false;
 }
 
-bool sameKey(const FoldedKey& a, const FoldedKey& b) {
-  return a.bytes == b.bytes && a.length == b.length;
-}
-
 // The later of two records whose keys differ only in letter case, or 0.
 int laterTwin(const Directory& directory, int record) {
   for (int later = record + 1; later <= directory.count; ++later) {

@@ -15,10 +15,6 @@ void decodeField(const unsigned char* field, Text<Capacity>& text) {
   text.length = field[0] < Capacity ? field[0] : Capacity;
 }
 
-bool sameKey(const FoldedKey& a, const FoldedKey& b) {
-  return a.bytes == b.bytes && a.length == b.length;
-}
-
 // The slot that holds key, or the free slot where it would go.
 std::size_t findSlot(const Directory& directory, const FoldedKey& key) {
   std::size_t slot = ((key.bytes ^ key.length) * 0x9E3779B97F4A7C15u) >> (64 - 8);

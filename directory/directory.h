@@ -24,6 +24,10 @@ struct FoldedKey {
   std::size_t length;
 };
 
+inline bool sameKey(const FoldedKey& a, const FoldedKey& b) {
+  return a.bytes == b.bytes && a.length == b.length;
+}
+
 // A power of two well above the entries, so that probes stay short.
 constexpr std::size_t kIndexSize = 256;
 
