@@ -1,9 +1,10 @@
 #!/usr/bin/env python3
 """Publishes the example contest the way examples/publish/ says, with the
 real parts: Debian's nginx serves the shipped site (paths and a free port on
-127.0.0.1 filled in), curl fetches the page while scoreboard re-runs a few
-hundred times, headless Chromium loads it and dumps its DOM and a
-screenshot, and systemd-analyze verifies the units. A part whose Debian
+127.0.0.1 filled in), curl fetches the page, which is fetched again and
+again while scoreboard re-runs a few hundred times, headless Chromium loads
+it and dumps its DOM and a screenshot, and systemd-analyze verifies the
+units. A part whose Debian
 package is missing is installed with apt-get when run as root, and skipped
 with a one-line message otherwise.
 
@@ -137,10 +138,11 @@ def the_table_in(body, pages):
     return table if table in pages else None
 
 
-def check_served(url, base, table):
-    status, headers, body = fetch(url)
-    if status != 200 or b'<meta charset="utf-8">' not in body:
-        fail(f"the page was not served: {status}")
+def check_served(curl, url, base, table):
+    fetched = subprocess.run([curl, "--silent", "--show-error", "--fail", url], capture_output=True)
+    body = fetched.stdout
+    if fetched.returncode != 0 or b'<meta charset="utf-8">' not in body:
+        fail(f"curl could not fetch the page: {fetched.stderr!r}")
     if body.count(table) != 1 or body.count(b"<table border=\"1\"") != 1:
         fail("the served page does not hold the whole table exactly once")
     for secret in ("/table.htm", "/db.dat", "/results/ALICE.TXT", "/../srv/db.dat"):
@@ -286,7 +288,10 @@ def main():
         table = layout.score()
         server = Nginx(nginx, layout, port)
         base = f"http://127.0.0.1:{port}"
-        check_served(base + "/", base, table)
+        curl = find_or_install("curl", "curl")
+        if curl is None:
+            fail("needs curl (Debian package curl), and cannot install it")
+        check_served(curl, base + "/", base, table)
         responses = check_while_rerunning(layout, base + "/", table)
         print(f"nginx: the page holds the whole table; {responses} responses during {RERUNS} re-runs "
               "held one whole table each")
