@@ -2,8 +2,7 @@
 # Fails on an include that points up the layers, or on folders that include
 # each other in a circle. A folder's code may include its own headers and
 # those of the folders below it; its tests may also include testing/. The
-# top-level folders (tests, fuzz, bench) may include anything; check/ (the
-# checker) stands on run/, whose command line it shares.
+# top-level folders (tests, fuzz, bench) may include anything.
 set -u
 cd "$(dirname "$0")/.."
 
@@ -15,7 +14,6 @@ declare -A below=(
   [report]="base platform results directory"
   [run]="base platform results directory report"
   [directory_tool]="base platform directory"
-  [check]="base platform results directory report run"
   [testing]="base platform"
 )
 

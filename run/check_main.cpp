@@ -1,5 +1,5 @@
-#include "check/checker.h"
 #include "platform/posix_platform.h"
+#include "run/checker.h"
 
 int main(int argc, char** argv) {
   installBreakHandlers();

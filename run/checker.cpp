@@ -1,4 +1,4 @@
-#include "check/checker.h"
+#include "run/checker.h"
 
 #include <string>
 #include <string_view>
