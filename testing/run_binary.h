@@ -17,6 +17,8 @@ Contest makeContest();
 void removeContest(const Contest& contest);
 
 void writeFile(const std::filesystem::path& path, const std::string& content);
+// The permission bits of the file at path, after links; 0 when there is none.
+unsigned modeOf(const std::filesystem::path& path);
 std::string readFile(const std::filesystem::path& path);
 // Names in the directory, sorted, for checking that nothing was added or left behind.
 std::vector<std::string> listDirectory(const std::filesystem::path& path);

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "testing/contest_test.h"
 #include "testing/expected_page.h"
 #include "testing/run_binary.h"
 
@@ -16,19 +17,14 @@ using expected_page::row;
 
 namespace {
 
-class DirectoryToolEndToEndTest : public ::testing::Test {
+class DirectoryToolEndToEndTest : public ContestTest {
  protected:
-  void SetUp() override { contest_ = makeContest(); }
-  void TearDown() override { removeContest(contest_); }
-
   RunResult tool(std::vector<std::string> arguments) {
     RunOptions options;
     options.binary = SCOREBOARD_DIRECTORY_BINARY;
     options.arguments = std::move(arguments);
     return runProgramIn(contest_.root, options);
   }
-
-  Contest contest_;
 };
 
 TEST_F(DirectoryToolEndToEndTest, BuildsADirectoryThatListsBackAndScoreboardReads) {

@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "testing/contest_test.h"
 #include "testing/directory_record.h"
 #include "testing/expected_page.h"
 #include "testing/run_binary.h"
@@ -24,18 +25,8 @@ namespace {
 
 const std::string kOldPage = "<p>the page from before</p>\r\n";
 
-unsigned modeOf(const fs::path& path) {
-  struct stat status;
-  return stat(path.c_str(), &status) == 0 ? status.st_mode & 07777 : 0;
-}
-
-class EndToEndTest : public ::testing::Test {
+class EndToEndTest : public ContestTest {
  public:
-  void SetUp() override { contest_ = makeContest(); }
-  void TearDown() override { removeContest(contest_); }
-
-  fs::path work() const { return contest_.work(); }
-  fs::path pagePath() const { return work() / "index.htm"; }
   void result(const std::string& name, const std::string& content) {
     writeFile(work() / name, content);
   }
@@ -46,8 +37,6 @@ class EndToEndTest : public ::testing::Test {
     options.pendingSignal = pendingSignal;
     return runProgramIn(work(), options);
   }
-
-  Contest contest_;
 };
 
 TEST_F(EndToEndTest, WritesTheScoredPageFromLfAndCrLfFiles) {

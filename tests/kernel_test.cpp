@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "testing/contest_test.h"
 #include "testing/directory_record.h"
 #include "testing/expected_page.h"
 #include "testing/run_binary.h"
@@ -39,18 +40,8 @@ std::vector<std::string> linesOf(const fs::path& path) {
   return lines;
 }
 
-unsigned modeOf(const fs::path& path) {
-  struct stat status;
-  return lstat(path.c_str(), &status) == 0 ? status.st_mode & 07777 : 0;
-}
-
-class KernelTest : public ::testing::Test {
+class KernelTest : public ContestTest {
  protected:
-  void SetUp() override { contest_ = makeContest(); }
-  void TearDown() override { removeContest(contest_); }
-
-  fs::path work() const { return contest_.work(); }
-  fs::path pagePath() const { return work() / "index.htm"; }
   fs::path trace() const { return contest_.root / "trace"; }
 
   // strace, or a skip of the test when it cannot be had.
@@ -79,7 +70,6 @@ class KernelTest : public ::testing::Test {
   }
 
   std::string strace_;
-  Contest contest_;
 };
 
 #define REQUIRE_STRACE() \
