@@ -59,7 +59,8 @@ class Findings {
   // file is printable already; an empty one stands for the check as a whole.
   void say(Kind kind, const Message& file, int line, const Message& text) {
     static constexpr std::string_view kKinds[] = {"error", "warning", "note"};
-    (kind == kErrorFinding ? errors_ : kind == kWarningFinding ? warnings_ : notes_) += 1;
+    if (kind == kErrorFinding) ++errors_;
+    if (kind == kWarningFinding) ++warnings_;
     if (listing_ && kind != kErrorFinding) return;
     Message out{};
     append(out, file.length > 0 ? view(file) : kProgram);
@@ -101,7 +102,6 @@ class Findings {
   bool listing_;
   int errors_ = 0;
   int warnings_ = 0;
-  int notes_ = 0;
 };
 
 // Listens to the scan, and says what it meets in the file being read.

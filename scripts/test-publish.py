@@ -28,13 +28,19 @@ PUBLISH = os.path.join(TOP, "examples", "publish")
 RERUNS = 300
 
 
+def locate(command):
+    """The command on PATH, or in /usr/sbin, which an ordinary user's PATH may lack."""
+    sbin = f"/usr/sbin/{command}"
+    return shutil.which(command) or (sbin if os.path.exists(sbin) else None)
+
+
 def find_or_install(command, package):
-    path = shutil.which(command) or (os.path.exists(f"/usr/sbin/{command}") and f"/usr/sbin/{command}")
+    path = locate(command)
     if path or os.geteuid() != 0 or not shutil.which("apt-get"):
-        return path or None
+        return path
     subprocess.run(["apt-get", "install", "-y", "-q", package], env=dict(os.environ, DEBIAN_FRONTEND="noninteractive"),
                    stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, check=False)
-    return shutil.which(command) or (os.path.exists(f"/usr/sbin/{command}") and f"/usr/sbin/{command}") or None
+    return locate(command)
 
 
 def fail(message):

@@ -137,10 +137,9 @@ Error FakePlatform::skipHole(Handle file) {
 
 Error FakePlatform::close(Handle file) {
   FakeHandle* open = handle(file);
-  if (open != nullptr) open->open = false;
-  if (open != nullptr && open->name.starts_with("/unnamed-")) remove(open->name);
-  if (Error error = injectedFault(Call::kClose, open ? open->name : ""); failed(error))
-    return error;
+  std::string name = open ? open->name : "";
+  release(file);  // Linux releases the descriptor even when the close fails
+  if (Error error = injectedFault(Call::kClose, name); failed(error)) return error;
   return open == nullptr ? systemError(EBADF) : kSuccess;
 }
 
@@ -192,7 +191,9 @@ Error FakePlatform::createTarget(ReplaceTarget* target) {
 namespace {
 
 // An unnamed file is kept under a name with a slash, which no listing shows.
-std::string unnamedFile(Handle file) { return "/unnamed-" + std::to_string(file); }
+constexpr std::string_view kUnnamed = "/unnamed-";
+
+std::string unnamedFile(Handle file) { return std::string(kUnnamed) + std::to_string(file); }
 
 }  // namespace
 
@@ -287,7 +288,7 @@ void FakePlatform::release(Handle file) {
   FakeHandle* open = handle(file);
   if (open == nullptr) return;
   open->open = false;
-  if (open->name.starts_with("/unnamed-")) remove(open->name);  // gone with its last handle
+  if (open->name.starts_with(kUnnamed)) remove(open->name);  // gone with its last handle
 }
 
 void FakePlatform::removeTemporary(const TemporaryFile& temporary, const ReplaceTarget&) {
