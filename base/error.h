@@ -30,6 +30,14 @@ enum Refusal : uint8_t {
   kForeignLink,    // a symbolic link neither the user nor the file's owner made
 };
 
+// Which part of a path an operating-system error was about: the words name
+// the folder when it is the folder that failed, not the file in it.
+enum FailedPart : uint8_t {
+  kTheFile,
+  kAFolder,              // a folder on the way to the file
+  kTheWorkingDirectory,  // the folder the file is in is the working directory
+};
+
 // What every operation returns, through every layer. The platform fills in
 // number and systemError, or refusal; the subsystem that was working adds
 // the position it was handling; the driver adds the phase when it makes the
@@ -39,17 +47,23 @@ struct Error {
   int systemError;    // the errno behind number; 0 when the tool itself found the fault
   uint16_t position;  // 1-based participant or directory record, 0 for none
   Refusal refusal;
+  FailedPart part;
 };
 
-constexpr Error kSuccess = {kNoError, 0, 0, kNotRefused};
+constexpr Error kSuccess = {kNoError, 0, 0, kNotRefused, kTheFile};
 
 constexpr bool failed(const Error& error) { return error.number != kNoError; }
 
 // A fault the tool found in its input, with no system error behind it.
-constexpr Error inputError(int number) { return {number, 0, 0, kNotRefused}; }
+constexpr Error inputError(int number) { return {number, 0, 0, kNotRefused, kTheFile}; }
 
 // A file the tool will not use; always access denied, as the old tool said.
-constexpr Error refused(Refusal why) { return {kAccessDenied, 0, 0, why}; }
+constexpr Error refused(Refusal why) { return {kAccessDenied, 0, 0, why, kTheFile}; }
+
+constexpr Error inPart(Error error, FailedPart part) {
+  error.part = part;
+  return error;
+}
 
 constexpr Error atPosition(Error error, int position) {
   error.position = static_cast<uint16_t>(position);

@@ -4,8 +4,6 @@
 
 namespace {
 
-bool isContinuation(unsigned char byte) { return (byte & 0xC0) == 0x80; }
-
 // The length of the valid UTF-8 character at text[at], or 0 when the bytes
 // there are not one.
 std::size_t characterLength(std::string_view text, std::size_t at) {

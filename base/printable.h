@@ -23,3 +23,17 @@ void appendQuoted(Message& out, std::string_view text, std::size_t most = 40);
 
 // A number in decimal.
 void appendNumber(Message& out, long long value);
+
+// The last count digits of value in base 10 or 16 (upper case), with leading
+// zeros: the form of the numbers in "Runtime error 005 at 0005:0001.".
+template <std::size_t Capacity>
+void appendDigits(Text<Capacity>& out, unsigned value, int count, unsigned base) {
+  static constexpr char kDigits[] = "0123456789ABCDEF";
+  char digits[16];
+  for (int i = count - 1; i >= 0; --i, value /= base) digits[i] = kDigits[value % base];
+  append(out, std::string_view(digits, static_cast<std::size_t>(count)));
+}
+
+// Whether byte continues a UTF-8 character, so that a cut before it would
+// split one in two.
+constexpr bool isContinuation(unsigned char byte) { return (byte & 0xC0) == 0x80; }

@@ -117,12 +117,16 @@ bool countsAsNoDirectory(const Error& opening) {
 
 }  // namespace
 
-Error loadDirectory(Platform& platform, Directory& directory) {
+Error loadDirectory(Platform& platform, Directory& directory, Error* notThere) {
   clearDirectory(directory);
+  if (notThere != nullptr) *notThere = kSuccess;
   OwnedHandle file(platform);
   // Read-only on purpose: a write-protected directory file is still a directory file.
-  if (Error opening = file.openForReading(kDirectoryPath); failed(opening))
-    return countsAsNoDirectory(opening) ? kSuccess : opening;
+  if (Error opening = file.openForReading(kDirectoryPath); failed(opening)) {
+    if (!countsAsNoDirectory(opening)) return opening;
+    if (notThere != nullptr) *notThere = opening;
+    return kSuccess;
+  }
   FileReader reader;
   // Records are binary, so no byte ends their data; the stop byte only bounds the buffer.
   startReading(reader, platform, file.handle(), 0, Zeros::kData);
@@ -149,8 +153,12 @@ void addEntry(Directory& directory, const DirectoryEntry& entry) {
   indexEntry(directory);
 }
 
+std::string_view keyOf(std::string_view fileName) {
+  return fileName.substr(0, fileName.size() < 4 ? 0 : fileName.size() - 4);
+}
+
 int findEntry(const Directory& directory, std::string_view fileName) {
-  std::string_view base = fileName.substr(0, fileName.size() < 4 ? 0 : fileName.size() - 4);
+  std::string_view base = keyOf(fileName);
   if (base.size() > 8) return 0;
   return directory.index[findSlot(directory, foldKey(base))];
 }

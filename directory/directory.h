@@ -62,14 +62,19 @@ void clearDirectory(Directory& directory);
 void addEntry(Directory& directory, const DirectoryEntry& entry);
 
 // Fills the directory from "../db.dat"; a file that is not there, may not be
-// read or is not a regular file leaves it empty. Any other failure carries
-// the position of the record being read, or 0 for the open and the close.
-Error loadDirectory(Platform& platform, Directory& directory);
+// read or is not a regular file leaves it empty, and *notThere (when given)
+// says why. Any other failure carries the position of the record being read,
+// or 0 for the open and the close.
+Error loadDirectory(Platform& platform, Directory& directory, Error* notThere = nullptr);
 
 // Each of the eight bytes of word with a to z made A to Z and every other
 // byte as it is, as every key and every participant's name is folded for
 // the lookup.
 uint64_t upperCaseWord(uint64_t word);
+
+// The key a result file is looked up by: its name less the last four bytes
+// (".TXT"), of the 12 bytes of it that the page keeps.
+std::string_view keyOf(std::string_view fileName);
 
 // The position of the last entry whose key matches fileName less its last four
 // bytes, ASCII letters compared without case; 0 for none. Looked up in the

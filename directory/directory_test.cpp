@@ -8,6 +8,7 @@
 
 #include "testing/directory_record.h"
 #include "testing/fake_platform.h"
+#include "testing/faulty_platform.h"
 
 namespace {
 
@@ -73,7 +74,7 @@ TEST(LoadDirectoryTest, AFileThatCannotBeOpenedLeavesTheDirectoryEmpty) {
 
   FakePlatform folder;
   folder.addFile("../db.dat", "");
-  folder.find("../db.dat")->regular = false;
+  folder.find("../db.dat")->kind = FakeFile::kDirectory;
   EXPECT_FALSE(failed(loadDirectory(folder, directory)));
   EXPECT_EQ(directory.count, 0);
 
@@ -112,8 +113,9 @@ TEST(LoadDirectoryTest, StopsOnAShortRecordATooLongFileAndFailures) {
     FakePlatform platform;
     platform.addFile("../db.dat", c.content);
     platform.readLimit = kRecordSize;
-    platform.fault = c.fault;
-    Error error = loadDirectory(platform, directory);
+    FaultyPlatform faulty(platform);
+    faulty.fault = c.fault;
+    Error error = loadDirectory(faulty, directory);
     EXPECT_EQ(error.number, c.errorNumber) << c.label;
     EXPECT_EQ(error.position, c.position) << c.label;
     EXPECT_EQ(platform.openHandles(), 0) << c.label;

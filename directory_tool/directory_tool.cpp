@@ -10,6 +10,7 @@
 #include "platform/owners.h"
 #include "platform/replacement.h"
 #include "platform/system_error.h"
+#include "program/program.h"
 
 namespace {
 
@@ -18,21 +19,24 @@ constexpr std::string_view kUsage =
     "usage: scoreboard-directory build [--allow-duplicates] FILE.tsv DB\n"
     "       scoreboard-directory list DB\n";
 constexpr std::string_view kHelp =
+    "usage: scoreboard-directory build [--allow-duplicates] FILE.tsv DB\n"
+    "       scoreboard-directory list DB\n"
     "\n"
     "Write the participant directory that scoreboard reads as ../db.dat, or list it.\n"
     "\n"
-    "  build  reads FILE.tsv, one participant a line: key<TAB>display name<TAB>e-mail,\n"
-    "         and writes DB only when every line is good; the key is the result\n"
-    "         file's name without .TXT, at most 8 bytes; names and addresses at most\n"
-    "         50 bytes; at most 100 lines; a first line starting with # is a header\n"
+    "  build  reads FILE.tsv ('-' for standard input), one participant a line:\n"
+    "         key<TAB>display name<TAB>e-mail, and writes DB only when every line is\n"
+    "         good; the key is the result file's name without .TXT, at most 8 bytes;\n"
+    "         names and addresses at most 50 bytes; at most 100 lines; a first line\n"
+    "         starting with # is a header; \\t, \\n, \\r, \\\\ and \\xHH stand for\n"
+    "         the bytes they name\n"
     "  --allow-duplicates  lets a later key win over an earlier one that differs\n"
     "         from it only in letter case, as scoreboard does\n"
-    "  list   prints DB as such lines\n"
+    "  list   prints DB as such lines, escaped so that build reads them back\n"
     "\n"
     "Exit status: 0 done, 1 a bad line or a file that cannot be read or written\n"
-    "(each said on standard error), 2 a wrong command line.\n"
+    "(each said on standard error), 2 a wrong command line, 255 a keyboard break.\n"
     "Full documentation: man scoreboard-directory.\n";
-constexpr std::string_view kVersion = "scoreboard-directory " SCOREBOARD_VERSION "\n";
 // A hundred records of the longest lines fit many times over.
 constexpr std::size_t kLargestTsv = 1 << 20;
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
@@ -54,11 +58,22 @@ std::string systemProblem(std::string_view doing, const Error& error) {
   return joined({doing, ": ", view(cause)});
 }
 
-// The whole file at path, or a message in *problem.
+// A bad line of a TSV file, in the form editors jump to.
+void complainAt(Platform& platform, std::string_view file, const TsvProblem& problem) {
+  Message line{};
+  appendPlace(line, kProgram, file, problem.line, problem.warning ? "warning" : "error");
+  append(line, problem.message);
+  append(line, "\n");
+  platform.writeDiagnostic(view(line));
+}
+
+// The whole file at path ("-" for standard input), or a message in *problem.
 bool readWholeFile(Platform& platform, const char* path, std::string* content,
                    std::string* problem) {
   OwnedHandle file(platform);
-  if (Error error = file.openForReading(path); failed(error)) {
+  bool standardInput = std::string_view(path) == "-";
+  Error opened = standardInput ? file.openStandardInput() : file.openForReading(path);
+  if (Error error = opened; failed(error)) {
     *problem = systemProblem("cannot open", error);
     return false;
   }
@@ -114,14 +129,12 @@ int build(Platform& platform, const char* tsvPath, const char* dbPath, bool allo
   // key, it would keep that key from ever matching a result file.
   if (text.starts_with(kByteOrderMark)) {
     text.erase(0, kByteOrderMark.size());
-    complain(platform, tsvPath, "warning: dropped the UTF-8 byte-order mark at its start");
+    complainAt(platform, tsvPath, {1, "dropped the UTF-8 byte-order mark at its start", true});
   }
   static Directory directory;
   std::vector<TsvProblem> problems = parseDirectoryTsv(text, allowDuplicates, directory);
-  for (const TsvProblem& bad : problems) {
-    complain(platform, tsvPath, joined({"line ", std::to_string(bad.line), ": ", bad.message}));
-  }
-  if (!problems.empty()) return kToolBadInput;
+  for (const TsvProblem& problem : problems) complainAt(platform, tsvPath, problem);
+  if (anyError(problems)) return kToolBadInput;
   if (Error error = replaceFile(platform, dbPath, encodeDirectory(directory)); failed(error)) {
     complain(platform, dbPath, systemProblem("cannot write", error));
     return kToolBadInput;
@@ -155,16 +168,10 @@ int list(Platform& platform, const char* dbPath) {
   return kToolSuccess;
 }
 
-}  // namespace
-
-int runDirectoryTool(Platform& platform, int argc, const char* const* argv) {
+int runAsAsked(Platform& platform, int argc, const char* const* argv) {
   std::vector<std::string_view> words(argv + 1, argv + argc);
-  if (words.size() == 1 && (words[0] == "--help" || words[0] == "-h")) {
-    platform.writeConsole(joined({kUsage, kHelp}));
-    return kToolSuccess;
-  }
-  if (words.size() == 1 && words[0] == "--version") {
-    platform.writeConsole(kVersion);
+  if (words.size() == 1 && requestOf(words[0]) != Request::kNone) {
+    answer(platform, requestOf(words[0]), kProgram, kHelp);
     return kToolSuccess;
   }
   if (words.size() == 2 && words[0] == "list") return list(platform, argv[2]);
@@ -182,4 +189,12 @@ int runDirectoryTool(Platform& platform, int argc, const char* const* argv) {
   }
   platform.writeDiagnostic(kUsage);
   return kToolUsage;
+}
+
+}  // namespace
+
+// A break while db.dat is being replaced leaves the old one and no
+// temporary file: the replacement's owner abandons it on the way out.
+int runDirectoryTool(Platform& platform, int argc, const char* const* argv) {
+  return runProgram(platform, [&]() -> Ending { return {runAsAsked(platform, argc, argv), {}}; });
 }

@@ -6,12 +6,15 @@
 #include <string>
 #include <vector>
 
+#include "directory/directory.h"
 #include "testing/directory_record.h"
 #include "testing/fake_platform.h"
+#include "testing/faulty_platform.h"
+#include "testing/sweep.h"
 
 namespace {
 
-int run(FakePlatform& platform, std::vector<const char*> words) {
+int run(Platform& platform, std::vector<const char*> words) {
   words.insert(words.begin(), "scoreboard-directory");
   return runDirectoryTool(platform, static_cast<int>(words.size()), words.data());
 }
@@ -38,8 +41,7 @@ TEST(DirectoryToolTest, BadInputWritesNothing) {
   platform.addFile("people.tsv", "ann\tAnn\tann@x\nALEXANDRA\tAlexandra\talex@x\n");
   platform.addFile("db.dat", "old", 0644);
   EXPECT_EQ(run(platform, {"build", "people.tsv", "db.dat"}), kToolBadInput);
-  EXPECT_EQ(platform.diagnostics,
-            "scoreboard-directory: people.tsv: line 2: key 'ALEXANDRA' is longer than 8 bytes\n");
+  EXPECT_EQ(platform.diagnostics, "people.tsv:2: error: key 'ALEXANDRA' is longer than 8 bytes\n");
   EXPECT_EQ(*platform.contentOf("db.dat"), "old");
   EXPECT_EQ(platform.workingDirectoryNames(), (std::vector<std::string>{"people.tsv", "db.dat"}));
 }
@@ -49,8 +51,9 @@ TEST(DirectoryToolTest, AFailedWriteKeepsTheOldFileAndNoTemporary) {
     FakePlatform platform;
     platform.addFile("people.tsv", "ann\tAnn\tann@x\n");
     platform.addFile("db.dat", "old", 0644);
-    platform.fault = {call, call == Call::kClose ? 2 : 1, Fault::kError, ENOSPC};
-    EXPECT_EQ(run(platform, {"build", "people.tsv", "db.dat"}), kToolBadInput);
+    FaultyPlatform faulty(platform);
+    faulty.fault = {call, call == Call::kClose ? 2 : 1, Fault::kError, ENOSPC};
+    EXPECT_EQ(run(faulty, {"build", "people.tsv", "db.dat"}), kToolBadInput);
     EXPECT_EQ(platform.diagnostics,
               "scoreboard-directory: db.dat: cannot write: No space left on device\n");
     EXPECT_EQ(*platform.contentOf("db.dat"), "old");
@@ -61,8 +64,9 @@ TEST(DirectoryToolTest, AFailedWriteKeepsTheOldFileAndNoTemporary) {
 TEST(DirectoryToolTest, AFailedWriteOfANewFileLeavesNoFile) {
   FakePlatform platform;
   platform.addFile("people.tsv", "ann\tAnn\tann@x\n");
-  platform.fault = {Call::kWrite, 1, Fault::kError, ENOSPC};
-  EXPECT_EQ(run(platform, {"build", "people.tsv", "db.dat"}), kToolBadInput);
+  FaultyPlatform faulty(platform);
+  faulty.fault = {Call::kWrite, 1, Fault::kError, ENOSPC};
+  EXPECT_EQ(run(faulty, {"build", "people.tsv", "db.dat"}), kToolBadInput);
   EXPECT_EQ(platform.workingDirectoryNames(), (std::vector<std::string>{"people.tsv"}));
 }
 
@@ -99,8 +103,7 @@ TEST(DirectoryToolTest, DropsAByteOrderMarkSoTheFirstKeyStillMatches) {
                    "ann\tAnn\tann@x\n");
   ASSERT_EQ(run(platform, {"build", "people.tsv", "db.dat"}), kToolSuccess);
   EXPECT_EQ(platform.diagnostics,
-            "scoreboard-directory: people.tsv: warning: dropped the UTF-8 byte-order mark at its "
-            "start\n");
+            "people.tsv:1: warning: dropped the UTF-8 byte-order mark at its start\n");
   EXPECT_EQ(platform.contentOf("db.dat")->substr(0, 4),
             "\x03"
             "ann");
@@ -108,13 +111,92 @@ TEST(DirectoryToolTest, DropsAByteOrderMarkSoTheFirstKeyStillMatches) {
 
 TEST(DirectoryToolTest, HelpAndVersionGoToStandardOutput) {
   FakePlatform platform;
-  EXPECT_EQ(run(platform, {"--help"}), kToolSuccess);
+  FaultyPlatform counted(platform);
+  EXPECT_EQ(run(counted, {"--help"}), kToolSuccess);
   EXPECT_TRUE(platform.console.starts_with("usage: scoreboard-directory build"));
   platform.console.clear();
-  EXPECT_EQ(run(platform, {"--version"}), kToolSuccess);
-  EXPECT_EQ(platform.console, "scoreboard-directory " SCOREBOARD_VERSION "\n");
+  EXPECT_EQ(run(counted, {"--version"}), kToolSuccess);
+  EXPECT_TRUE(platform.console.starts_with("scoreboard-directory 1."));
+  EXPECT_NE(platform.console.find("\nLicense MIT"), std::string::npos);
   EXPECT_EQ(platform.diagnostics, "");
-  EXPECT_EQ(platform.calls, 0);
+  EXPECT_EQ(counted.calls, 0);
+}
+
+TEST(DirectoryToolTest, ABreakAtAnyCallLeavesTheOldFileAndNoTemporary) {
+  for (bool named : {false, true}) {
+    int swept = sweepCalls(100, [named](int k) {
+      FakePlatform platform;
+      platform.namedTemporaries = named;
+      platform.addFile("people.tsv", "ann\tAnn\tann@x\n");
+      platform.addFile("db.dat", "old", 0644);
+      FaultyPlatform faulty(platform);
+      faulty.fault = {Call::kAny, k, Fault::kCtrlC, 0};
+      int status = run(faulty, {"build", "people.tsv", "db.dat"});
+      if (!faulty.faultHit) return false;
+      SCOPED_TRACE("Ctrl-C at call " + std::to_string(k) + (named ? ", named temporary" : ""));
+      bool renamed = platform.contentOf("db.dat") != "old";
+      EXPECT_EQ(status, renamed ? kToolSuccess : 255);
+      EXPECT_EQ(platform.workingDirectoryNames(),
+                (std::vector<std::string>{"people.tsv", "db.dat"}));
+      EXPECT_EQ(platform.openHandles(), 0);
+      return true;
+    });
+    EXPECT_GT(swept, 5);
+  }
+}
+
+std::string record(const std::string& key, const std::string& name, const std::string& email) {
+  DirectoryEntry entry;
+  assign(entry.key, key);
+  assign(entry.displayName, name);
+  assign(entry.email, email);
+  unsigned char bytes[kRecordSize];
+  encodeRecord(entry, bytes);
+  return std::string(reinterpret_cast<const char*>(bytes), kRecordSize);
+}
+
+TEST(DirectoryToolTest, AListReadBackByBuildGivesTheSameFileForEveryByte) {
+  // The first key would read as a header, the first name holds NUL, and the
+  // first address starts as a byte-order mark would.
+  std::string records = record("#first", std::string("\0", 1), "\xEF\xBB\xBF@x");
+  for (int byte = 1; byte < 256; ++byte) {
+    char b = static_cast<char>(byte);
+    if (b == '/') continue;  // a key is a file's name, which cannot hold it (nor NUL)
+    records += record(std::string("k") + b + std::to_string(byte), std::string("N") + b + "\\t" + b,
+                      std::string(1, b) + "@x");
+  }
+  FakePlatform platform;
+  platform.addFile("db.dat", records);
+  ASSERT_EQ(run(platform, {"list", "db.dat"}), kToolBadInput) << "more than 100 records";
+  EXPECT_EQ(platform.console.find('\r'), std::string::npos);
+  platform.standardInput = platform.console;
+  platform.diagnostics.clear();
+  // build takes at most 100 records, so the lines go back in three files.
+  std::vector<std::string> lines;
+  for (std::size_t at = 0, end; (end = platform.console.find('\n', at)) != std::string::npos;
+       at = end + 1)
+    lines.push_back(platform.console.substr(at, end + 1 - at));
+  ASSERT_EQ(lines.size(), records.size() / kRecordSize);
+  std::string rebuilt;
+  for (std::size_t first = 0; first < lines.size(); first += 100) {
+    std::string part;
+    for (std::size_t i = first; i < lines.size() && i < first + 100; ++i) part += lines[i];
+    platform.standardInput = part;
+    platform.files.erase(platform.files.begin() + 1, platform.files.end());
+    ASSERT_EQ(run(platform, {"build", "-", "copy.dat"}), kToolSuccess) << platform.diagnostics;
+    rebuilt += *platform.contentOf("copy.dat");
+  }
+  EXPECT_EQ(rebuilt, records);
+}
+
+TEST(DirectoryToolTest, ABlankAtTheEndOfAKeyIsAWarningAndTheFileIsWritten) {
+  FakePlatform platform;
+  platform.addFile("people.tsv", "ann\tAnn\ta@x\n ANNA\tAnna\tanna@x\n");
+  EXPECT_EQ(run(platform, {"build", "people.tsv", "db.dat"}), kToolSuccess);
+  EXPECT_EQ(platform.diagnostics,
+            "people.tsv:2: warning: key ' ANNA' has a blank at its start or end, so it matches "
+            "no result file; kept as it is\n");
+  EXPECT_EQ(platform.contentOf("db.dat")->size(), 2 * kRecordSize);
 }
 
 }  // namespace

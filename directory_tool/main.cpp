@@ -1,7 +1,4 @@
 #include "directory_tool/directory_tool.h"
-#include "platform/posix_platform.h"
+#include "platform/system_platform.h"
 
-int main(int argc, char** argv) {
-  PosixPlatform platform;
-  return runDirectoryTool(platform, argc, argv);
-}
+int main(int argc, char** argv) { return runDirectoryTool(systemPlatform(), argc, argv); }

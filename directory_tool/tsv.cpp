@@ -3,6 +3,7 @@
 #include <array>
 
 #include "base/printable.h"
+#include "base/tsv.h"
 
 namespace {
 
@@ -58,23 +59,32 @@ std::string lengthProblem(const char* field, std::string_view text, std::size_t 
                  std::to_string(text.size()), ")"});
 }
 
-std::string lineProblem(const std::vector<std::string_view>& parts) {
-  if (parts.size() != kFieldCount) {
-    return joined({"expected 3 fields (key, display name, e-mail) separated by tabs, found ",
-                   std::to_string(parts.size())});
-  }
+std::string lineProblem(const std::vector<std::string>& parts) {
   std::string problem = keyProblem(parts[0]);
   if (problem.empty()) problem = lengthProblem("display name", parts[1], 50);
   if (problem.empty()) problem = lengthProblem("e-mail", parts[2], 50);
   return problem;
 }
 
-DirectoryEntry entryOf(const std::vector<std::string_view>& parts) {
+DirectoryEntry entryOf(const std::vector<std::string>& parts) {
   DirectoryEntry entry;
   assign(entry.key, parts[0]);
   assign(entry.displayName, parts[1]);
   assign(entry.email, parts[2]);
   return entry;
+}
+
+std::vector<std::string> decoded(const std::vector<std::string_view>& parts) {
+  std::vector<std::string> fields;
+  for (std::string_view part : parts) fields.push_back(decodeTsvField(part));
+  return fields;
+}
+
+// A blank at either end of a key is kept, as it may be meant, but no result
+// file's name holds one there, so the key would match nobody.
+bool hasBlankAtAnEnd(std::string_view key) {
+  auto blank = [](char c) { return static_cast<unsigned char>(c) <= ' '; };
+  return blank(key.front()) || blank(key.back());
 }
 
 }  // namespace
@@ -86,10 +96,25 @@ std::vector<TsvProblem> parseDirectoryTsv(std::string_view text, bool allowDupli
   std::array<int, kMaxDirectoryEntries + 1> lineOfEntry{};
   for (const Line& line : lines(text)) {
     if (line.text.empty() || (line.number == 1 && line.text.front() == '#')) continue;
-    std::vector<std::string_view> parts = fields(line.text);
+    std::vector<std::string_view> split = fields(line.text);
+    if (split.size() != kFieldCount) {
+      problems.push_back(
+          {line.number, joined({"expected 3 fields (key, display name, e-mail) separated by "
+                                "tabs, found ",
+                                std::to_string(split.size())})});
+      continue;
+    }
+    std::vector<std::string> parts = decoded(split);
     if (std::string problem = lineProblem(parts); !problem.empty()) {
       problems.push_back({line.number, problem});
       continue;
+    }
+    if (hasBlankAtAnEnd(parts[0])) {
+      problems.push_back({line.number,
+                          joined({"key ", quoted(parts[0]),
+                                  " has a blank at its start or end, so it matches no result "
+                                  "file; kept as it is"}),
+                          true});
     }
     // The tool that reads the file matches keys without regard to ASCII case.
     std::string name = joined({parts[0], ".TXT"});
@@ -111,8 +136,21 @@ std::vector<TsvProblem> parseDirectoryTsv(std::string_view text, bool allowDupli
   return problems;
 }
 
+bool anyError(const std::vector<TsvProblem>& problems) {
+  for (const TsvProblem& problem : problems) {
+    if (!problem.warning) return true;
+  }
+  return false;
+}
+
 std::string tsvLine(const DirectoryEntry& entry) {
-  return joined({view(entry.key), "\t", view(entry.displayName), "\t", view(entry.email), "\n"});
+  std::string line;
+  appendTsvField(line, view(entry.key));
+  line += "\t";
+  appendTsvField(line, view(entry.displayName));
+  line += "\t";
+  appendTsvField(line, view(entry.email));
+  return line + "\n";
 }
 
 std::string joined(std::initializer_list<std::string_view> parts) {

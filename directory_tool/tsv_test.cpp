@@ -24,7 +24,7 @@ TEST(ParseDirectoryTsvTest, TakesEveryLineWithItsBytesAsTheyAre) {
       "carol\t\tcarol@example.org";  // no line end after the last line
   EXPECT_TRUE(parseDirectoryTsv(text, false, directory).empty());
   EXPECT_EQ(entries(), (std::vector<std::string>{"alice\tAlice Ærø\talice@example.org\n",
-                                                 "BOB\tBob \x82 Smith\to'bob@example.org\n",
+                                                 "BOB\tBob \\x82 Smith\to'bob@example.org\n",
                                                  "carol\t\tcarol@example.org\n"}));
 }
 

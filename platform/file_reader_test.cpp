@@ -6,6 +6,7 @@
 #include <string>
 
 #include "testing/fake_platform.h"
+#include "testing/faulty_platform.h"
 
 namespace {
 
@@ -40,11 +41,12 @@ TEST(FileReaderTest, ReadsAcrossShortSystemReads) {
 TEST(FileReaderTest, PassesOnAReadError) {
   FakePlatform platform;
   platform.addFile("data", "abc");
-  platform.fault = {Call::kRead, 1, Fault::kError, EIO};
+  FaultyPlatform faulty(platform);
+  faulty.fault = {Call::kRead, 1, Fault::kError, EIO};
   Handle file;
-  ASSERT_FALSE(failed(platform.openForReading("data", &file)));
+  ASSERT_FALSE(failed(faulty.openForReading("data", &file)));
   static FileReader reader;
-  startReading(reader, platform, file, kStop, Zeros::kData);
+  startReading(reader, faulty, file, kStop, Zeros::kData);
   Error error = refillIfEmpty(reader);
   EXPECT_EQ(error.number, kGeneralFailure);
   EXPECT_EQ(error.systemError, EIO);

@@ -17,6 +17,7 @@ class OwnedHandle {
 
   Error openForReading(const char* path) { return take(platform_.openForReading(path, &handle_)); }
   Error openSearch() { return take(platform_.openSearch(&handle_)); }
+  Error openStandardInput() { return take(platform_.openStandardInput(&handle_)); }
 
   Error close() {
     owned_ = false;  // the platform releases the handle even when the close fails

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string_view>
 
 #include "base/error.h"
@@ -11,7 +12,8 @@
 // platform/owners.h and platform/replacement.h), so the unwinding releases it.
 struct KeyboardBreak {};
 
-using Handle = int;
+// A file, a search or a folder: a descriptor on Linux, a handle on Windows.
+using Handle = std::intptr_t;
 
 // One name from a directory read, NUL-terminated (NAME_MAX is 255).
 struct EntryName {
@@ -29,6 +31,8 @@ struct ReplaceTarget {
   unsigned mode;
   unsigned owner;
   unsigned group;
+  // Which folder it is, for the words when creating files in it fails.
+  FailedPart folderPart;
 };
 
 // The new content's file, in the target's folder until it is renamed over it.
@@ -48,17 +52,20 @@ class Platform {
   virtual ~Platform() = default;
 
   // A regular file only: anything else is access denied, and no other kind
-  // of file is ever opened. A symbolic link is followed only when it belongs
-  // to the user running the tool or to the owner of the file it names, so
-  // that whoever may write a folder cannot reach past it through a link.
+  // of file is ever opened. Every symbolic link on the way is followed only
+  // when it belongs to the user running the tool or to the owner of what it
+  // leads to, so that whoever may write a folder cannot reach past it.
   virtual Error openForReading(const char* path, Handle* file) = 0;
+  // Standard input, as a file of its own: closing it leaves standard input open.
+  virtual Error openStandardInput(Handle* file) = 0;
   // Reads up to capacity bytes; *got == 0 means the end of the file.
   virtual Error read(Handle file, unsigned char* buffer, std::size_t capacity,
                      std::size_t* got) = 0;
   // Moves the file's position past a hole of a sparse file, whose bytes would
   // all read as zeros; nothing where the position is not in a hole.
   virtual Error skipHole(Handle file) = 0;
-  // The handle is released even when the close reports a failure.
+  // The handle is released even when the close reports a failure, and
+  // before the close notices a break.
   virtual Error close(Handle file) = 0;
 
   // Reads the working directory's entries, every kind and hidden ones

@@ -2,18 +2,22 @@
 
 #include "platform/platform.h"
 
-// The platform on Linux. One directory search at a time, which is all a run needs.
+// The platform on Linux. One directory search at a time, which is all a run
+// needs. Its calls live in four files, one concern each: reading and listing
+// (posix_platform.cpp), the walk of paths and their links (posix_walk.cpp),
+// the replacement's files (posix_replace.cpp) and breaks (posix_signals.cpp).
 class PosixPlatform : public Platform {
  public:
   Error openForReading(const char* path, Handle* file) override;
+  Error openStandardInput(Handle* file) override;
   Error read(Handle file, unsigned char* buffer, std::size_t capacity, std::size_t* got) override;
   Error skipHole(Handle file) override;
   Error close(Handle file) override;
   Error openSearch(Handle* search) override;
   Error nextEntry(Handle search, EntryName* name, bool* found) override;
   Error findReplaceTarget(const char* path, ReplaceTarget* target) override;
-  Error createTarget(ReplaceTarget* target) override;
   Error checkCanCreate(const ReplaceTarget& target) override;
+  Error createTarget(ReplaceTarget* target) override;
   Error createTemporary(const ReplaceTarget& target, TemporaryFile* temporary) override;
   Error write(Handle file, const char* data, std::size_t size) override;
   Error sync(Handle file) override;
@@ -30,8 +34,9 @@ class PosixPlatform : public Platform {
 
  private:
   // The old system noticed Ctrl-C during its own calls; so do we, at the
-  // start of each, until the page's rename has begun: from then on a break
-  // changes nothing, so that status 255 always means the old page.
+  // start of each (at the end of a close, which releases first), until the
+  // page's rename has begun: from then on a break changes nothing, so that
+  // status 255 always means the old page.
   void endRunOnCtrlC() const;
 
   bool renameBegun_ = false;

@@ -18,6 +18,7 @@
 
 #include "platform/owners.h"
 #include "platform/replacement.h"
+#include "testing/scratch.h"
 
 namespace fs = std::filesystem;
 
@@ -25,19 +26,6 @@ namespace {
 
 class PosixPlatformTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "posix-platform-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    root_ = pattern;
-    fs::create_directory(root_ / "work");
-    previous_ = fs::current_path();
-    fs::current_path(root_ / "work");
-  }
-  void TearDown() override {
-    fs::current_path(previous_);
-    fs::remove_all(root_);
-  }
-
   static void put(const fs::path& path, const std::string& content) {
     std::ofstream(path, std::ios::binary) << content;
   }
@@ -71,9 +59,8 @@ class PosixPlatformTest : public ::testing::Test {
     return all;
   }
 
+  ContestAsWorkingDirectory scope_;
   PosixPlatform platform_;
-  fs::path root_;
-  fs::path previous_;
 };
 
 TEST_F(PosixPlatformTest, ReadsRegularFilesAndRefusesEverythingElse) {

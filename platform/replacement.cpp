@@ -2,12 +2,19 @@
 
 Replacement::~Replacement() { abandonReplacement(*this); }
 
-Error beginReplacement(Replacement& replacement, const char* path, MissingTarget missing) {
+Error findReplacement(Replacement& replacement, const char* path) {
   Platform& platform = replacement.platform;
   replacement.step = Replacement::kFinding;
   if (Error error = platform.findReplaceTarget(path, &replacement.target); failed(error))
     return error;
   replacement.state = Replacement::kFound;
+  replacement.step = Replacement::kCheckingFolder;
+  return platform.checkCanCreate(replacement.target);
+}
+
+Error beginReplacement(Replacement& replacement, const char* path, MissingTarget missing) {
+  Platform& platform = replacement.platform;
+  if (Error error = findReplacement(replacement, path); failed(error)) return error;
   if (!replacement.target.exists && missing == MissingTarget::kCreateEmpty) {
     replacement.step = Replacement::kCreatingTarget;
     if (Error error = platform.createTarget(&replacement.target); failed(error)) return error;

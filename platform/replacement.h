@@ -34,6 +34,7 @@ struct Replacement {
   // The platform call under way, so that a failure can be said in words.
   enum Step {
     kFinding,
+    kCheckingFolder,
     kCreatingTarget,
     kCreatingTemporary,
     kWriting,
@@ -59,6 +60,11 @@ struct Replacement {
 };
 
 enum class MissingTarget { kLeaveMissing, kCreateEmpty };
+
+// Finds the target and makes sure that a file can be created beside it,
+// creating nothing: the first half of beginReplacement, and all of the
+// check that asks whether a replacement could be made.
+Error findReplacement(Replacement& replacement, const char* path);
 
 // Finds the target, creates it empty when it is missing and asked to, and
 // creates the temporary file beside it.

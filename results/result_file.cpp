@@ -128,6 +128,17 @@ void observe(ResultReader& reader, TestLines& lines, TestNumber which, int lineB
   ++lines.numbers;
 }
 
+// A number a run stops at; an observer hears of it, and the reading goes on.
+Error badNumber(ResultReader& reader, TestLines& lines, TestNumber which, int number) {
+  ResultPlace& place = reader.place;
+  place.line = reader.line;
+  place.which = which;
+  place.test = lines.test;
+  if (reader.observer == nullptr) return inputError(number);
+  reader.observer->badNumber(inputError(number), place);
+  return kSuccess;
+}
+
 // An empty token reads as 0; anything else must be an integer text.
 Error readNumber(ResultReader& reader, TestLines& lines, TestNumber which, int32_t* value) {
   int lineBefore = reader.line;
@@ -137,18 +148,16 @@ Error readNumber(ResultReader& reader, TestLines& lines, TestNumber which, int32
   if (reader.observer != nullptr) observe(reader, lines, which, lineBefore, !text.empty());
   *value = 0;
   if (text.empty() || parseInteger(text, value)) return kSuccess;
-  place.line = reader.line;
-  place.which = which;
-  return inputError(kBadNumber);
+  *value = 0;
+  return badNumber(reader, lines, which, kBadNumber);
 }
 
 Error readShort(ResultReader& reader, TestLines& lines, TestNumber which, int16_t* value) {
   int32_t wide;
   if (Error error = readNumber(reader, lines, which, &wide); failed(error)) return error;
   if (!fitsSixteenBits(wide)) {
-    reader.place.line = reader.line;
-    reader.place.which = which;
-    return inputError(kBeyondLimit);
+    *value = 0;
+    return badNumber(reader, lines, which, kBeyondLimit);
   }
   *value = static_cast<int16_t>(wide);
   return kSuccess;
@@ -198,6 +207,8 @@ Error readTestByTokens(ResultReader& reader, int test, TestResult* result) {
   Error error = readShort(reader, lines, kStatusNumber, &result->status);
   if (!failed(error)) error = readNumber(reader, lines, kValueNumber, &result->value);
   if (!failed(error)) error = readShort(reader, lines, kCodeNumber, &result->code);
+  if (!failed(error) && reader.observer != nullptr)
+    reader.observer->testRead(test, reader.line, *result);
   if (!failed(error)) error = skipRestOfLine(reader);
   return error;
 }
@@ -218,6 +229,29 @@ void startResultReader(ResultReader& reader, Platform& platform, Handle file,
   reader.observer = observer;
 }
 
+namespace {
+
+// A file read for the checker: every line token by token, so that each
+// finding has its line; then a look for numbers after the last test.
+Error readObservedTests(ResultReader& reader, const Settings& settings, Participant& participant) {
+  int32_t total = 0;
+  for (int test = 1; test <= settings.testCount; ++test) {
+    TestResult& result = participant.results[test];
+    if (Error error = readTestByTokens(reader, test, &result); failed(error)) {
+      reader.place.test = test;
+      participant.total = total;
+      return error;
+    }
+    total += pointsFor(result, test, settings);
+  }
+  participant.total = total;
+  if (Error error = readToken(reader); failed(error)) return error;
+  if (reader.place.tokenLength > 0) reader.observer->moreTests(reader.line);
+  return kSuccess;
+}
+
+}  // namespace
+
 Error readTests(ResultReader& reader, const Settings& settings, Participant& participant) {
   participant.total = 0;
   if (settings.testCount > kMaxTests) return inputError(kBeyondLimit);
@@ -226,6 +260,11 @@ Error readTests(ResultReader& reader, const Settings& settings, Participant& par
   // One refill up front lets the common-line path take the first line too; a
   // line it cannot take, a buffer run dry included, goes token by token.
   if (Error error = refillIfEmpty(file); failed(error)) return error;
+  if (reader.observer != nullptr) {
+    reader.observer->firstBytes(
+        std::string_view(reinterpret_cast<const char*>(file.buffer), file.length));
+    return readObservedTests(reader, settings, participant);
+  }
   // The position stays in a local that no store into the results can
   // alias, and goes back into the reader only around the token-by-token
   // path: about 2% of a 100-participant run.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string_view>
 
 #include "base/error.h"
 #include "platform/file_reader.h"
@@ -35,6 +36,15 @@ class ReadObserver {
   virtual void shortLine(int test, int line, int numbers, TestNumber taken, int nextLine) = 0;
   // The data ended before test, the first that reads as 0 0 0.
   virtual void dataEnded(int test, int line) = 0;
+  // The first bytes of the file, as the first read gave them.
+  virtual void firstBytes(std::string_view bytes) = 0;
+  // A number a run would stop at (kBadNumber or kBeyondLimit); the reading
+  // goes on with 0 in its place, so that every bad number of a file is said.
+  virtual void badNumber(const Error& error, const ResultPlace& place) = 0;
+  // A test was read, its reason code on codeLine.
+  virtual void testRead(int test, int codeLine, const TestResult& result) = 0;
+  // After the last test a run reads, another number stands on line.
+  virtual void moreTests(int line) = 0;
 };
 
 struct ResultReader {
@@ -51,5 +61,6 @@ void startResultReader(ResultReader& reader, Platform& platform, Handle file,
 // Each test is three number tokens, after which the rest of its line is
 // skipped. Fails with a read's error, kBadNumber for a token that is not an
 // integer, or kBeyondLimit for more than 20 tests or a status or code beyond
-// 16 bits; reader.place then says where.
+// 16 bits; reader.place then says where. With an observer, every line is
+// read token by token, and a bad number is told to the observer instead.
 Error readTests(ResultReader& reader, const Settings& settings, Participant& participant);

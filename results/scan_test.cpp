@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "testing/fake_platform.h"
+#include "testing/faulty_platform.h"
 
 namespace {
 
@@ -122,9 +123,10 @@ TEST(ScanResultsTest, StopsWithTheErrorAndThePositionBeingHandled) {
     FakePlatform platform;
     for (int i = 1; i <= c.files; ++i)
       platform.addFile(std::string("P").append(std::to_string(i)).append(".TXT"), "1 0 0\n");
-    if (c.secondIsNotRegular) platform.files[1].second.regular = false;
-    platform.fault = c.fault;
-    Error error = scanResults(platform, c.settings, table, &place);
+    if (c.secondIsNotRegular) platform.files[1].second.kind = FakeFile::kDirectory;
+    FaultyPlatform faulty(platform);
+    faulty.fault = c.fault;
+    Error error = scanResults(faulty, c.settings, table, &place);
     EXPECT_EQ(error.number, c.errorNumber) << c.label;
     EXPECT_EQ(error.position, c.position) << c.label;
     std::string expectedEntry =

@@ -37,20 +37,13 @@ bool readSetting(std::string_view argument, int16_t* setting) {
   return true;
 }
 
-CommandLine::Request requestOf(int argc, const char* const* argv) {
-  if (argc != 2) return CommandLine::kRun;
-  std::string_view only = argv[1];
-  if (only == "--help" || only == "-h") return CommandLine::kHelp;
-  if (only == "--version") return CommandLine::kVersion;
-  return CommandLine::kRun;
-}
-
 }  // namespace
 
 CommandLine readCommandLine(int argc, const char* const* argv, Settings* settings) {
   *settings = kDefaultSettings;
-  CommandLine line = {requestOf(argc, argv), 0, 0, {}};
-  if (line.request != CommandLine::kRun) return line;
+  // Only as the one argument: any other count of arguments means the defaults.
+  CommandLine line = {argc == 2 ? requestOf(argv[1]) : Request::kNone, 0, 0, {}};
+  if (line.request != Request::kNone) return line;
   std::string_view arguments[kSettingCount + 1];
   line.count = splitArguments(argc, argv, arguments);
   if (line.count != kSettingCount) return line;

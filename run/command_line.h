@@ -3,13 +3,13 @@
 #include <string_view>
 
 #include "base/printable.h"
+#include "program/program.h"
 #include "results/settings.h"
 
 // What the command line asks for: a run, or the usage or version alone.
 struct CommandLine {
-  enum Request { kRun, kHelp, kVersion };
-  Request request;
-  int count;  // arguments, once argv's texts are cut at every byte 0 to 32
+  Request request;  // kNone for a run
+  int count;        // arguments, once argv's texts are cut at every byte 0 to 32
   // The first of exactly four arguments that is not an integer from -32768
   // to 32767, 1 to 4; 0 when there is none.
   int badArgument;

@@ -56,7 +56,7 @@ TEST(ReadCommandLineTest, TakesExactlyFourArgumentsOrTheDefaults) {
   for (const SettingsCase& c : kSettingsCases) {
     Settings settings{};
     CommandLine line = read(c.arguments, &settings);
-    EXPECT_EQ(line.request, CommandLine::kRun) << c.label;
+    EXPECT_EQ(line.request, Request::kNone) << c.label;
     bool ok = line.badArgument == 0;
     EXPECT_EQ(ok, c.expected.has_value()) << c.label;
     if (ok && c.expected.has_value()) {
@@ -68,16 +68,16 @@ TEST(ReadCommandLineTest, TakesExactlyFourArgumentsOrTheDefaults) {
 TEST(ReadCommandLineTest, HelpAndVersionOnlyAsTheOnlyArgument) {
   struct Case {
     std::vector<const char*> arguments;
-    CommandLine::Request request;
+    Request request;
   };
   const Case kCases[] = {
-      {{"--help"}, CommandLine::kHelp},
-      {{"-h"}, CommandLine::kHelp},
-      {{"--version"}, CommandLine::kVersion},
-      {{"--help", "1"}, CommandLine::kRun},
-      {{" --help"}, CommandLine::kRun},
-      {{"-help"}, CommandLine::kRun},
-      {{"1", "2", "3", "--help"}, CommandLine::kRun},
+      {{"--help"}, Request::kHelp},
+      {{"-h"}, Request::kHelp},
+      {{"--version"}, Request::kVersion},
+      {{"--help", "1"}, Request::kNone},
+      {{" --help"}, Request::kNone},
+      {{"-help"}, Request::kNone},
+      {{"1", "2", "3", "--help"}, Request::kNone},
   };
   for (const Case& c : kCases) {
     Settings settings{};

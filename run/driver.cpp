@@ -1,7 +1,5 @@
 #include "run/driver.h"
 
-#include <optional>
-
 #include "base/printable.h"
 #include "directory/directory.h"
 #include "platform/replacement.h"
@@ -41,8 +39,6 @@ constexpr std::string_view kUsage =
     "Check a folder without writing anything: scoreboard-check.\n"
     "Full documentation: man scoreboard.\n";
 
-constexpr std::string_view kVersion = "scoreboard " SCOREBOARD_VERSION "\n";
-
 // The tables a run fills, for as long as it runs; static storage, since the
 // page buffer is too large to want on the stack.
 struct Run {
@@ -52,86 +48,74 @@ struct Run {
   PageText pageText;
   ScanPlace scanPlace;
   StopWords words;  // what a fatal stop says to people
+  FatalStopLine stopLine;
 };
-
-// How the phases ended: the exit status, and the stop when it was a fatal one.
-struct Outcome {
-  int status;
-  std::optional<FatalStop> stop;
-};
-
-// The driver's one way to a fatal stop: the phase goes with the error, and
-// the words are found while what the run was doing is still at hand.
-Outcome stopAt(Run& run, Phase phase, const Error& error, const Replacement& page) {
-  describeStop(run.words, phase, error, {run.settings, run.scanPlace, page.step});
-  return {error.number, FatalStop{error.number, phase, error.position}};
-}
-
-Outcome runPhases(Platform& platform, Run& run) {
-  // The page's owner: the temporary file goes on every way out but the rename.
-  Replacement page(platform);
-  if (Error error = loadDirectory(platform, run.directory); failed(error))
-    return stopAt(run, kPhaseDirectoryLoad, error, page);
-  if (Error error = preparePage(page); failed(error))
-    return stopAt(run, kPhasePageCreation, error, page);
-  Error scanned = scanResults(platform, run.settings, run.participants, &run.scanPlace);
-  if (failed(scanned)) return stopAt(run, kPhaseResultScan, scanned, page);
-  rankParticipants(run.participants);
-  formatPage(run.settings, run.participants, run.directory, run.pageText);
-  if (Error error = writePage(page, run.pageText); failed(error))
-    return stopAt(run, kPhasePageWriting, error, page);
-  return {kExitSuccess, std::nullopt};
-}
 
 void sayToPerson(Platform& platform, const Message& words) {
   Message line{};
-  append(line, "scoreboard: ");
   append(line, view(words));
   append(line, "\n");
   platform.writeDiagnostic(view(line));
 }
 
-// Reads the command line; a run goes on only when it returns nullopt.
-std::optional<Outcome> readArguments(Platform& platform, int argc, const char* const* argv,
-                                     Run& run) {
+// A run in the wrong folder would otherwise publish an empty table in silence.
+void sayNoResultFiles(Platform& platform) {
+  platform.writeDiagnostic(
+      "scoreboard: no result file (NAME.TXT) in the working directory, so the page lists "
+      "nobody; is this the results folder?\n");
+}
+
+// The driver's one way to a fatal stop: the phase goes with the error, the
+// words are found while what the run was doing is still at hand, and they
+// are said at once, Ctrl-Break or not.
+Ending stopAt(Platform& platform, Run& run, Phase phase, const Error& error,
+              const Replacement& page) {
+  describeStop(run.words, phase, error, {run.settings, run.scanPlace, page});
+  Message words{};
+  appendStopWords(words, "scoreboard", run.words);
+  sayToPerson(platform, words);
+  run.stopLine = formatFatalStopLine({error.number, phase, error.position});
+  return {error.number, view(run.stopLine)};
+}
+
+Ending runPhases(Platform& platform, Run& run) {
+  // The page's owner: the temporary file goes on every way out but the rename.
+  Replacement page(platform);
+  if (Error error = loadDirectory(platform, run.directory); failed(error))
+    return stopAt(platform, run, kPhaseDirectoryLoad, error, page);
+  if (Error error = preparePage(page); failed(error))
+    return stopAt(platform, run, kPhasePageCreation, error, page);
+  Error scanned = scanResults(platform, run.settings, run.participants, &run.scanPlace);
+  if (failed(scanned)) return stopAt(platform, run, kPhaseResultScan, scanned, page);
+  if (run.participants.count == 0) sayNoResultFiles(platform);
+  rankParticipants(run.participants);
+  formatPage(run.settings, run.participants, run.directory, run.pageText);
+  if (Error error = writePage(page, run.pageText); failed(error))
+    return stopAt(platform, run, kPhasePageWriting, error, page);
+  return {kExitSuccess, {}};
+}
+
+// The command line, then the phases when it asks for a run.
+Ending runCommandLine(Platform& platform, int argc, const char* const* argv, Run& run) {
   CommandLine line = readCommandLine(argc, argv, &run.settings);
-  if (line.request != CommandLine::kRun) {
-    platform.writeConsole(line.request == CommandLine::kHelp ? kUsage : kVersion);
-    return Outcome{kExitSuccess, std::nullopt};
+  if (line.request != Request::kNone) {
+    answer(platform, line.request, "scoreboard", kUsage);
+    return {kExitSuccess, {}};
   }
   Message words{};
+  append(words, "scoreboard: ");
   if (line.badArgument != 0) {
     describeBadArgument(words, line);
     sayToPerson(platform, words);
-    return Outcome{kExitBadArgument, std::nullopt};
+    return {kExitBadArgument, {}};
   }
   if (describeArgumentCount(words, line)) sayToPerson(platform, words);
-  return std::nullopt;
+  return runPhases(platform, run);
 }
 
 }  // namespace
 
 int runScoreboard(Platform& platform, int argc, const char* const* argv) {
   static Run run;
-  Outcome outcome;
-  try {
-    std::optional<Outcome> early = readArguments(platform, argc, argv, run);
-    outcome = early ? *early : runPhases(platform, run);
-  } catch (const KeyboardBreak&) {
-    return kExitBreak;
-  }
-  if (outcome.stop) {
-    Message words{};
-    appendStopWords(words, run.words);
-    sayToPerson(platform, words);
-  }
-  if (platform.ctrlBreakPressed()) {
-    platform.writeConsole("^C\r\n");
-    return kExitBreak;
-  }
-  if (outcome.stop) {
-    FatalStopLine line = formatFatalStopLine(*outcome.stop);
-    platform.writeConsole(std::string_view(line.bytes, line.length));
-  }
-  return outcome.status;
+  return runProgram(platform, [&] { return runCommandLine(platform, argc, argv, run); });
 }

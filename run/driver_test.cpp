@@ -8,6 +8,7 @@
 
 #include "testing/directory_record.h"
 #include "testing/fake_platform.h"
+#include "testing/faulty_platform.h"
 
 namespace {
 
@@ -28,7 +29,7 @@ void addContest(FakePlatform& platform) {
   platform.addFile("alice.txt", lines(20, 0));
 }
 
-int run(FakePlatform& platform, std::vector<const char*> arguments = {}) {
+int run(Platform& platform, std::vector<const char*> arguments = {}) {
   arguments.insert(arguments.begin(), "scoreboard");
   return runScoreboard(platform, static_cast<int>(arguments.size()), arguments.data());
 }
@@ -69,8 +70,9 @@ TEST(RunScoreboardTest, ACompleteRunReplacesThePageSilently) {
 TEST(RunScoreboardTest, ABadArgumentTouchesNothing) {
   FakePlatform platform;
   addContest(platform);
-  EXPECT_EQ(run(platform, {"20", "10", "5x", "10"}), 1);
-  EXPECT_EQ(platform.calls, 0);
+  FaultyPlatform counted(platform);
+  EXPECT_EQ(run(counted, {"20", "10", "5x", "10"}), 1);
+  EXPECT_EQ(counted.calls, 0);
   EXPECT_EQ(platform.console, "");
   EXPECT_EQ(*platform.contentOf("index.htm"), kOldPage);
 }
@@ -78,42 +80,46 @@ TEST(RunScoreboardTest, ABadArgumentTouchesNothing) {
 struct StopCase {
   const char* label;
   void (*arrange)(FakePlatform&);
+  Fault fault;
   std::string line;
 };
 
 const StopCase kStopCases[] = {
-    {"a bad token", [](FakePlatform& p) { p.addFile("EVE.TXT", "1 0 1e3\r\n"); },
+    {"a bad token",
+     [](FakePlatform& p) { p.addFile("EVE.TXT", "1 0 1e3\r\n"); },
+     {},
      "Runtime error 106 at 0005:0003.\r\n"},
-    {"a short directory record", [](FakePlatform& p) { p.find("../db.dat")->content += "short"; },
+    {"a short directory record",
+     [](FakePlatform& p) { p.find("../db.dat")->content += "short"; },
+     {},
      "Runtime error 100 at 0002:0002.\r\n"},
-    {"a read-only page", [](FakePlatform& p) { p.find("index.htm")->mode = 0444; },
+    {"a read-only page",
+     [](FakePlatform& p) { p.find("index.htm")->mode = 0444; },
+     {},
      "Runtime error 005 at 0004:0000.\r\n"},
-    {"a page that is a directory", [](FakePlatform& p) { p.find("index.htm")->regular = false; },
+    {"a page that is a directory",
+     [](FakePlatform& p) { p.find("index.htm")->kind = FakeFile::kDirectory; },
+     {},
      "Runtime error 005 at 0004:0000.\r\n"},
     {"a full disk",
-     [](FakePlatform& p) {
-       p.fault = {Call::kWrite, 1, Fault::kError, ENOSPC};
-     },
+     [](FakePlatform&) {},
+     {Call::kWrite, 1, Fault::kError, ENOSPC},
      "Runtime error 101 at 0007:0000.\r\n"},
     {"a failing sync",
-     [](FakePlatform& p) {
-       p.fault = {Call::kSync, 1, Fault::kError, EIO};
-     },
+     [](FakePlatform&) {},
+     {Call::kSync, 1, Fault::kError, EIO},
      "Runtime error 162 at 0007:0000.\r\n"},
     {"a failing close of the page",
-     [](FakePlatform& p) {
-       p.fault = {Call::kClose, 4, Fault::kError, EIO};
-     },
+     [](FakePlatform&) {},
+     {Call::kClose, 4, Fault::kError, EIO},
      "Runtime error 162 at 0007:0000.\r\n"},
     {"a failing rename",
-     [](FakePlatform& p) {
-       p.fault = {Call::kMoveOver, 1, Fault::kError, EACCES};
-     },
+     [](FakePlatform&) {},
+     {Call::kMoveOver, 1, Fault::kError, EACCES},
      "Runtime error 005 at 0007:0000.\r\n"},
     {"a failing directory read",
-     [](FakePlatform& p) {
-       p.fault = {Call::kNextEntry, 2, Fault::kError, EIO};
-     },
+     [](FakePlatform&) {},
+     {Call::kNextEntry, 2, Fault::kError, EIO},
      "Runtime error 162 at 0005:0000.\r\n"},
 };
 
@@ -122,7 +128,9 @@ TEST(RunScoreboardTest, AFatalStopKeepsTheOldPageAndLeavesNoTemporaryFile) {
     FakePlatform platform;
     addContest(platform);
     c.arrange(platform);
-    int status = run(platform);
+    FaultyPlatform faulty(platform);
+    faulty.fault = c.fault;
+    int status = run(faulty);
     EXPECT_EQ(platform.console, c.line) << c.label;
     EXPECT_EQ(status, std::stoi(c.line.substr(14, 3))) << c.label;
     EXPECT_EQ(*platform.contentOf("index.htm"), kOldPage) << c.label;
@@ -149,8 +157,9 @@ TEST(RunScoreboardTest, AShortDirectoryRecordStopsBeforeThePageExists) {
 TEST(RunScoreboardTest, CtrlCEndsTheRunAtOnceAndSilently) {
   FakePlatform platform;
   addContest(platform);
-  platform.fault = {Call::kWrite, 1, Fault::kCtrlC, 0};
-  EXPECT_EQ(run(platform), 255);
+  FaultyPlatform faulty(platform);
+  faulty.fault = {Call::kWrite, 1, Fault::kCtrlC, 0};
+  EXPECT_EQ(run(faulty), 255);
   EXPECT_EQ(platform.console, "");
   EXPECT_EQ(*platform.contentOf("index.htm"), kOldPage);
   EXPECT_TRUE(temporaryFiles(platform).empty());
@@ -159,7 +168,7 @@ TEST(RunScoreboardTest, CtrlCEndsTheRunAtOnceAndSilently) {
 TEST(RunScoreboardTest, CtrlBreakShowsItselfAfterTheRunInsteadOfItsEnd) {
   FakePlatform complete;
   addContest(complete);
-  complete.fault = {Call::kOpenSearch, 1, Fault::kCtrlBreak, 0};
+  complete.ctrlBreak = true;
   EXPECT_EQ(run(complete), 255);
   EXPECT_EQ(complete.console, "^C\r\n");
   EXPECT_EQ(*complete.contentOf("index.htm"), completePage());
@@ -167,7 +176,7 @@ TEST(RunScoreboardTest, CtrlBreakShowsItselfAfterTheRunInsteadOfItsEnd) {
   FakePlatform stopped;
   addContest(stopped);
   stopped.addFile("EVE.TXT", "x\r\n");
-  stopped.fault = {Call::kOpenSearch, 1, Fault::kCtrlBreak, 0};
+  stopped.ctrlBreak = true;
   EXPECT_EQ(run(stopped), 255);
   EXPECT_EQ(stopped.console, "^C\r\n");
   EXPECT_EQ(*stopped.contentOf("index.htm"), kOldPage);

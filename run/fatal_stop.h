@@ -1,7 +1,8 @@
 #pragma once
 
-#include <cstddef>
 #include <cstdint>
+
+#include "base/text.h"
 
 // The phases of a run that can end in a fatal stop, numbered as the old tool's.
 enum Phase : uint16_t {
@@ -21,9 +22,6 @@ struct FatalStop {
 };
 
 // "Runtime error NNN at PPPP:QQQQ." and CR LF.
-struct FatalStopLine {
-  char bytes[40];
-  std::size_t length;
-};
+using FatalStopLine = Text<40>;
 
 FatalStopLine formatFatalStopLine(const FatalStop& stop);

@@ -8,7 +8,7 @@ namespace {
 
 std::string lineFor(const FatalStop& stop) {
   FatalStopLine line = formatFatalStopLine(stop);
-  return std::string(line.bytes, line.length);
+  return std::string(view(line));
 }
 
 TEST(FatalStopTest, LineHasThreeDigitsAndHexadecimalLocation) {

@@ -1,8 +1,4 @@
-#include "platform/posix_platform.h"
+#include "platform/system_platform.h"
 #include "run/driver.h"
 
-int main(int argc, char** argv) {
-  installBreakHandlers();
-  PosixPlatform platform;
-  return runScoreboard(platform, argc, argv);
-}
+int main(int argc, char** argv) { return runScoreboard(systemPlatform(), argc, argv); }

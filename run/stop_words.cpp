@@ -2,9 +2,12 @@
 
 #include "directory/directory.h"
 #include "platform/system_error.h"
+#include "program/program.h"
 #include "report/page.h"
 
 namespace {
+
+constexpr std::string_view kWorkingDirectory = "the working directory";
 
 // Why the tool itself would not use a file, and what it wanted instead.
 void appendRefusal(Message& out, const Error& error, std::string_view wanted) {
@@ -19,8 +22,28 @@ void appendRefusal(Message& out, const Error& error, std::string_view wanted) {
   }
 }
 
+// A folder that failed, rather than the file in it: the working directory
+// is named as itself ("cannot open it: ..."), any other folder by the file
+// it leads to.
+bool describeFolder(StopWords& words, const Error& error, std::string_view file,
+                    std::string_view whatFailed) {
+  if (error.part == kTheFile) return false;
+  Message& out = words.why;
+  if (error.part == kTheWorkingDirectory) {
+    assign(words.file, kWorkingDirectory);
+    append(out, whatFailed);
+    append(out, ": ");
+  } else {
+    assign(words.file, file);
+    append(out, "cannot reach the folder it is in: ");
+  }
+  appendCause(out, error);
+  return true;
+}
+
 void describeDirectoryStop(StopWords& words, const Error& error) {
-  append(words.file, kDirectoryPath);
+  if (describeFolder(words, error, kDirectoryPath, "cannot reach ../db.dat from it")) return;
+  assign(words.file, kDirectoryPath);
   Message& out = words.why;
   if (error.number == kShortRecord) {
     append(out, "record ");
@@ -41,29 +64,34 @@ void describeDirectoryStop(StopWords& words, const Error& error) {
   }
 }
 
-void describePageStop(StopWords& words, const Error& error, Replacement::Step step) {
-  append(words.file, kPagePath);
+void describePageStop(StopWords& words, const Error& error, const Replacement& page) {
+  bool creating = page.step != Replacement::kFinding;
+  if (describeFolder(words, error, kPagePath,
+                     creating ? "cannot create files in it, as replacing index.htm needs"
+                              : "cannot open it, as replacing index.htm needs"))
+    return;
+  assign(words.file, kPagePath);
   Message& out = words.why;
   if (error.refusal != kNotRefused) {
     appendRefusal(out, error, "a page a run can replace");
     return;
   }
-  switch (step) {
+  switch (page.step) {
     case Replacement::kFinding:
       append(out, "cannot check the page: ");
       break;
-    case Replacement::kCreatingTarget:
-      append(out, "cannot create the page in the working directory: ");
-      break;
+    case Replacement::kCheckingFolder:
     case Replacement::kCreatingTemporary:
       append(out,
              "cannot create the new page in the page's folder, where it is written before it "
              "replaces the old one: ");
       break;
+    case Replacement::kCreatingTarget:
+      append(out, "cannot create the page in its folder: ");
+      break;
     case Replacement::kFlushingFolder:
       append(out, "the new page is in place, but its folder could not be flushed to disk: ");
-      appendCause(out, error);
-      return;
+      break;
     default:
       append(out, "cannot write the new page, so the old one stays: ");
       break;
@@ -72,37 +100,46 @@ void describePageStop(StopWords& words, const Error& error, Replacement::Step st
 }
 
 constexpr std::string_view kNumberNames[] = {"status", "value", "reason code"};
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
 void describeBadToken(Message& out, const Error& error, const ResultPlace& place) {
+  std::string_view token(place.token, place.tokenLength);
   append(out, "test ");
   appendNumber(out, place.test);
   append(out, ": the ");
   append(out, kNumberNames[place.which]);
   append(out, " ");
-  appendQuoted(out, std::string_view(place.token, place.tokenLength));
+  appendQuoted(out, token);
   append(out, error.number == kBadNumber ? " is not an integer" : " lies beyond -32768 to 32767");
+  // An editor's mark in front of the first number, which no editor shows.
+  if (place.line == 1 && token.starts_with(kByteOrderMark))
+    append(out, ": the file starts with a UTF-8 byte-order mark; save it without one");
 }
 
 void describeScanStop(StopWords& words, const Error& error, const StopContext& context) {
   const ScanPlace& scan = context.scan;
   Message& out = words.why;
   if (scan.entry.length == 0) {
-    append(words.file, "the working directory");
+    assign(words.file, kWorkingDirectory);
     append(out, "cannot read it: ");
     appendCause(out, error);
     return;
   }
-  appendPrintable(words.file, std::string_view(scan.entry.bytes, scan.entry.length));
+  std::string_view name(scan.entry.bytes, scan.entry.length);
   if (error.number == kBeyondLimit && error.position > kMaxParticipants) {
+    assign(words.file, name);
     append(out, "a 101st result file: a run reads at most 100");
     return;
   }
   if (error.number == kBeyondLimit && scan.inFile.test == 0) {
+    assign(words.file, name);
     appendNumber(out, context.settings.testCount);
     append(out, " tests asked for, a run reads at most 20");
     return;
   }
   words.participant = error.position;
+  if (describeFolder(words, error, name, "cannot open the result files in it")) return;
+  assign(words.file, name);
   if (error.number == kBadNumber || error.number == kBeyondLimit) {
     words.line = scan.inFile.line;
     describeBadToken(out, error, scan.inFile);
@@ -127,7 +164,7 @@ void describeStop(StopWords& words, Phase phase, const Error& error, const StopC
       return;
     case kPhasePageCreation:
     case kPhasePageWriting:
-      describePageStop(words, error, context.pageStep);
+      describePageStop(words, error, context.page);
       return;
     case kPhaseResultScan:
       describeScanStop(words, error, context);
@@ -135,14 +172,8 @@ void describeStop(StopWords& words, Phase phase, const Error& error, const StopC
   }
 }
 
-void appendStopWords(Message& out, const StopWords& words) {
-  append(out, view(words.file));
-  append(out, ": ");
-  if (words.line != 0) {
-    append(out, "line ");
-    appendNumber(out, words.line);
-    append(out, ", ");
-  }
+void appendStopWords(Message& out, std::string_view program, const StopWords& words) {
+  appendPlace(out, program, view(words.file), words.line, "error");
   append(out, view(words.why));
   if (words.participant != 0) {
     append(out, " (result file ");

@@ -11,19 +11,20 @@
 struct StopContext {
   const Settings& settings;
   const ScanPlace& scan;
-  Replacement::Step pageStep;
+  const Replacement& page;
 };
 
 // Why a run stopped, for a person to act on without the README.
 struct StopWords {
-  Message file;     // "lukas.txt", "../db.dat", "index.htm", "the working directory"
-  int line;         // of the file, 0 for none
-  Message why;      // "test 4: the status 'O' is not an integer"
+  Text<512> file;  // as it is, not yet printable: "lukas.txt", "../db.dat", "the working directory"
+  int line;        // of the file, 0 for none
+  Message why;     // "test 4: the status 'O' is not an integer"
   int participant;  // the result file's position in the scan, 0 for none
 };
 
 void describeStop(StopWords& words, Phase phase, const Error& error, const StopContext& context);
 
-// "lukas.txt: line 4, test 4: the status 'O' is not an integer (result file 1
-// in the order the directory lists them)".
-void appendStopWords(Message& out, const StopWords& words);
+// "lukas.txt:4: error: test 4: the status 'O' is not an integer (result file
+// 1 in the order the directory lists them)", or "PROGRAM: FILE: WHY" for a
+// stop at no line of a file.
+void appendStopWords(Message& out, std::string_view program, const StopWords& words);

@@ -1,43 +1,62 @@
 #!/usr/bin/env bash
-# Fails on an include that points up the layers, or on folders that include
-# each other in a circle. A folder's code may include its own headers and
-# those of the folders below it; its tests may also include testing/. The
-# top-level folders (tests, fuzz, bench) may include anything.
+# Fails on an include that points up the layers the file `layers` states,
+# naming the include and the rule it breaks, or on folders that include each
+# other in a circle.
 set -u
 cd "$(dirname "$0")/.."
 
-declare -A below=(
-  [base]=""
-  [platform]="base"
-  [results]="base platform"
-  [directory]="base platform"
-  [report]="base platform results directory"
-  [run]="base platform results directory report"
-  [directory_tool]="base platform directory"
-  [testing]="base platform"
-)
+declare -A stands_on=()
+order=()
+while IFS= read -r line; do
+  line=${line%%#*}
+  [[ $line == *:* ]] || continue
+  folder=${line%%:*}
+  stands_on[$folder]=${line#*:}
+  order+=("$folder")
+done <layers
+
+# Every folder below one, through the folders it stands on.
+below() {
+  local seen=" " queue=(${stands_on[$1]}) next
+  while [ ${#queue[@]} -gt 0 ]; do
+    next=${queue[0]}
+    queue=("${queue[@]:1}")
+    case "$seen" in *" $next "*) continue ;; esac
+    seen="$seen$next "
+    queue+=(${stands_on[$next]})
+  done
+  echo "$seen"
+}
 
 status=0
 edges=$(mktemp)
 trap 'rm -f "$edges"' EXIT
-for folder in "${!below[@]}"; do
+for folder in "${order[@]}"; do
   [ -d "$folder" ] || continue
+  allowed_below=$(below "$folder")
   for file in "$folder"/*.h "$folder"/*.cpp; do
     [ -e "$file" ] || continue
-    allowed=" $folder ${below[$folder]} "
-    # A folder's tests stand above it, beside testing/, and not in its layer.
+    allowed=" $folder$allowed_below"
+    # A folder's tests stand above it, beside testing/.
     node=$folder
     case "$file" in *_test.cpp) allowed="$allowed testing "; node="$folder-tests" ;; esac
     while IFS=: read -r line target; do
       echo "$node $target" >>"$edges"
       case "$allowed" in
         *" $target "*) ;;
-        *) echo "$file:$line: includes $target/, which is not below $folder/"; status=1 ;;
+        *)
+          if [ -z "${stands_on[$target]+set}" ]; then
+            echo "$file:$line: includes $target/, which is no layer in the file layers"
+          else
+            echo "$file:$line: includes $target/, but $folder/ stands on only:${allowed_below% } (file layers)"
+          fi
+          status=1
+          ;;
       esac
     done < <(grep -n -o -E '^#include "[a-z_]+/' "$file" | sed -E 's|^([0-9]+):#include "([a-z_]+)/|\1:\2|')
   done
 done
-# A circle among the folders, whatever the table above says.
+# A circle among the folders, whatever the file says.
 if ! sort -u "$edges" | awk '$1 != $2' | tsort >/dev/null 2>&1; then
   echo "the folders include each other in a circle:"
   sort -u "$edges" | awk '$1 != $2' | tsort 2>&1 >/dev/null | sed 's/^/  /'

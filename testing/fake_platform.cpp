@@ -8,23 +8,9 @@
 
 namespace {
 
-int typicalErrno(Call call) {
-  switch (call) {
-    case Call::kOpenForReading:
-      return ENOENT;
-    case Call::kOpenSearch:
-      return ENOTDIR;
-    case Call::kFindReplaceTarget:
-    case Call::kCreateTarget:
-    case Call::kCreateTemporary:
-    case Call::kSetMode:
-    case Call::kMoveOver:
-      return EACCES;
-    case Call::kWrite:
-      return ENOSPC;
-    default:
-      return EIO;
-  }
+// As the real platform refuses a file that is not a regular one.
+Error refusalOf(const FakeFile& file) {
+  return refused(file.kind == FakeFile::kDirectory ? kIsDirectory : kIsSpecialFile);
 }
 
 void setName(const std::string& text, EntryName* name) {
@@ -68,27 +54,6 @@ int FakePlatform::openHandles() const {
       std::count_if(handles_.begin(), handles_.end(), [](const FakeHandle& h) { return h.open; }));
 }
 
-Error FakePlatform::injectedFault(Call call, const std::string& path) {
-  ++calls;
-  int ofKind = ++callsOfKind_[static_cast<int>(call)];
-  int count = fault.call == Call::kAny ? calls : ofKind;
-  if (fault.nth == 0 || count != fault.nth || (fault.call != Call::kAny && fault.call != call))
-    return kSuccess;
-  faultHit = call;
-  faultPath = path;
-  switch (fault.kind) {
-    case Fault::kCtrlC:
-      if (renameBegun_) return kSuccess;
-      throw KeyboardBreak{};
-    case Fault::kCtrlBreak:
-      ctrlBreak_ = true;
-      return kSuccess;
-    case Fault::kError:
-      break;
-  }
-  return systemError(fault.errnoValue != 0 ? fault.errnoValue : typicalErrno(call));
-}
-
 FakePlatform::FakeHandle* FakePlatform::handle(Handle file) {
   if (file < 0 || static_cast<std::size_t>(file) >= handles_.size()) return nullptr;
   FakeHandle& open = handles_[static_cast<std::size_t>(file)];
@@ -108,19 +73,25 @@ void FakePlatform::remove(const std::string& name) {
 }
 
 Error FakePlatform::openForReading(const char* path, Handle* file) {
-  if (Error error = injectedFault(Call::kOpenForReading, path); failed(error)) return error;
   FakeFile* found = find(path);
   if (found == nullptr) return systemError(ENOENT);
-  if (!found->regular) return refused(kIsDirectory);
+  if (found->kind != FakeFile::kRegular) return refusalOf(*found);
   if ((found->mode & 0444) == 0) return systemError(EACCES);
   *file = addHandle(path);
+  return kSuccess;
+}
+
+Error FakePlatform::openStandardInput(Handle* file) {
+  constexpr char kName[] = "/standard input";
+  if (find(kName) == nullptr) addFile(kName, "");
+  find(kName)->content = standardInput;
+  *file = addHandle(kName);
   return kSuccess;
 }
 
 Error FakePlatform::read(Handle file, unsigned char* buffer, std::size_t capacity,
                          std::size_t* got) {
   FakeHandle* open = handle(file);
-  if (Error error = injectedFault(Call::kRead, open ? open->name : ""); failed(error)) return error;
   if (open == nullptr) return systemError(EBADF);
   const std::string& content = find(open->name)->content;
   std::size_t count = std::min({capacity, readLimit, content.size() - open->position});
@@ -131,20 +102,16 @@ Error FakePlatform::read(Handle file, unsigned char* buffer, std::size_t capacit
 }
 
 Error FakePlatform::skipHole(Handle file) {
-  FakeHandle* open = handle(file);
-  return injectedFault(Call::kSkipHole, open ? open->name : "");
+  return handle(file) == nullptr ? systemError(EBADF) : kSuccess;
 }
 
 Error FakePlatform::close(Handle file) {
-  FakeHandle* open = handle(file);
-  std::string name = open ? open->name : "";
+  bool wasOpen = handle(file) != nullptr;
   release(file);  // Linux releases the descriptor even when the close fails
-  if (Error error = injectedFault(Call::kClose, name); failed(error)) return error;
-  return open == nullptr ? systemError(EBADF) : kSuccess;
+  return wasOpen ? kSuccess : systemError(EBADF);
 }
 
 Error FakePlatform::openSearch(Handle* search) {
-  if (Error error = injectedFault(Call::kOpenSearch, "."); failed(error)) return error;
   searchNames_ = workingDirectoryNames();
   searchPosition_ = 0;
   *search = addHandle(".");
@@ -152,35 +119,30 @@ Error FakePlatform::openSearch(Handle* search) {
 }
 
 Error FakePlatform::nextEntry(Handle, EntryName* name, bool* found) {
-  if (Error error = injectedFault(Call::kNextEntry, "."); failed(error)) return error;
   *found = searchPosition_ < searchNames_.size();
   if (*found) setName(searchNames_[searchPosition_++], name);
   return kSuccess;
 }
 
 Error FakePlatform::findReplaceTarget(const char* path, ReplaceTarget* target) {
-  if (Error error = injectedFault(Call::kFindReplaceTarget, path); failed(error)) return error;
   FakeFile* file = find(path);
-  if (file != nullptr && !file->regular) return refused(kIsDirectory);
+  if (file != nullptr && file->kind != FakeFile::kRegular) return refusalOf(*file);
   if (file != nullptr && (file->mode & 0222) == 0) return refused(kNoWriteBit);
   setName(path, &target->name);
   target->exists = file != nullptr;
   target->mode = file != nullptr ? file->mode : 0;
   target->owner = file != nullptr ? file->owner : 0;
   target->group = 0;
+  target->folderPart = kTheWorkingDirectory;
   target->folder = addHandle(".");
   return kSuccess;
 }
 
-Error FakePlatform::checkCanCreate(const ReplaceTarget& target) {
-  if (Error error = injectedFault(Call::kCheckCanCreate, target.name.bytes); failed(error))
-    return error;
-  return folderWritable ? kSuccess : systemError(EACCES);
+Error FakePlatform::checkCanCreate(const ReplaceTarget&) {
+  return folderWritable ? kSuccess : inPart(systemError(EACCES), kTheWorkingDirectory);
 }
 
 Error FakePlatform::createTarget(ReplaceTarget* target) {
-  if (Error error = injectedFault(Call::kCreateTarget, target->name.bytes); failed(error))
-    return error;
   if (!folderWritable) return systemError(EACCES);
   addFile(target->name.bytes, "", 0644);
   target->exists = true;
@@ -197,12 +159,14 @@ std::string unnamedFile(Handle file) { return std::string(kUnnamed) + std::to_st
 
 }  // namespace
 
+std::string FakePlatform::nextTemporaryName() {
+  return std::string(".scoreboard-").append(std::to_string(++temporaryCount_)).append(".tmp");
+}
+
 Error FakePlatform::createTemporary(const ReplaceTarget&, TemporaryFile* temporary) {
-  std::string name =
-      std::string(".scoreboard-").append(std::to_string(++temporaryCount_)).append(".tmp");
-  if (Error error = injectedFault(Call::kCreateTemporary, name); failed(error)) return error;
   if (!folderWritable) return systemError(EACCES);
   if (namedTemporaries) {
+    std::string name = nextTemporaryName();
     addFile(name, "", 0644);
     setName(name, &temporary->name);
     temporary->file = addHandle(name);
@@ -217,12 +181,9 @@ Error FakePlatform::createTemporary(const ReplaceTarget&, TemporaryFile* tempora
 
 Error FakePlatform::nameTemporary(TemporaryFile* temporary, const ReplaceTarget&) {
   FakeHandle* open = handle(temporary->file);
-  if (Error error = injectedFault(Call::kNameTemporary, open ? open->name : ""); failed(error))
-    return error;
   if (temporary->name.length > 0) return kSuccess;
   if (open == nullptr) return systemError(EBADF);
-  std::string name =
-      std::string(".scoreboard-").append(std::to_string(++temporaryCount_)).append(".tmp");
+  std::string name = nextTemporaryName();
   for (auto& entry : files) {
     if (entry.first == open->name) entry.first = name;
   }
@@ -233,11 +194,6 @@ Error FakePlatform::nameTemporary(TemporaryFile* temporary, const ReplaceTarget&
 
 Error FakePlatform::write(Handle file, const char* data, std::size_t size) {
   FakeHandle* open = handle(file);
-  if (Error error = injectedFault(Call::kWrite, open ? open->name : ""); failed(error)) {
-    // A disk that fills up keeps part of what it was given.
-    if (open != nullptr) find(open->name)->content.append(data, size / 2);
-    return error;
-  }
   if (open == nullptr) return systemError(EBADF);
   find(open->name)->content.append(data, size);
   return kSuccess;
@@ -245,14 +201,11 @@ Error FakePlatform::write(Handle file, const char* data, std::size_t size) {
 
 Error FakePlatform::sync(Handle file) {
   FakeHandle* open = handle(file);
-  if (Error error = injectedFault(Call::kSync, open ? open->name : ""); failed(error)) return error;
   return open == nullptr ? systemError(EBADF) : kSuccess;
 }
 
 Error FakePlatform::setOwner(Handle file, unsigned owner, unsigned) {
   FakeHandle* open = handle(file);
-  if (Error error = injectedFault(Call::kSetOwner, open ? open->name : ""); failed(error))
-    return error;
   if (open == nullptr) return systemError(EBADF);
   find(open->name)->owner = owner;
   return kSuccess;
@@ -260,16 +213,12 @@ Error FakePlatform::setOwner(Handle file, unsigned owner, unsigned) {
 
 Error FakePlatform::setMode(Handle file, unsigned mode) {
   FakeHandle* open = handle(file);
-  if (Error error = injectedFault(Call::kSetMode, open ? open->name : ""); failed(error))
-    return error;
   if (open == nullptr) return systemError(EBADF);
   find(open->name)->mode = mode;
   return kSuccess;
 }
 
 Error FakePlatform::moveOver(const TemporaryFile& temporary, const ReplaceTarget& target) {
-  if (Error error = injectedFault(Call::kMoveOver, target.name.bytes); failed(error)) return error;
-  renameBegun_ = true;
   FakeFile* from = find(temporary.name.bytes);
   if (from == nullptr) return systemError(ENOENT);
   FakeFile moved = *from;
@@ -280,8 +229,7 @@ Error FakePlatform::moveOver(const TemporaryFile& temporary, const ReplaceTarget
 }
 
 Error FakePlatform::syncFolder(Handle folder) {
-  FakeHandle* open = handle(folder);
-  return injectedFault(Call::kSyncFolder, open ? open->name : "");
+  return handle(folder) == nullptr ? systemError(EBADF) : kSuccess;
 }
 
 void FakePlatform::release(Handle file) {
@@ -299,4 +247,4 @@ void FakePlatform::writeConsole(std::string_view text) { console.append(text); }
 
 void FakePlatform::writeDiagnostic(std::string_view text) { diagnostics.append(text); }
 
-bool FakePlatform::ctrlBreakPressed() { return ctrlBreak_; }
+bool FakePlatform::ctrlBreakPressed() { return ctrlBreak; }

@@ -8,62 +8,32 @@
 
 #include "platform/platform.h"
 
-// The platform calls a fault can be aimed at.
-enum class Call {
-  kAny,
-  kOpenForReading,
-  kRead,
-  kSkipHole,
-  kClose,
-  kOpenSearch,
-  kNextEntry,
-  kFindReplaceTarget,
-  kCreateTarget,
-  kCheckCanCreate,
-  kCreateTemporary,
-  kWrite,
-  kSync,
-  kSetOwner,
-  kSetMode,
-  kNameTemporary,
-  kMoveOver,
-  kSyncFolder,
-};
-
 struct FakeFile {
+  enum Kind { kRegular, kDirectory, kSpecial };  // kSpecial: a FIFO, socket or device
   std::string content;
   unsigned mode = 0644;
   unsigned owner = 0;
-  bool regular = true;  // false for a directory, FIFO or device
-};
-
-// What happens at the nth call of one kind (or of any kind, counting them all).
-struct Fault {
-  enum Kind { kError, kCtrlC, kCtrlBreak };
-  Call call = Call::kAny;
-  int nth = 0;  // 0 for never
-  Kind kind = kError;
-  int errnoValue = 0;  // for kError; 0 picks a typical errno for the call that is hit
+  Kind kind = kRegular;
 };
 
 // An in-memory working directory and its parent, for driving whole runs in
-// tests. It has no symbolic links; a file created in it gets 0644, as under
-// the usual umask, and the owner 0; a temporary file has no name until it is
+// tests; faults come from a FaultyPlatform around it (testing/faulty_platform.h).
+// It has no symbolic links; a file created in it gets 0644, as under the
+// usual umask, and the owner 0; a temporary file has no name until it is
 // given one, as the kernel's unnamed files, unless namedTemporaries is set.
+// Like the real platform, a close releases its handle before anything else.
 class FakePlatform : public Platform {
  public:
   // In directory-read order. Working-directory files by bare name, the parent's
   // as "../name".
   std::vector<std::pair<std::string, FakeFile>> files;
-  Fault fault;
   bool namedTemporaries = false;
   bool folderWritable = true;  // whether files can be created in the working directory
   std::size_t readLimit = static_cast<std::size_t>(-1);  // bytes one read may return
+  std::string standardInput;                             // read as the file "/standard input"
   std::string console;
   std::string diagnostics;
-  int calls = 0;  // every call a fault can hit
-  std::optional<Call> faultHit;
-  std::string faultPath;  // the file the hit call was about, if any
+  bool ctrlBreak = false;
 
   void addFile(const std::string& name, const std::string& content, unsigned mode = 0644);
   FakeFile* find(const std::string& name);
@@ -72,14 +42,15 @@ class FakePlatform : public Platform {
   int openHandles() const;
 
   Error openForReading(const char* path, Handle* file) override;
+  Error openStandardInput(Handle* file) override;
   Error read(Handle file, unsigned char* buffer, std::size_t capacity, std::size_t* got) override;
   Error skipHole(Handle file) override;
   Error close(Handle file) override;
   Error openSearch(Handle* search) override;
   Error nextEntry(Handle search, EntryName* name, bool* found) override;
   Error findReplaceTarget(const char* path, ReplaceTarget* target) override;
-  Error createTarget(ReplaceTarget* target) override;
   Error checkCanCreate(const ReplaceTarget& target) override;
+  Error createTarget(ReplaceTarget* target) override;
   Error createTemporary(const ReplaceTarget& target, TemporaryFile* temporary) override;
   Error write(Handle file, const char* data, std::size_t size) override;
   Error sync(Handle file) override;
@@ -100,16 +71,13 @@ class FakePlatform : public Platform {
     std::size_t position = 0;
     bool open = false;
   };
-  Error injectedFault(Call call, const std::string& path);
   FakeHandle* handle(Handle file);
   Handle addHandle(const std::string& name);
   void remove(const std::string& name);
+  std::string nextTemporaryName();
 
   std::vector<FakeHandle> handles_;
   std::vector<std::string> searchNames_;
   std::size_t searchPosition_ = 0;
-  int callsOfKind_[static_cast<int>(Call::kSyncFolder) + 1] = {};
   int temporaryCount_ = 0;
-  bool ctrlBreak_ = false;
-  bool renameBegun_ = false;  // as on Linux: from then on a Ctrl-C is not noticed
 };

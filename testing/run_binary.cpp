@@ -19,61 +19,6 @@
 #include <sstream>
 #include <stdexcept>
 
-Contest makeContest() {
-  std::string pattern =
-      (std::filesystem::temp_directory_path() / "scoreboard-test-XXXXXX").string();
-  if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-  Contest contest{pattern};
-  std::filesystem::create_directory(contest.work());
-  return contest;
-}
-
-void removeContest(const Contest& contest) {
-  std::error_code ignored;
-  std::filesystem::permissions(contest.root, std::filesystem::perms::owner_all,
-                               std::filesystem::perm_options::add, ignored);
-  std::filesystem::permissions(contest.work(), std::filesystem::perms::owner_all,
-                               std::filesystem::perm_options::add, ignored);
-  std::filesystem::remove_all(contest.root, ignored);
-}
-
-void writeFile(const std::filesystem::path& path, const std::string& content) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out << content;
-  if (!out) throw std::runtime_error("cannot write " + path.string());
-}
-
-unsigned modeOf(const std::filesystem::path& path) {
-  struct stat status;
-  return stat(path.c_str(), &status) == 0 ? status.st_mode & 07777 : 0;
-}
-
-std::string readFile(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return "<missing>";
-  std::ostringstream content;
-  content << in.rdbuf();
-  return content.str();
-}
-
-std::vector<std::string> listDirectory(const std::filesystem::path& path) {
-  std::vector<std::string> names = directoryReadOrder(path);
-  std::sort(names.begin(), names.end());
-  return names;
-}
-
-std::vector<std::string> directoryReadOrder(const std::filesystem::path& path) {
-  std::vector<std::string> names;
-  DIR* dir = opendir(path.c_str());
-  if (dir == nullptr) return names;
-  while (const dirent* entry = readdir(dir)) {
-    std::string name = entry->d_name;
-    if (name != "." && name != "..") names.push_back(name);
-  }
-  closedir(dir);
-  return names;
-}
-
 namespace {
 
 std::string commandPath(const std::string& command) {

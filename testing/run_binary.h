@@ -6,24 +6,7 @@
 #include <string>
 #include <vector>
 
-// A contest in a fresh temporary directory: result files go in work(), the
-// directory file one level up, where the tool looks for it.
-struct Contest {
-  std::filesystem::path root;
-  std::filesystem::path work() const { return root / "work"; }
-};
-
-Contest makeContest();
-void removeContest(const Contest& contest);
-
-void writeFile(const std::filesystem::path& path, const std::string& content);
-// The permission bits of the file at path, after links; 0 when there is none.
-unsigned modeOf(const std::filesystem::path& path);
-std::string readFile(const std::filesystem::path& path);
-// Names in the directory, sorted, for checking that nothing was added or left behind.
-std::vector<std::string> listDirectory(const std::filesystem::path& path);
-// Names in the order the directory read yields them, which is the tool's scan order.
-std::vector<std::string> directoryReadOrder(const std::filesystem::path& path);
+#include "testing/scratch.h"
 
 struct RunResult {
   int status;  // exit status, or -1 when the run did not exit normally

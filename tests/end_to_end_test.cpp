@@ -234,7 +234,8 @@ TEST_F(EndToEndTest, HelpAndVersionReadAndWriteNothing) {
     EXPECT_FALSE(fs::exists(pagePath())) << request;
   }
   EXPECT_TRUE(run({"--help"}).output.starts_with("Usage: scoreboard [TESTS FIRST-TIER-LAST"));
-  EXPECT_EQ(run({"--version"}).output, "scoreboard " SCOREBOARD_VERSION "\n");
+  EXPECT_TRUE(
+      run({"--version"}).output.starts_with("scoreboard " SCOREBOARD_VERSION "\nCopyright (C) "));
   writeFile(pagePath(), kOldPage);
   EXPECT_EQ(run({"-h"}).status, 0);
   EXPECT_EQ(readFile(pagePath()), kOldPage);
@@ -252,8 +253,8 @@ TEST_F(EndToEndTest, AFatalStopSaysWhatWentWrongOnStandardError) {
       {"a typo in a result file",
        [](EndToEndTest& t) { t.result("lukas.txt", "1 0 0\r\n1 0 0\r\n1 0 0\r\nO 0 0\r\n"); },
        "Runtime error 106 at 0005:0001.\r\n",
-       "scoreboard: lukas.txt: line 4, test 4: the status 'O' is not an integer (result file 1 "
-       "in the order the directory lists them)\n"},
+       "lukas.txt:4: error: test 4: the status 'O' is not an integer (result file 1 in the "
+       "order the directory lists them)\n"},
       {"a short directory record",
        [](EndToEndTest& t) { t.directoryFile(directoryRecord("BOB", "Bob", "b@x") + "short"); },
        "Runtime error 100 at 0002:0002.\r\n",
@@ -269,8 +270,8 @@ TEST_F(EndToEndTest, AFatalStopSaysWhatWentWrongOnStandardError) {
                   "0m\r\n");
        },
        "Runtime error 106 at 0005:0001.\r\n",
-       "scoreboard: red\\x1b[31m.txt: line 1, test 1: the reason code '\\x9b0m' is not an "
-       "integer (result file 1 in the order the directory lists them)\n"},
+       "red\\x1b[31m.txt:1: error: test 1: the reason code '\\x9b0m' is not an integer "
+       "(result file 1 in the order the directory lists them)\n"},
   };
   for (const Case& c : kCases) {
     TearDown();

@@ -42,6 +42,19 @@ class PermissionTest : public ::testing::Test {
         chown(path.c_str(), static_cast<uid_t>(account_.uid), static_cast<gid_t>(account_.gid)), 0);
   }
   fs::path pagePath() const { return contest_.work() / "index.htm"; }
+  // A symbolic link that the other user made.
+  void plant(const fs::path& link, const fs::path& target) {
+    fs::remove(link);
+    fs::create_symlink(target, link);
+    ASSERT_EQ(
+        lchown(link.c_str(), static_cast<uid_t>(account_.uid), static_cast<gid_t>(account_.gid)),
+        0);
+  }
+  RunResult runAsRoot() {
+    RunOptions options;
+    options.binary = binary_.string();
+    return runProgramIn(contest_.work(), options);
+  }
   RunResult runAsUser() {
     RunOptions options;
     options.uid = account_.uid;
@@ -109,7 +122,8 @@ TEST_F(PermissionTest, AnUnreadableDirectoryFileCountsAsNone) {
 TEST_F(PermissionTest, ARootRunKeepsThePagesOwnerAndGroup) {
   writeFile(contest_.work() / "A.TXT", "1 0 0\r\n");
   writeFile(pagePath(), kOldPage);
-  giveToUser(pagePath());
+  // Owner and group that differ, so that a swap of the two shows.
+  ASSERT_EQ(chown(pagePath().c_str(), static_cast<uid_t>(account_.uid), 0), 0);
   fs::permissions(pagePath(), static_cast<fs::perms>(0600));
   RunOptions options;
   options.binary = binary_.string();
@@ -117,7 +131,7 @@ TEST_F(PermissionTest, ARootRunKeepsThePagesOwnerAndGroup) {
   struct stat status;
   ASSERT_EQ(stat(pagePath().c_str(), &status), 0);
   EXPECT_EQ(status.st_uid, static_cast<uid_t>(account_.uid));
-  EXPECT_EQ(status.st_gid, static_cast<gid_t>(account_.gid));
+  EXPECT_EQ(status.st_gid, 0u);
   EXPECT_EQ(status.st_mode & 07777, 0600u);
   EXPECT_NE(readFile(pagePath()).find(">A.TXT</td>"), std::string::npos);
 }
@@ -144,13 +158,6 @@ TEST_F(PermissionTest, ALinkFromSomeoneElseReachesNothingOfRoots) {
   const std::string secretBytes = directoryRecord("A", "root's secret", "root@example.org");
   writeFile(secret, secretBytes);
   fs::permissions(secret, static_cast<fs::perms>(0600));
-  auto plant = [&](const fs::path& link, const fs::path& target) {
-    fs::remove(link);
-    fs::create_symlink(target, link);
-    ASSERT_EQ(
-        lchown(link.c_str(), static_cast<uid_t>(account_.uid), static_cast<gid_t>(account_.gid)),
-        0);
-  };
   RunOptions asRoot;
   asRoot.binary = binary_.string();
 
@@ -170,6 +177,64 @@ TEST_F(PermissionTest, ALinkFromSomeoneElseReachesNothingOfRoots) {
   outcome = runProgramIn(contest_.work(), asRoot);
   EXPECT_EQ(outcome.status, 5);
   EXPECT_EQ(outcome.output.substr(0, 26), "Runtime error 005 at 0005:");
+}
+
+// The chain of the issue that mattered: a link root made, to a link the other
+// user made, to a file only root may read. Every link of it is judged.
+TEST_F(PermissionTest, AChainThroughSomeoneElsesLinkReachesNothingOfRoots) {
+  giveToUser(contest_.work());
+  const fs::path secret = contest_.root / "secret";
+  const std::string secretBytes = directoryRecord("A", "root's secret", "root@example.org");
+  writeFile(secret, secretBytes);
+  fs::permissions(secret, static_cast<fs::perms>(0600));
+  fs::create_directory(contest_.work() / "other");
+  giveToUser(contest_.work() / "other");
+  plant(contest_.work() / "other" / "b.txt", "../../secret");
+  writeFile(contest_.work() / "A.TXT", "1 0 0\r\n");
+
+  // A result file: refused before a byte of it is read.
+  fs::create_symlink("other/b.txt", contest_.work() / "B.TXT");
+  RunResult outcome = runAsRoot();
+  EXPECT_EQ(outcome.status, 5);
+  EXPECT_EQ(outcome.output.substr(0, 26), "Runtime error 005 at 0005:");
+  EXPECT_EQ(outcome.errors.find("secret"), std::string::npos) << outcome.errors;
+  fs::remove(contest_.work() / "B.TXT");
+
+  // The directory file: none, and no name from the secret on the page.
+  fs::create_symlink("work/other/b.txt", contest_.root / "db.dat");
+  EXPECT_EQ(runAsRoot().status, 0);
+  EXPECT_EQ(readFile(pagePath()).find("secret"), std::string::npos);
+  EXPECT_NE(readFile(pagePath()).find(">A.TXT</td>"), std::string::npos);
+  fs::remove(contest_.root / "db.dat");
+
+  // The page: never replaced.
+  fs::remove(pagePath());
+  fs::create_symlink("other/b.txt", pagePath());
+  outcome = runAsRoot();
+  EXPECT_EQ(outcome.status, 5);
+  EXPECT_EQ(outcome.output, "Runtime error 005 at 0004:0000.\r\n");
+  EXPECT_EQ(readFile(secret), secretBytes);
+
+  // The same chain made wholly by the organiser works.
+  fs::remove(contest_.work() / "other" / "b.txt");
+  fs::create_symlink("../../site/page.htm", contest_.work() / "other" / "b.txt");
+  fs::create_directory(contest_.root / "site");
+  writeFile(contest_.root / "site" / "page.htm", kOldPage);
+  EXPECT_EQ(runAsRoot().status, 0);
+  EXPECT_NE(readFile(contest_.root / "site" / "page.htm").find(">A.TXT</td>"), std::string::npos);
+}
+
+TEST_F(PermissionTest, ADanglingPageLinkOfSomeoneElsesCreatesNothing) {
+  giveToUser(contest_.work());
+  writeFile(contest_.work() / "A.TXT", "1 0 0\r\n");
+  const fs::path rootsOwn = contest_.root / "roots-own";
+  fs::create_directory(rootsOwn);
+  fs::permissions(rootsOwn, static_cast<fs::perms>(0755));
+  plant(pagePath(), rootsOwn / "index.htm");
+  RunResult outcome = runAsRoot();
+  EXPECT_EQ(outcome.status, 5);
+  EXPECT_EQ(outcome.output, "Runtime error 005 at 0004:0000.\r\n");
+  EXPECT_TRUE(fs::is_empty(rootsOwn));
 }
 
 TEST_F(PermissionTest, ALinkToAFileOfTheSameOwnerIsFollowed) {

@@ -1,8 +1,8 @@
-#include "platform/system_error.h"
-
 #include <gtest/gtest.h>
 
 #include <cerrno>
+
+#include "platform/system_error.h"
 
 namespace {
 

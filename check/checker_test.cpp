@@ -1,4 +1,4 @@
-#include "run/checker.h"
+#include "check/checker.h"
 
 #include <gtest/gtest.h>
 
@@ -45,11 +45,11 @@ const std::vector<std::string> kThreeTests = {"3", "3", "5", "5"};
 const std::string kOnePass = "1 0 0\r\n0 0 0\r\n0 0 0\r\n";
 
 const CheckCase kCases[] = {
-    {"a contest a run completes", [](FakePlatform&) {}, kThreeTests, "", kCheckClean},
+    {"a contest a run completes", [](FakePlatform&) {}, kThreeTests, "", kCheckPublishes},
     {"no directory file", [](FakePlatform& p) { p.files.erase(p.files.begin()); }, kThreeTests,
      "scoreboard-check: note: no ../db.dat: every participant is shown by the name of their "
      "result file\n",
-     kCheckClean},
+     kCheckPublishes},
     {"a bad token",
      [](FakePlatform& p) { p.find("BEN.TXT")->content = "1 0 0\r\n1 0 0\r\nO 0 0\r\n"; },
      kThreeTests,
@@ -58,17 +58,19 @@ const CheckCase kCases[] = {
     {"a status beyond 16 bits",
      [](FakePlatform& p) { p.find("BEN.TXT")->content = "70000 0 0\r\n"; }, kThreeTests,
      "BEN.TXT:1: error: test 1: the status '70000' lies beyond -32768 to 32767 (a run stops "
-     "with 201)\n",
+     "with 201)\n"
+     "BEN.TXT:2: warning: the data ends before test 2 of 3; the tests after it count as not "
+     "passed (are the arguments right?)\n",
      kCheckWouldStop},
     {"a line of two numbers",
      [](FakePlatform& p) { p.find("BEN.TXT")->content = "1 0 0\r\n1 100\r\n0 0 0\r\n0 0 0\r\n"; },
      kThreeTests, "BEN.TXT:2: warning: 2 numbers on the line; test 2 takes its code from line 3\n",
-     kCheckWarnings},
+     kCheckPublishes},
     {"a blank line",
      [](FakePlatform& p) { p.find("BEN.TXT")->content = "1 0 0\r\n\r\n1 0 0\r\n0 0 0\r\n"; },
      kThreeTests,
      "BEN.TXT:2: warning: 1 blank line among the tests, before test 2; a run passes over them\n",
-     kCheckWarnings},
+     kCheckPublishes},
     {"fewer lines than tests",
      [](FakePlatform&) {},
      {"5", "3", "5", "5"},
@@ -76,7 +78,7 @@ const CheckCase kCases[] = {
      "passed (are the arguments right?)\n"
      "BEN.TXT:4: warning: the data ends before test 4 of 5; the tests after it count as not "
      "passed (are the arguments right?)\n",
-     kCheckWarnings},
+     kCheckPublishes},
     {"a byte-order mark",
      [](FakePlatform& p) {
        p.find("BEN.TXT")->content =
@@ -86,8 +88,10 @@ const CheckCase kCases[] = {
      kThreeTests,
      "BEN.TXT: warning: starts with a UTF-8 byte-order mark, which a run reads as part of a "
      "number\n"
-     "BEN.TXT:1: error: test 1: the status '\\xef\\xbb\\xbf1' is not an integer (a run stops "
-     "with 106)\n",
+     "BEN.TXT:1: error: test 1: the status '\\xef\\xbb\\xbf1' is not an integer: the file "
+     "starts with a UTF-8 byte-order mark; save it without one (a run stops with 106)\n"
+     "BEN.TXT:3: warning: the data ends before test 3 of 3; the tests after it count as not "
+     "passed (are the arguments right?)\n",
      kCheckWouldStop},
     {"UTF-16",
      [](FakePlatform& p) {
@@ -99,6 +103,8 @@ const CheckCase kCases[] = {
            12);
      },
      {"1", "1", "5", "5"},
+     "ANN.TXT:2: warning: more tests than the 1 a run reads; from this line on they count for "
+     "nothing (are the arguments right?)\n"
      "BEN.TXT: warning: is UTF-16, which a run cannot read; save it as ASCII or UTF-8\n"
      "BEN.TXT:1: error: test 1: the status '\\xff\\xfe1' is not an integer (a run stops with "
      "106)\n",
@@ -112,21 +118,21 @@ const CheckCase kCases[] = {
      },
      kThreeTests,
      "BEN.TXT: warning: holds NUL bytes, which a run takes for spaces (UTF-16 without a mark?)\n",
-     kCheckWarnings},
+     kCheckPublishes},
     {"a name the page cuts, with no record",
      [](FakePlatform& p) { p.addFile("A-VERY-LONG-NAME.TXT", kOnePass); }, kThreeTests,
      "A-VERY-LONG-NAME.TXT: warning: the page shows only the first 12 bytes of its name, "
      "'A-VERY-LONG-'\n"
      "A-VERY-LONG-NAME.TXT: warning: no record of ../db.dat has the key 'A-VERY-L' (letter case "
      "aside), so the page shows the file name\n",
-     kCheckWarnings},
+     kCheckPublishes},
     {"a name cut inside a character",
      [](FakePlatform& p) { p.addFile("ABCDEFGHIJK\xC3\x89.TXT", kOnePass); }, kThreeTests,
      "ABCDEFGHIJK\xC3\x89.TXT: warning: the page shows only the first 12 bytes of its name, "
      "'ABCDEFGHIJK\\xc3', which cuts a character in two\n"
      "ABCDEFGHIJK\xC3\x89.TXT: warning: no record of ../db.dat has the key 'ABCDEFGH' (letter "
      "case aside), so the page shows the file name\n",
-     kCheckWarnings},
+     kCheckPublishes},
     {"a record that matches no result file, and twins",
      [](FakePlatform& p) {
        p.find("../db.dat")->content = kRecords + directoryRecord("ZED", "Zed", "z@x") +
@@ -136,19 +142,19 @@ const CheckCase kCases[] = {
      "../db.dat: warning: records 1 and 4 have the key 'ANN' apart from letter case; a run "
      "uses record 4\n"
      "../db.dat: warning: record 3, key 'ZED', matches no result file\n",
-     kCheckWarnings},
+     kCheckPublishes},
     {"a page from elsewhere",
      [](FakePlatform& p) { p.find("index.htm")->content = "<html>the home page</html>"; },
      kThreeTests, "index.htm: warning: is not a results page, and a run replaces it with one\n",
-     kCheckWarnings},
-    {"a page that is a directory", [](FakePlatform& p) { p.find("index.htm")->regular = false; },
-     kThreeTests,
+     kCheckPublishes},
+    {"a page that is a directory",
+     [](FakePlatform& p) { p.find("index.htm")->kind = FakeFile::kDirectory; }, kThreeTests,
      "index.htm: error: is a directory, not a page a run can replace (a run stops with 005)\n",
      kCheckWouldStop},
     {"a folder that cannot take the new page", [](FakePlatform& p) { p.folderWritable = false; },
      kThreeTests,
-     "index.htm: error: cannot create the new page in the page's folder, where it is written "
-     "before it replaces the old one: Permission denied (a run stops with 005)\n",
+     "the working directory: error: cannot create files in it, as replacing index.htm needs: "
+     "Permission denied (a run stops with 005)\n",
      kCheckWouldStop},
     {"a short directory record", [](FakePlatform& p) { p.find("../db.dat")->content += "short"; },
      kThreeTests,
@@ -161,7 +167,7 @@ const CheckCase kCases[] = {
      "records (a run stops with 201)\n",
      kCheckWouldStop},
     {"an entry that is not a regular file",
-     [](FakePlatform& p) { p.find("BEN.TXT")->regular = false; }, kThreeTests,
+     [](FakePlatform& p) { p.find("BEN.TXT")->kind = FakeFile::kDirectory; }, kThreeTests,
      "BEN.TXT: error: is a directory, not a result file (a run stops with 005)\n", kCheckWouldStop},
     {"a file that cannot be read", [](FakePlatform& p) { p.find("BEN.TXT")->mode = 0; },
      kThreeTests, "BEN.TXT: error: cannot read it: Permission denied (a run stops with 005)\n",
@@ -175,7 +181,7 @@ const CheckCase kCases[] = {
      kThreeTests,
      "scoreboard-check: note: 2 participants tied on 15 points: ANN.TXT, BEN.TXT; their order on "
      "the page comes from the directory's order, not their names\n",
-     kCheckClean},
+     kCheckPublishes},
     {"a forgotten argument",
      [](FakePlatform&) {},
      {"3", "3", "5"},
@@ -185,7 +191,7 @@ const CheckCase kCases[] = {
      "passed (are the arguments right?)\n"
      "BEN.TXT:4: warning: the data ends before test 4 of 20; the tests after it count as not "
      "passed (are the arguments right?)\n",
-     kCheckWarnings},
+     kCheckPublishes},
     {"a bad argument",
      [](FakePlatform&) {},
      {"3", "six", "5", "5"},
@@ -225,7 +231,7 @@ TEST(CheckerTest, ListsThePageAsData) {
       directoryRecord("ANN", "Ann\tA.", "ann@example.org") + directoryRecord("BEN", "Ben", "b@x");
   platform.addFile("CY.TXT", "1 0 0\r\n1 0 0\r\n1 0 0\r\n");
   platform.addFile("DEE.TXT", "0 0 1\r\n");
-  EXPECT_EQ(check(platform, {"--list", "3", "3", "5", "5"}), kCheckClean);
+  EXPECT_EQ(check(platform, {"--list", "3", "3", "5", "5"}), kCheckPublishes);
   EXPECT_EQ(platform.console,
             "place\tposition\thex\tfile\tname\te-mail\ttotal\tmarks\n"
             "1\t1\t0001\tANN.TXT\tAnn\\tA.\tann@example.org\t15\t...\n"

@@ -1,7 +1,7 @@
-#include "platform/system_error.h"
-
 #include <cerrno>
 #include <cstring>
+
+#include "platform/system_error.h"
 
 namespace {
 
@@ -40,7 +40,7 @@ int errorNumberOf(int errnoValue) {
 }  // namespace
 
 Error systemError(int errnoValue) {
-  return {errorNumberOf(errnoValue), errnoValue, 0, kNotRefused};
+  return {errorNumberOf(errnoValue), errnoValue, 0, kNotRefused, kTheFile};
 }
 
 std::string_view describeSystemError(int errnoValue) {
@@ -48,31 +48,4 @@ std::string_view describeSystemError(int errnoValue) {
   // wherever the tool runs and cost no catalogue lookup.
   const char* text = ::strerrordesc_np(errnoValue);
   return text != nullptr ? text : "unknown system error";
-}
-
-void appendCause(Message& out, const Error& error) {
-  switch (error.refusal) {
-    case kIsDirectory:
-      append(out, "is a directory");
-      return;
-    case kIsSpecialFile:
-      append(out, "is a FIFO, socket or device");
-      return;
-    case kNoWriteBit:
-      append(out, "has no write permission bit");
-      return;
-    case kForeignLink:
-      append(out, "is a symbolic link that neither you nor the owner of the file it leads to made");
-      return;
-    case kNotRefused:
-      break;
-  }
-  if (error.systemError != 0) {
-    append(out, describeSystemError(error.systemError));
-  } else if (error.number == kShortWrite) {
-    append(out, "the disk took fewer bytes than were written");
-  } else {
-    append(out, "error ");
-    appendNumber(out, error.number);
-  }
 }

@@ -1,0 +1,69 @@
+#include "base/tsv.h"
+
+#include "base/printable.h"
+
+namespace {
+
+int hexValue(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+// The escape for a byte that would split a line or a field.
+const char* namedEscape(char c) {
+  switch (c) {
+    case '\t':
+      return "\\t";
+    case '\n':
+      return "\\n";
+    case '\r':
+      return "\\r";
+    default:
+      return nullptr;
+  }
+}
+
+}  // namespace
+
+void appendTsvField(std::string& line, std::string_view field) {
+  if (line.empty() && field.starts_with('#')) {
+    line += "\\x23";
+    field.remove_prefix(1);
+  }
+  while (!field.empty()) {
+    std::size_t split = field.find_first_of("\t\n\r");
+    // A field has at most 50 bytes, and each becomes at most four.
+    Message piece{};
+    appendPrintable(piece, field.substr(0, split));
+    line += view(piece);
+    if (split == std::string_view::npos) return;
+    line += namedEscape(field[split]);
+    field.remove_prefix(split + 1);
+  }
+}
+
+std::string decodeTsvField(std::string_view written) {
+  std::string field;
+  for (std::size_t at = 0; at < written.size(); ++at) {
+    char c = written[at];
+    char next = at + 1 < written.size() ? written[at + 1] : '\0';
+    if (c != '\\' || next == '\0') {
+      field += c;
+    } else if (next == '\\') {
+      field += '\\';
+      ++at;
+    } else if (next == 't' || next == 'n' || next == 'r') {
+      field += next == 't' ? '\t' : next == 'n' ? '\n' : '\r';
+      ++at;
+    } else if (next == 'x' && at + 3 < written.size() && hexValue(written[at + 2]) >= 0 &&
+               hexValue(written[at + 3]) >= 0) {
+      field += static_cast<char>(hexValue(written[at + 2]) * 16 + hexValue(written[at + 3]));
+      at += 3;
+    } else {
+      field += c;
+    }
+  }
+  return field;
+}

@@ -1,0 +1,28 @@
+#include "platform/system_error.h"
+
+void appendCause(Message& out, const Error& error) {
+  switch (error.refusal) {
+    case kIsDirectory:
+      append(out, "is a directory");
+      return;
+    case kIsSpecialFile:
+      append(out, "is a FIFO, socket or device");
+      return;
+    case kNoWriteBit:
+      append(out, "has no write permission bit");
+      return;
+    case kForeignLink:
+      append(out, "is a symbolic link that neither you nor the owner of the file it leads to made");
+      return;
+    case kNotRefused:
+      break;
+  }
+  if (error.systemError != 0) {
+    append(out, describeSystemError(error.systemError));
+  } else if (error.number == kShortWrite) {
+    append(out, "the disk took fewer bytes than were written");
+  } else {
+    append(out, "error ");
+    appendNumber(out, error.number);
+  }
+}

@@ -1,0 +1,179 @@
+// The files of a replacement: the target the walk finds, the temporary file
+// beside it, and the rename that puts one in the other's place.
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdint>
+#include <cstdio>
+#include <ctime>
+
+#include "platform/posix_files.h"
+#include "platform/posix_platform.h"
+#include "platform/posix_walk.h"
+#include "platform/system_error.h"
+
+namespace {
+
+void fillTarget(ReplaceTarget* target, const struct stat& status) {
+  target->exists = true;
+  target->mode = status.st_mode & 07777;
+  target->owner = status.st_uid;
+  target->group = status.st_gid;
+}
+
+// An existing target must be a regular file this process may write, which
+// the kernel says for access lists, read-only mounts and other users' files
+// alike. Root may write any file, so a page without any write bit is refused
+// on its mode as well.
+Error checkWritable(int pinned, const struct stat& status) {
+  if (!S_ISREG(status.st_mode)) return refusalOfType(status);
+  if ((status.st_mode & 0222) == 0) return refused(kNoWriteBit);
+  if (::faccessat(pinned, "", W_OK, AT_EMPTY_PATH | AT_EACCESS) != 0) return lastError();
+  return kSuccess;
+}
+
+// Names no other process is likely to pick at the same moment; creating with
+// O_EXCL or linking makes sure of it.
+void temporaryName(unsigned attempt, EntryName* name) {
+  static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+  timespec now;
+  ::clock_gettime(CLOCK_MONOTONIC, &now);
+  uint64_t bits = static_cast<uint64_t>(now.tv_nsec) * 0x9E3779B97F4A7C15u ^
+                  reinterpret_cast<uintptr_t>(&now) ^ attempt;
+  char text[] = ".scoreboard-XXXXXX.tmp";
+  for (std::size_t i = 12; i < 18; ++i, bits /= 36) text[i] = kLetters[bits % 36];
+  takeName(text, name);
+}
+
+// Tries fresh temporary names until make takes one (returns true), or fails
+// for another reason than a name already taken.
+template <typename Make>
+Error withFreshName(EntryName* name, Make make) {
+  constexpr unsigned kMostAttempts = 100;
+  for (unsigned attempt = 0;; ++attempt) {
+    temporaryName(attempt, name);
+    if (make(*name)) return kSuccess;
+    if (errno != EEXIST || attempt == kMostAttempts) return lastError();
+  }
+}
+
+// Where /proc is not mounted, an unnamed file could not be given a name.
+bool canNameUnnamedFiles() {
+  static const bool canName = ::access("/proc/self/fd", X_OK) == 0;
+  return canName;
+}
+
+constexpr int kCreateFlags = O_WRONLY | O_CREAT | O_EXCL | O_NOCTTY | O_CLOEXEC;
+
+}  // namespace
+
+Error PosixPlatform::findReplaceTarget(const char* path, ReplaceTarget* target) {
+  endRunOnCtrlC();
+  Walked walked;
+  if (Error error = walkPath(path, IfMissing::kAllow, &walked); failed(error)) return error;
+  target->exists = false;
+  Error error = kSuccess;
+  if (walked.pinned >= 0) {
+    error = checkWritable(walked.pinned, walked.status);
+    if (!failed(error)) fillTarget(target, walked.status);
+  }
+  int folder = -1;
+  if (!failed(error)) error = openWalkedFolder(walked, &folder);
+  target->folder = folder;
+  target->folderPart =
+      walked.base == AT_FDCWD && walked.prefixLength == 0 ? kTheWorkingDirectory : kAFolder;
+  target->name = walked.name;
+  releaseWalk(walked);
+  return error;
+}
+
+Error PosixPlatform::checkCanCreate(const ReplaceTarget& target) {
+  endRunOnCtrlC();
+  int folder = static_cast<int>(target.folder);
+  if (::faccessat(folder, "", W_OK | X_OK, AT_EMPTY_PATH | AT_EACCESS) != 0)
+    return inPart(lastError(), target.folderPart);
+  return kSuccess;
+}
+
+Error PosixPlatform::createTarget(ReplaceTarget* target) {
+  endRunOnCtrlC();
+  int fd = ::openat(static_cast<int>(target->folder), target->name.bytes, kCreateFlags, 0666);
+  if (fd < 0) return lastError();
+  struct stat status;
+  Error error = ::fstat(fd, &status) == 0 ? kSuccess : lastError();
+  if (!failed(error)) fillTarget(target, status);
+  if (::close(fd) != 0 && errno != EINTR && !failed(error)) error = lastError();
+  return error;
+}
+
+Error PosixPlatform::createTemporary(const ReplaceTarget& target, TemporaryFile* temporary) {
+  endRunOnCtrlC();
+  int folder = static_cast<int>(target.folder);
+  if (canNameUnnamedFiles()) {
+    int fd = ::openat(folder, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+    if (fd >= 0) {
+      temporary->file = fd;
+      temporary->name.length = 0;
+      temporary->name.bytes[0] = '\0';
+      return kSuccess;
+    }
+    // Refused by a file system or kernel without unnamed files: a named one does as well.
+    if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) return lastError();
+  }
+  return withFreshName(&temporary->name, [&](const EntryName& name) {
+    int fd = ::openat(folder, name.bytes, kCreateFlags, 0666);
+    temporary->file = fd;
+    return fd >= 0;
+  });
+}
+
+Error PosixPlatform::sync(Handle file) {
+  endRunOnCtrlC();
+  return ::fsync(static_cast<int>(file)) == 0 ? kSuccess : lastError();
+}
+
+Error PosixPlatform::setOwner(Handle file, unsigned owner, unsigned group) {
+  endRunOnCtrlC();
+  return ::fchown(static_cast<int>(file), owner, group) == 0 ? kSuccess : lastError();
+}
+
+Error PosixPlatform::setMode(Handle file, unsigned mode) {
+  endRunOnCtrlC();
+  return ::fchmod(static_cast<int>(file), mode) == 0 ? kSuccess : lastError();
+}
+
+Error PosixPlatform::nameTemporary(TemporaryFile* temporary, const ReplaceTarget& target) {
+  endRunOnCtrlC();
+  if (temporary->name.length > 0) return kSuccess;
+  char proc[32];
+  procPath(static_cast<int>(temporary->file), proc);
+  EntryName name;
+  Error error = withFreshName(&name, [&](const EntryName& fresh) {
+    return ::linkat(AT_FDCWD, proc, static_cast<int>(target.folder), fresh.bytes,
+                    AT_SYMLINK_FOLLOW) == 0;
+  });
+  if (!failed(error)) temporary->name = name;
+  return error;
+}
+
+Error PosixPlatform::moveOver(const TemporaryFile& temporary, const ReplaceTarget& target) {
+  endRunOnCtrlC();
+  renameBegun_ = true;
+  int folder = static_cast<int>(target.folder);
+  if (::renameat(folder, temporary.name.bytes, folder, target.name.bytes) != 0) {
+    renameBegun_ = false;  // the old page is still there, and a break still means it
+    return lastError();
+  }
+  return kSuccess;
+}
+
+Error PosixPlatform::syncFolder(Handle folder) {
+  if (::fsync(static_cast<int>(folder)) == 0 || errno == EINVAL) return kSuccess;
+  return lastError();
+}
+
+void PosixPlatform::removeTemporary(const TemporaryFile& temporary, const ReplaceTarget& target) {
+  ::unlinkat(static_cast<int>(target.folder), temporary.name.bytes, 0);
+}

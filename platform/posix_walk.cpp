@@ -1,0 +1,221 @@
+#include "platform/posix_walk.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <string_view>
+
+#include "platform/posix_files.h"
+#include "platform/system_error.h"
+
+namespace {
+
+constexpr int kMostLinks = 40;               // as the kernel's own walk follows at most
+constexpr std::size_t kTextCapacity = 4096;  // PATH_MAX
+
+// A link followed on the way, judged once the walk has used up its text:
+// when no more of the path is left than was left just after the link.
+struct PendingLink {
+  unsigned owner;
+  std::size_t leftAfter;
+};
+
+// The path still to walk is the end of text, from start; a link's text goes
+// in front of it, so that what was left after the link stays where it was.
+struct Walk {
+  char text[kTextCapacity];
+  std::size_t start;
+  PendingLink pending[kMostLinks];
+  int pendingCount;
+  int followed;
+  int base;  // AT_FDCWD, or a folder the walk owns
+};
+
+std::size_t left(const Walk& walk) { return kTextCapacity - walk.start; }
+
+void skipSlashes(Walk& walk) {
+  while (walk.start < kTextCapacity && walk.text[walk.start] == '/') ++walk.start;
+}
+
+// Puts text in front of what is left, with a slash between them.
+bool prepend(Walk& walk, std::string_view text) {
+  std::size_t slash = left(walk) > 0 ? 1 : 0;
+  if (text.size() + slash > walk.start) return false;
+  walk.start -= text.size() + slash;
+  std::memcpy(walk.text + walk.start, text.data(), text.size());
+  if (slash != 0) walk.text[walk.start + text.size()] = '/';
+  return true;
+}
+
+void setBase(Walk& walk, int folder) {
+  if (walk.base != AT_FDCWD) ::close(walk.base);
+  walk.base = folder;
+}
+
+// A symbolic link is followed only when the user running the tool made it,
+// or the owner of what it leads to did: otherwise whoever may write a folder
+// could make a run with more rights than theirs read or replace any file.
+bool mayFollow(unsigned linkOwner, unsigned fileOwner) {
+  return linkOwner == ::geteuid() || linkOwner == fileOwner;
+}
+
+// Judges the links whose text is used up against the owner of what the walk reached.
+Error judgeLinks(Walk& walk, unsigned owner) {
+  while (walk.pendingCount > 0 && walk.pending[walk.pendingCount - 1].leftAfter >= left(walk)) {
+    if (!mayFollow(walk.pending[--walk.pendingCount].owner, owner)) return refused(kForeignLink);
+  }
+  return kSuccess;
+}
+
+// The next step into walked->step: any "." and ".." parts, which are never
+// links and so ride along at no cost of a call, then one name.
+void takeStep(Walk& walk, Walked* walked) {
+  std::size_t length = 0;
+  walked->prefixLength = 0;
+  for (;;) {
+    skipSlashes(walk);
+    std::string_view rest(walk.text + walk.start, left(walk));
+    std::string_view part = rest.substr(0, rest.find('/'));
+    walk.start += part.size();
+    std::memcpy(walked->step + length, part.data(), part.size());
+    length += part.size();
+    skipSlashes(walk);
+    if ((part == "." || part == "..") && left(walk) > 0) {
+      walked->step[length++] = '/';
+      walked->prefixLength = length;
+      continue;
+    }
+    walked->step[length] = '\0';
+    if (!takeName(part, &walked->name)) walked->name.length = 0;
+    return;
+  }
+}
+
+// Which folder a failure is about: the one that holds the step, unless the
+// step is a folder on the way itself.
+FailedPart partOf(int errnoValue, bool last, const Walk& walk, const Walked& walked) {
+  bool holderIsWorkingDirectory = walk.base == AT_FDCWD && walked.prefixLength == 0;
+  // An O_PATH open needs only the right to search the folders it passes.
+  if (errnoValue == EACCES) return holderIsWorkingDirectory ? kTheWorkingDirectory : kAFolder;
+  return last ? kTheFile : kAFolder;
+}
+
+// Reads the link that fd pins and puts its text in front of what is left; a
+// relative one is read from the folder that holds the link.
+Error followLink(Walk& walk, int fd, const Walked& walked) {
+  char text[kTextCapacity];
+  ssize_t length = ::readlinkat(fd, "", text, sizeof text);
+  if (length < 0) return lastError();
+  if (static_cast<std::size_t>(length) == sizeof text) return systemError(ENAMETOOLONG);
+  std::string_view target(text, static_cast<std::size_t>(length));
+  if (!prepend(walk, target)) return systemError(ENAMETOOLONG);
+  if (target.starts_with('/')) {
+    int root = ::open("/", O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (root < 0) return lastError();
+    setBase(walk, root);
+    skipSlashes(walk);
+    return kSuccess;
+  }
+  std::string_view dots(walked.step, walked.prefixLength);
+  if (!dots.empty() && !prepend(walk, dots.substr(0, dots.size() - 1)))
+    return systemError(ENAMETOOLONG);
+  return kSuccess;
+}
+
+// One step of the walk, pinned in *fd; false when the walk is over.
+Error takeOneStep(Walk& walk, IfMissing missing, Walked* walked, bool* done) {
+  takeStep(walk, walked);
+  bool last = left(walk) == 0;
+  int fd = ::openat(walk.base, walked->step, O_PATH | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) {
+    int errnoValue = errno;
+    if (errnoValue == ENOENT && last && missing == IfMissing::kAllow && walked->name.length > 0) {
+      walked->pinned = -1;
+      *done = true;
+      return judgeLinks(walk, ::geteuid());
+    }
+    return inPart(systemError(errnoValue), partOf(errnoValue, last, walk, *walked));
+  }
+  if (::fstat(fd, &walked->status) != 0) {
+    Error error = lastError();
+    ::close(fd);
+    return error;
+  }
+  if (S_ISLNK(walked->status.st_mode)) {
+    Error error = ++walk.followed > kMostLinks ? systemError(ELOOP) : kSuccess;
+    walk.pending[walk.pendingCount] = {walked->status.st_uid, left(walk)};
+    if (!failed(error)) error = followLink(walk, fd, *walked);
+    if (!failed(error)) ++walk.pendingCount;
+    ::close(fd);
+    return error;
+  }
+  if (!last) {
+    if (!S_ISDIR(walked->status.st_mode)) {
+      ::close(fd);
+      return inPart(systemError(ENOTDIR), kAFolder);
+    }
+    setBase(walk, fd);
+    return judgeLinks(walk, walked->status.st_uid);
+  }
+  Error error = judgeLinks(walk, walked->status.st_uid);
+  if (failed(error)) {
+    ::close(fd);
+    return error;
+  }
+  if (walked->name.length == 0) {
+    ::close(fd);
+    return systemError(ENAMETOOLONG);
+  }
+  walked->pinned = fd;
+  *done = true;
+  return kSuccess;
+}
+
+}  // namespace
+
+Error walkPath(const char* path, IfMissing missing, Walked* walked) {
+  Walk walk;
+  walk.start = kTextCapacity;
+  walk.pendingCount = 0;
+  walk.followed = 0;
+  walk.base = AT_FDCWD;
+  walked->pinned = -1;
+  std::string_view whole(path);
+  if (!prepend(walk, whole)) return systemError(ENAMETOOLONG);
+  if (whole.starts_with('/')) {
+    int root = ::open("/", O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (root < 0) return lastError();
+    walk.base = root;
+  }
+  for (bool done = false; !done;) {
+    if (Error error = takeOneStep(walk, missing, walked, &done); failed(error)) {
+      setBase(walk, AT_FDCWD);
+      return error;
+    }
+  }
+  walked->base = walk.base;
+  return kSuccess;
+}
+
+void releaseWalk(Walked& walked) {
+  if (walked.pinned >= 0) ::close(walked.pinned);
+  if (walked.base != AT_FDCWD) ::close(walked.base);
+  walked.pinned = -1;
+  walked.base = AT_FDCWD;
+}
+
+Error openWalkedFolder(const Walked& walked, int* folder) {
+  char path[sizeof walked.step];
+  std::size_t length = walked.prefixLength;
+  if (length == 0)
+    path[length++] = '.';
+  else
+    std::memcpy(path, walked.step, length);
+  path[length] = '\0';
+  *folder = ::openat(walked.base, path, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (*folder >= 0) return kSuccess;
+  bool working = walked.base == AT_FDCWD && walked.prefixLength == 0;
+  return inPart(lastError(), working ? kTheWorkingDirectory : kAFolder);
+}

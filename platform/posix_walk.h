@@ -1,0 +1,35 @@
+#pragma once
+
+#include <sys/stat.h>
+
+#include "base/error.h"
+#include "platform/platform.h"
+
+// Where a walk of a path ended: the file it names, pinned, and the folder
+// that holds it. Every open of the tools goes through one walk, so that one
+// rule judges every symbolic link on the way.
+struct Walked {
+  int base;                  // AT_FDCWD, or a folder the walk opened and owns
+  char step[4096 + 2];       // the last step, relative to base: "." and ".." parts, then name
+  std::size_t prefixLength;  // of the "." and ".." parts at the start of step
+  EntryName name;            // the last part of the path, in the folder that holds it
+  int pinned;                // an O_PATH descriptor of the file; -1 when it is missing
+  struct stat status;        // the file's own, when it is there
+};
+
+enum class IfMissing { kFail, kAllow };
+
+// Walks path one part at a time from the working directory, so that no
+// symbolic link is ever followed by the kernel unjudged: a link is followed
+// only when the user running the tool made it, or the owner of what it
+// leads to did, as web servers follow links with SymLinksIfOwnerMatch. A
+// link leads to what its chain ends at; for a missing last part (allowed
+// for a file about to be created) that is the user running the tool. At
+// most 40 links are followed, as the kernel's own walk does.
+Error walkPath(const char* path, IfMissing missing, Walked* walked);
+
+// Closes what the walk holds open.
+void releaseWalk(Walked& walked);
+
+// Opens the folder that holds the file, for reading, so that it can be flushed.
+Error openWalkedFolder(const Walked& walked, int* folder);

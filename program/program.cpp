@@ -1,0 +1,51 @@
+#include "program/program.h"
+
+Request requestOf(std::string_view argument) {
+  if (argument == "--help" || argument == "-h") return Request::kHelp;
+  if (argument == "--version") return Request::kVersion;
+  return Request::kNone;
+}
+
+void answer(Platform& platform, Request request, std::string_view program, std::string_view usage) {
+  if (request == Request::kHelp) {
+    platform.writeConsole(usage);
+    return;
+  }
+  Message text{};
+  append(text, program);
+  append(text, " " SCOREBOARD_VERSION
+               "\n"
+               "Copyright (C) 2026 The scoreboard authors.\n"
+               "License MIT: <https://opensource.org/licenses/MIT>.\n"
+               "This is free software: you are free to change and redistribute it.\n"
+               "There is NO WARRANTY, to the extent permitted by law.\n");
+  platform.writeConsole(view(text));
+}
+
+int finish(Platform& platform, const Ending& ending) {
+  if (platform.ctrlBreakPressed()) {
+    platform.writeConsole("^C\r\n");
+    return kExitBreak;
+  }
+  if (!ending.lastLine.empty()) platform.writeConsole(ending.lastLine);
+  return ending.status;
+}
+
+void appendPlace(Message& out, std::string_view program, std::string_view file, int line,
+                 std::string_view kind) {
+  if (line > 0) {
+    appendPrintable(out, file);
+    append(out, ":");
+    appendNumber(out, line);
+    append(out, ": ");
+    append(out, kind);
+    append(out, ": ");
+    return;
+  }
+  append(out, program);
+  append(out, ": ");
+  if (!file.empty()) {
+    appendPrintable(out, file);
+    append(out, ": ");
+  }
+}

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <string_view>
+
+#include "base/printable.h"
+#include "platform/platform.h"
+
+// What the three programs share: the request for help or the version, the
+// one way they meet a break, and the form of their words.
+
+// The status every program ends with after a keyboard break.
+constexpr int kExitBreak = 255;
+
+enum class Request { kNone, kHelp, kVersion };
+
+// "--help" or "-h" asks for the usage, "--version" for the version.
+Request requestOf(std::string_view argument);
+
+// Prints the usage or the version, as GNU programs do: on standard output,
+// the version with the copyright and the licence.
+void answer(Platform& platform, Request request, std::string_view program, std::string_view usage);
+
+// How a program's work ended: its status, and the last line it has for
+// standard output (a fatal stop's), which a Ctrl-Break replaces.
+struct Ending {
+  int status;
+  std::string_view lastLine;
+};
+
+// The end of every program: a Ctrl-Break pressed at any time is shown as
+// "^C" and ends it with kExitBreak, in place of its last line and status.
+int finish(Platform& platform, const Ending& ending);
+
+// Runs work(), which returns an Ending, as every program meets a break: a
+// Ctrl-C that a platform call notices ends it at once with kExitBreak, after
+// the owners on the way out released what it held.
+template <typename Work>
+int runProgram(Platform& platform, Work work) {
+  Ending ending;
+  try {
+    ending = work();
+  } catch (const KeyboardBreak&) {
+    return kExitBreak;
+  }
+  return finish(platform, ending);
+}
+
+// The words about a place in a file, in the form editors jump to:
+// "FILE:LINE: KIND: " (FILE made printable), or "PROGRAM: FILE: " when
+// there is no line, or "PROGRAM: " when there is no file either.
+void appendPlace(Message& out, std::string_view program, std::string_view file, int line,
+                 std::string_view kind);

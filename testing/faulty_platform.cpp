@@ -1,0 +1,194 @@
+#include "testing/faulty_platform.h"
+
+#include <cerrno>
+
+#include "platform/system_error.h"
+
+namespace {
+
+int typicalErrno(Call call) {
+  switch (call) {
+    case Call::kOpenForReading:
+      return ENOENT;
+    case Call::kOpenSearch:
+      return ENOTDIR;
+    case Call::kFindReplaceTarget:
+    case Call::kCheckCanCreate:
+    case Call::kCreateTarget:
+    case Call::kCreateTemporary:
+    case Call::kSetMode:
+    case Call::kMoveOver:
+      return EACCES;
+    case Call::kWrite:
+      return ENOSPC;
+    default:
+      return EIO;
+  }
+}
+
+}  // namespace
+
+bool FaultyPlatform::hits(Call call, const std::string& path) {
+  ++calls;
+  int ofKind = ++callsOfKind_[static_cast<int>(call)];
+  int count = fault.call == Call::kAny ? calls : ofKind;
+  if (fault.nth == 0 || count != fault.nth || (fault.call != Call::kAny && fault.call != call))
+    return false;
+  faultHit = call;
+  faultPath = path;
+  switch (fault.kind) {
+    case Fault::kCtrlC:
+      if (!renameBegun_) throw KeyboardBreak{};
+      return false;
+    case Fault::kCtrlBreak:
+      ctrlBreak_ = true;
+      return false;
+    case Fault::kError:
+      break;
+  }
+  return true;
+}
+
+Error FaultyPlatform::injected(Call call) const {
+  return systemError(fault.errnoValue != 0 ? fault.errnoValue : typicalErrno(call));
+}
+
+void FaultyPlatform::remember(Handle handle, std::string_view name) {
+  names_.insert_or_assign(handle, std::string(name));
+}
+
+std::string FaultyPlatform::nameOf(Handle handle) const {
+  auto found = names_.find(handle);
+  return found == names_.end() ? std::string() : found->second;
+}
+
+Error FaultyPlatform::openForReading(const char* path, Handle* file) {
+  if (hits(Call::kOpenForReading, path)) return injected(Call::kOpenForReading);
+  Error error = target_.openForReading(path, file);
+  if (!failed(error)) remember(*file, path);
+  return error;
+}
+
+Error FaultyPlatform::openStandardInput(Handle* file) {
+  if (hits(Call::kOpenForReading, "-")) return injected(Call::kOpenForReading);
+  Error error = target_.openStandardInput(file);
+  if (!failed(error)) remember(*file, "-");
+  return error;
+}
+
+Error FaultyPlatform::read(Handle file, unsigned char* buffer, std::size_t capacity,
+                           std::size_t* got) {
+  if (hits(Call::kRead, nameOf(file))) return injected(Call::kRead);
+  return target_.read(file, buffer, capacity, got);
+}
+
+Error FaultyPlatform::skipHole(Handle file) {
+  if (hits(Call::kSkipHole, nameOf(file))) return injected(Call::kSkipHole);
+  return target_.skipHole(file);
+}
+
+Error FaultyPlatform::close(Handle file) {
+  std::string name = nameOf(file);
+  names_.erase(file);
+  Error closed = target_.close(file);
+  if (hits(Call::kClose, name)) return injected(Call::kClose);
+  return closed;
+}
+
+Error FaultyPlatform::openSearch(Handle* search) {
+  if (hits(Call::kOpenSearch, ".")) return injected(Call::kOpenSearch);
+  Error error = target_.openSearch(search);
+  if (!failed(error)) remember(*search, ".");
+  return error;
+}
+
+Error FaultyPlatform::nextEntry(Handle search, EntryName* name, bool* found) {
+  if (hits(Call::kNextEntry, ".")) return injected(Call::kNextEntry);
+  return target_.nextEntry(search, name, found);
+}
+
+Error FaultyPlatform::findReplaceTarget(const char* path, ReplaceTarget* target) {
+  if (hits(Call::kFindReplaceTarget, path)) return injected(Call::kFindReplaceTarget);
+  Error error = target_.findReplaceTarget(path, target);
+  if (!failed(error)) remember(target->folder, "the folder of " + std::string(path));
+  return error;
+}
+
+Error FaultyPlatform::checkCanCreate(const ReplaceTarget& target) {
+  if (hits(Call::kCheckCanCreate, target.name.bytes)) return injected(Call::kCheckCanCreate);
+  return target_.checkCanCreate(target);
+}
+
+Error FaultyPlatform::createTarget(ReplaceTarget* target) {
+  if (hits(Call::kCreateTarget, target->name.bytes)) return injected(Call::kCreateTarget);
+  return target_.createTarget(target);
+}
+
+Error FaultyPlatform::createTemporary(const ReplaceTarget& target, TemporaryFile* temporary) {
+  if (hits(Call::kCreateTemporary, "the temporary file")) return injected(Call::kCreateTemporary);
+  Error error = target_.createTemporary(target, temporary);
+  if (!failed(error)) remember(temporary->file, "the temporary file");
+  return error;
+}
+
+Error FaultyPlatform::write(Handle file, const char* data, std::size_t size) {
+  if (hits(Call::kWrite, nameOf(file))) {
+    // A disk that fills up keeps part of what it was given.
+    target_.write(file, data, size / 2);
+    return injected(Call::kWrite);
+  }
+  return target_.write(file, data, size);
+}
+
+Error FaultyPlatform::sync(Handle file) {
+  if (hits(Call::kSync, nameOf(file))) return injected(Call::kSync);
+  return target_.sync(file);
+}
+
+Error FaultyPlatform::setOwner(Handle file, unsigned owner, unsigned group) {
+  if (hits(Call::kSetOwner, nameOf(file))) return injected(Call::kSetOwner);
+  return target_.setOwner(file, owner, group);
+}
+
+Error FaultyPlatform::setMode(Handle file, unsigned mode) {
+  if (hits(Call::kSetMode, nameOf(file))) return injected(Call::kSetMode);
+  return target_.setMode(file, mode);
+}
+
+Error FaultyPlatform::nameTemporary(TemporaryFile* temporary, const ReplaceTarget& target) {
+  if (hits(Call::kNameTemporary, nameOf(temporary->file))) return injected(Call::kNameTemporary);
+  return target_.nameTemporary(temporary, target);
+}
+
+Error FaultyPlatform::moveOver(const TemporaryFile& temporary, const ReplaceTarget& target) {
+  if (hits(Call::kMoveOver, target.name.bytes)) return injected(Call::kMoveOver);
+  Error error = target_.moveOver(temporary, target);
+  renameBegun_ = !failed(error);
+  return error;
+}
+
+Error FaultyPlatform::syncFolder(Handle folder) {
+  if (hits(Call::kSyncFolder, nameOf(folder))) return injected(Call::kSyncFolder);
+  return target_.syncFolder(folder);
+}
+
+void FaultyPlatform::release(Handle handle) {
+  names_.erase(handle);
+  target_.release(handle);
+}
+
+void FaultyPlatform::removeTemporary(const TemporaryFile& temporary, const ReplaceTarget& target) {
+  target_.removeTemporary(temporary, target);
+}
+
+void FaultyPlatform::writeConsole(std::string_view text) {
+  console.append(text);
+  if (!quiet) target_.writeConsole(text);
+}
+
+void FaultyPlatform::writeDiagnostic(std::string_view text) {
+  diagnostics.append(text);
+  if (!quiet) target_.writeDiagnostic(text);
+}
+
+bool FaultyPlatform::ctrlBreakPressed() { return ctrlBreak_ || target_.ctrlBreakPressed(); }
