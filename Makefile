@@ -8,20 +8,21 @@ FUZZ_TARGETS = parse_integer result_file directory page
 
 PREFIX ?= /usr/local
 
-.PHONY: all build demo install package test test-main test-sanitize test-fuzz test-package \
+.PHONY: all tools googletest demo install package test test-main test-sanitize test-fuzz test-package \
   test-publish fuzz fuzz-build bench clean
 
-all: build
+all: tools
 
-build:
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release
-	cmake --build $(BUILD) -j $(JOBS)
+# The three programs alone: a C++ compiler, CMake and make are all they need.
+tools:
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF
+	cmake --build $(BUILD) -j $(JOBS) --target scoreboard scoreboard-check scoreboard-directory
 
 # The contest's directory file is written from its TSV, so that the page shows
 # display names and links (EVE has no line in it and keeps her file name).
 # The table alone declares no character set, so the demo also wraps it, as it
 # is, in the page a web server would serve (examples/publish/index.html).
-demo: build
+demo: tools
 	rm -rf $(BUILD)/demo
 	mkdir -p $(BUILD)/demo
 	cp -R examples/contest $(BUILD)/demo/contest
@@ -34,7 +35,7 @@ demo: build
 	@echo "a page around it:      $(abspath $(BUILD)/demo/preview.html)"
 
 # The programs and their man pages, as `cmake --install` puts them.
-install: build
+install: tools
 	cmake --install $(BUILD) --prefix $(PREFIX)
 
 # A Debian package, built by dpkg-buildpackage from a copy of the sources;
@@ -47,12 +48,16 @@ package:
 # the page published through nginx and loaded in Chromium.
 test: test-main test-sanitize test-fuzz test-package test-publish
 
-test-main:
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DSCOREBOARD_WERROR=ON
+googletest:
+	@scripts/need-package /usr/include/gtest/gtest.h libgtest-dev || \
+	  { echo "the tests need GoogleTest (Debian package libgtest-dev)"; exit 1; }
+
+test-main: googletest
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DSCOREBOARD_WERROR=ON -DBUILD_TESTING=ON
 	cmake --build $(BUILD) -j $(JOBS)
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 
-test-sanitize:
+test-sanitize: googletest
 	cmake -S . -B $(SANITIZE_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSCOREBOARD_WERROR=ON \
 	  -DSCOREBOARD_SANITIZE=ON
 	cmake --build $(SANITIZE_BUILD) -j $(JOBS)
@@ -66,16 +71,20 @@ fuzz-build:
 	cmake --build $(FUZZ_BUILD) -j $(JOBS)
 
 test-fuzz:
-	@if scripts/ensure-fuzzer.sh; then $(MAKE) --no-print-directory fuzz-build && \
+	@scripts/ensure-fuzzer.sh; status=$$?; \
+	if [ $$status = 0 ]; then $(MAKE) --no-print-directory fuzz-build && \
 	  ctest --test-dir $(FUZZ_BUILD) --output-on-failure -j $(JOBS); \
-	else echo "fuzz targets skipped: no libFuzzer on this machine"; fi
+	elif [ $$status = 77 ]; then echo "fuzz targets skipped: no libFuzzer on this machine"; \
+	else exit 1; fi
 
 test-package: test-main
 	scripts/test-package.sh $(BUILD)
 
 test-publish: test-main
-	@if command -v python3 >/dev/null; then scripts/test-publish.py $(BUILD); \
-	else echo "publish test skipped: needs python3, not installed"; fi
+	@scripts/need-package python3 python3; status=$$?; \
+	if [ $$status = 0 ]; then scripts/test-publish.py $(BUILD); \
+	elif [ $$status = 77 ]; then echo "publish test skipped: needs python3, not installed"; \
+	else exit 1; fi
 
 fuzz: fuzz-build
 	for target in $(FUZZ_TARGETS); do \
@@ -83,7 +92,7 @@ fuzz: fuzz-build
 	    $(FUZZ_BUILD)/fuzz-scratch/$$target fuzz/corpus/$$target || exit 1; \
 	done
 
-bench: build
+bench: tools
 	cmake --build $(BUILD) -j $(JOBS) --target make_contest sync_cost bench_floor
 	bench/run_bench.sh $(BUILD)
 

@@ -9,6 +9,7 @@
 
 #include "testing/directory_record.h"
 #include "testing/fake_platform.h"
+#include "testing/faulty_platform.h"
 
 namespace {
 
@@ -177,6 +178,45 @@ const CheckCase kCases[] = {
      {"21", "10", "5", "5"},
      "ANN.TXT: error: 21 tests asked for, a run reads at most 20 (a run stops with 201)\n",
      kCheckWouldStop},
+    {"a reason code without a letter",
+     [](FakePlatform& p) { p.find("BEN.TXT")->content = "1 0 0\r\n0 0 -2\r\n1 0 0\r\n"; },
+     kThreeTests,
+     "BEN.TXT:2: warning: test 2: the reason code -2 has no letter in the legend (-1 T, 0 F, 1 "
+     "O), so the page shows '?'\n",
+     kCheckPublishes},
+    {"more tests than a run reads",
+     [](FakePlatform& p) { p.find("ANN.TXT")->content += "\r\n1 0 0\r\n"; }, kThreeTests,
+     "ANN.TXT:5: warning: more tests than the 3 a run reads; from this line on they count for "
+     "nothing (are the arguments right?)\n",
+     kCheckPublishes},
+    {"an empty page, as a run that stopped leaves it",
+     [](FakePlatform& p) { p.find("index.htm")->content = ""; }, kThreeTests, "", kCheckPublishes},
+    {"every bad number of a file",
+     [](FakePlatform& p) { p.find("BEN.TXT")->content = "1 0 O\r\n1 x 0\r\n1 0 0\r\n"; },
+     kThreeTests,
+     "BEN.TXT:1: error: test 1: the reason code 'O' is not an integer (a run stops with 106)\n"
+     "BEN.TXT:2: error: test 2: the value 'x' is not an integer (a run stops with 106)\n",
+     kCheckWouldStop},
+    {"no result file", [](FakePlatform& p) { p.files.erase(p.files.begin() + 2, p.files.end()); },
+     kThreeTests,
+     "scoreboard-check: warning: no result file (NAME.TXT) in the working directory: a run "
+     "publishes a table of nobody (is this the results folder?)\n"
+     "../db.dat: warning: record 1, key 'ANN', matches no result file\n"
+     "../db.dat: warning: record 2, key 'BEN', matches no result file\n",
+     kCheckPublishes},
+    {"the directory file in the working directory",
+     [](FakePlatform& p) { p.files[0].first = "db.dat"; }, kThreeTests,
+     "scoreboard-check: note: no ../db.dat: every participant is shown by the name of their "
+     "result file\n"
+     "db.dat: warning: is in the working directory, but a run reads ../db.dat, one folder up\n",
+     kCheckPublishes},
+    {"a unique lowest total", [](FakePlatform& p) { p.addFile("CY.TXT", "0 0 0\r\n"); },
+     kThreeTests,
+     "CY.TXT:2: warning: the data ends before test 2 of 3; the tests after it count as not "
+     "passed (are the arguments right?)\n"
+     "CY.TXT: warning: no record of ../db.dat has the key 'CY' (letter case aside), so the page "
+     "shows the file name\n",
+     kCheckPublishes},
     {"a tie", [](FakePlatform& p) { p.find("BEN.TXT")->content = "1 0 0\r\n1 0 0\r\n1 0 0\r\n"; },
      kThreeTests,
      "scoreboard-check: note: 2 participants tied on 15 points: ANN.TXT, BEN.TXT; their order on "
@@ -225,20 +265,91 @@ TEST(CheckerTest, FindsWhatARunWouldMeetAndWritesNothing) {
 }
 
 TEST(CheckerTest, ListsThePageAsData) {
+  const std::string kHeader = "place\tposition\thex\tfile\tname\te-mail\ttotal\tmarks\n";
+  const CheckCase kListCases[] = {
+      {"places shared by ties, a tab in a name, a file without a record",
+       [](FakePlatform& p) {
+         p.find("../db.dat")->content = directoryRecord("ANN", "Ann\tA.", "ann@example.org") +
+                                        directoryRecord("BEN", "Ben", "b@x");
+         p.addFile("CY.TXT", "1 0 0\r\n1 0 0\r\n1 0 0\r\n");
+         p.addFile("DEE.TXT", "0 0 1\r\n");
+       },
+       {"--list", "3", "3", "5", "5"},
+       kHeader + "1\t1\t0001\tANN.TXT\tAnn\\tA.\tann@example.org\t15\t...\n"
+                 "1\t3\t0003\tCY.TXT\t\t\t15\t...\n"
+                 "3\t2\t0002\tBEN.TXT\tBen\tb@x\t10\t.T.\n"
+                 "4\t4\t0004\tDEE.TXT\t\t\t0\tOFF\n",
+       kCheckPublishes},
+      {"three tied, a code without a letter, the option after the arguments",
+       [](FakePlatform& p) {
+         p.find("BEN.TXT")->content = "1 0 0\r\n1 0 0\r\n1 0 0\r\n";
+         p.addFile("CY.TXT", "1 0 0\r\n1 0 0\r\n1 0 0\r\n");
+         p.addFile("DEE.TXT", "0 0 -2\r\n0 0 0\r\n0 0 -1\r\n");
+       },
+       {"3", "3", "5", "5", "--list"},
+       kHeader + "1\t1\t0001\tANN.TXT\tAnn\tann@example.org\t15\t...\n"
+                 "1\t2\t0002\tBEN.TXT\tBen\tb@x\t15\t...\n"
+                 "1\t3\t0003\tCY.TXT\t\t\t15\t...\n"
+                 "4\t4\t0004\tDEE.TXT\t\t\t0\t?FT\n",
+       kCheckPublishes},
+  };
+  for (const CheckCase& c : kListCases) {
+    FakePlatform platform;
+    addContest(platform);
+    c.arrange(platform);
+    EXPECT_EQ(check(platform, c.arguments), c.status) << c.label;
+    EXPECT_EQ(platform.console, c.findings) << c.label;
+    EXPECT_EQ(platform.diagnostics, "") << c.label;
+  }
+}
+
+TEST(CheckerTest, FailsOnWarningsOrNotesOnlyWhenAsked) {
+  struct Case {
+    std::vector<std::string> options;
+    int status;
+  };
+  // The contest has one warning (a file without a record) and one note (a tie).
+  const Case kCases[] = {
+      {{}, kCheckPublishes},
+      {{"--fail-on=error"}, kCheckPublishes},
+      {{"--fail-on=warning"}, kCheckFailsOn},
+      {{"--fail-on", "note"}, kCheckFailsOn},
+  };
+  for (const Case& c : kCases) {
+    FakePlatform platform;
+    addContest(platform);
+    platform.addFile("CY.TXT", "1 0 0\r\n1 0 0\r\n1 0 0\r\n");
+    std::vector<std::string> arguments = c.options;
+    arguments.insert(arguments.end(), kThreeTests.begin(), kThreeTests.end());
+    EXPECT_EQ(check(platform, arguments), c.status) << arguments[0];
+  }
+  FakePlatform noted;
+  addContest(noted);
+  noted.find("BEN.TXT")->content = "1 0 0\r\n1 0 0\r\n1 0 0\r\n";  // a tie, and nothing else
+  EXPECT_EQ(check(noted, {"--fail-on=warning", "3", "3", "5", "5"}), kCheckPublishes);
+  EXPECT_EQ(check(noted, {"--fail-on=note", "3", "3", "5", "5"}), kCheckFailsOn);
+}
+
+TEST(CheckerTest, AWrongCommandLineIsNamedAndChecksNothing) {
+  for (const std::vector<std::string>& arguments :
+       {std::vector<std::string>{"--lsit"}, {"3", "3", "5", "5", "-x"}, {"--fail-on=warnings"}}) {
+    FakePlatform platform;
+    addContest(platform);
+    FaultyPlatform counted(platform);
+    std::vector<std::string> all = {"scoreboard-check"};
+    all.insert(all.end(), arguments.begin(), arguments.end());
+    std::vector<const char*> argv;
+    for (const std::string& argument : all) argv.push_back(argument.c_str());
+    EXPECT_EQ(runChecker(counted, static_cast<int>(argv.size()), argv.data()), kCheckWouldStop);
+    EXPECT_EQ(counted.calls, 0);
+    EXPECT_EQ(platform.console, "");
+    EXPECT_TRUE(
+        platform.diagnostics.ends_with("\nTry 'scoreboard-check --help' for more information.\n"))
+        << platform.diagnostics;
+  }
   FakePlatform platform;
-  addContest(platform);
-  platform.find("../db.dat")->content =
-      directoryRecord("ANN", "Ann\tA.", "ann@example.org") + directoryRecord("BEN", "Ben", "b@x");
-  platform.addFile("CY.TXT", "1 0 0\r\n1 0 0\r\n1 0 0\r\n");
-  platform.addFile("DEE.TXT", "0 0 1\r\n");
-  EXPECT_EQ(check(platform, {"--list", "3", "3", "5", "5"}), kCheckPublishes);
-  EXPECT_EQ(platform.console,
-            "place\tposition\thex\tfile\tname\te-mail\ttotal\tmarks\n"
-            "1\t1\t0001\tANN.TXT\tAnn\\tA.\tann@example.org\t15\t...\n"
-            "1\t3\t0003\tCY.TXT\t\t\t15\t...\n"
-            "3\t2\t0002\tBEN.TXT\tBen\tb@x\t10\t.T.\n"
-            "4\t4\t0004\tDEE.TXT\t\t\t0\tOFF\n");
-  EXPECT_EQ(platform.diagnostics, "");
+  EXPECT_EQ(check(platform, {"-3", "3", "5", "5", "--list"}), kCheckPublishes)
+      << "a negative number is an argument, not an option";
 }
 
 TEST(CheckerTest, ListingAContestARunWouldStopOnSaysWhyInstead) {

@@ -6,13 +6,13 @@
 
 constexpr std::size_t kReadSize = 4096;
 
-// Reads an open file through one buffer, so a file costs a system call per
-// buffer, not per byte.
 // Whether a zero byte is data, or a separator to the reader, for which any
 // run of zeros means the same as one: then the holes of a sparse file, which
 // read as zeros, are skipped rather than read.
 enum class Zeros { kData, kSeparators };
 
+// Reads an open file through one buffer, so a file costs a system call per
+// buffer, not per byte.
 struct FileReader {
   Platform* platform;
   Handle file;

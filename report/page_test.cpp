@@ -24,7 +24,7 @@ Participant participant(const char* fileName, int32_t total, const char* outcome
   for (int t = 1; outcomes[t - 1] != '\0'; ++t) {
     char c = outcomes[t - 1];
     p.results[t].status = c == '.' ? 1 : 0;
-    p.results[t].code = c == 'T' ? -1 : c == 'O' ? 1 : c == '?' ? 7 : 0;
+    p.results[t].code = c == 'T' ? -1 : c == 'O' ? 1 : c == '?' ? 7 : c == '<' ? -2 : 0;
   }
   return p;
 }
@@ -49,6 +49,7 @@ TEST(MarksTest, ShowsAFullStopForAPassAndTheReasonLetterOtherwise) {
   const Case kCases[] = {
       {"all but tests 3 and 20", "..T................F", 20, allButTwo},
       {"every letter", "TFO.?", 5, "&nbsp; T&nbsp; F&nbsp; O&nbsp; .&nbsp; ?"},
+      {"a code below -1", "<", 1, "&nbsp; ?"},
       {"only testCount marks", ".....TTTTT", 5, pass + pass + pass + pass + pass},
       {"no tests", "....", 0, ""},
       {"negative test count", "....", -1, ""},

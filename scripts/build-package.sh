@@ -3,7 +3,7 @@
 # from a copy of the sources under BUILD_DIR/package, installing debhelper and
 # the build dependencies with apt-get when they are missing and we run as
 # root, and prints the path of the .deb. Exits 77 when it cannot be built
-# here for want of those.
+# here for want of those (1 under CI).
 #
 #   scripts/build-package.sh BUILD_DIR
 set -eu
@@ -13,17 +13,12 @@ version=$(sed -n 's/^project(scoreboard VERSION \([0-9.]*\).*/\1/p' "$top/CMakeL
 out="$build/package"
 source="$out/scoreboard-$version"
 
-have_build_tools() { command -v dpkg-buildpackage >/dev/null && command -v dh >/dev/null; }
-if ! have_build_tools || ! (cd "$top" && dpkg-checkbuilddeps >/dev/null 2>&1); then
-  if [ "$(id -u)" = 0 ] && command -v apt-get >/dev/null; then
-    echo "installing debhelper and the build dependencies" >&2
-    DEBIAN_FRONTEND=noninteractive apt-get install -y -q dpkg-dev debhelper cmake g++ \
-      >/dev/null 2>&1 || true
-  fi
-fi
-if ! have_build_tools; then
+status=0
+"$top/scripts/need-package" dpkg-buildpackage dpkg-dev || status=$?
+[ "$status" = 0 ] && { "$top/scripts/need-package" dh debhelper || status=$?; }
+if [ "$status" != 0 ]; then
   echo "package not built: needs dpkg-buildpackage and debhelper (Debian packages dpkg-dev, debhelper)" >&2
-  exit 77
+  exit "$status"
 fi
 
 rm -rf "$out"

@@ -3,15 +3,12 @@
 # committed .clang-format.
 set -u
 cd "$(dirname "$0")/.."
-if ! command -v clang-format >/dev/null 2>&1; then
-  if [ "$(id -u)" = 0 ] && command -v apt-get >/dev/null 2>&1; then
-    DEBIAN_FRONTEND=noninteractive apt-get install -y -q clang-format >/dev/null 2>&1 || true
-  fi
-fi
-if ! command -v clang-format >/dev/null 2>&1; then
-  echo "formatting not checked: clang-format is not installed"
-  exit 0
-fi
+scripts/need-package clang-format clang-format
+case $? in
+  0) ;;
+  77) echo "formatting not checked: clang-format is not installed"; exit 0 ;;
+  *) exit 1 ;;
+esac
 if git rev-parse --is-inside-work-tree >/dev/null 2>&1; then
   mapfile -t files < <(git ls-files --cached --others --exclude-standard '*.cpp' '*.h')
 else

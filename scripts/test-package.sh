@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the Debian package, unpacks it into a scratch folder, runs the
 # unpacked scoreboard on the example contest and compares its page with the
-# build tree's, and runs lintian on the package: no error and no warning.
+# build tree's, checks the systemd units it installs (scripts/test-units.sh),
+# and runs lintian on the package: no error and no warning.
 # Installs what it needs with apt-get when missing and run as root;
 # otherwise it is skipped with a one-line message.
 #
@@ -13,23 +14,31 @@ status=0
 deb=$("$top/scripts/build-package.sh" "$build") || status=$?
 if [ "$status" = 77 ]; then echo "package test skipped: cannot build a Debian package here"; exit 0; fi
 [ "$status" = 0 ] || { echo "the package did not build"; exit 1; }
-if ! command -v lintian >/dev/null && [ "$(id -u)" = 0 ]; then
-  DEBIAN_FRONTEND=noninteractive apt-get install -y -q lintian >/dev/null 2>&1 || true
-fi
+lintian_status=0
+"$top/scripts/need-package" lintian lintian || lintian_status=$?
+[ "$lintian_status" = 1 ] && exit 1
 
 scratch=$(mktemp -d)
+chmod 755 "$scratch"  # the service's command runs as another user
 trap 'rm -rf "$scratch"' EXIT
 dpkg-deb -x "$deb" "$scratch/root"
 version=$(sed -n 's/^project(scoreboard VERSION \([0-9.]*\).*/\1/p' "$top/CMakeLists.txt")
 [ "$(dpkg-deb -f "$deb" Version)" = "$version" ] ||
   { echo "the package's version is not the project's $version"; exit 1; }
 for tool in scoreboard scoreboard-check scoreboard-directory; do
-  [ "$("$scratch/root/usr/bin/$tool" --version)" = "$tool $version" ] ||
+  [ "$("$scratch/root/usr/bin/$tool" --version | head -n 1)" = "$tool $version" ] ||
     { echo "unpacked $tool --version is wrong"; exit 1; }
   [ -f "$scratch/root/usr/share/man/man1/$tool.1.gz" ] || { echo "no man page for $tool"; exit 1; }
 done
 [ -f "$scratch/root/usr/share/doc/scoreboard/README.md.gz" ] || { echo "no README"; exit 1; }
 [ -d "$scratch/root/usr/share/doc/scoreboard/examples/publish" ] || { echo "no examples"; exit 1; }
+[ -f "$scratch/root/usr/share/doc/scoreboard/README.Debian" ] || { echo "no README.Debian"; exit 1; }
+for unit in scoreboard@.service scoreboard@.path; do
+  [ -f "$scratch/root/lib/systemd/system/$unit" ] || { echo "the package installs no $unit"; exit 1; }
+done
+[ ! -e "$scratch/root/DEBIAN/postinst" ] || ! grep -q 'enable' "$scratch/root/DEBIAN/postinst" ||
+  { echo "the package enables a unit"; exit 1; }
+"$top/scripts/test-units.sh" "$scratch/root"
 
 # The same contest, scored by the unpacked binary and by the build tree's.
 for which in package tree; do

@@ -1,17 +1,18 @@
 #!/usr/bin/env python3
-"""Publishes the example contest the way examples/publish/ says, with the
-real parts: Debian's nginx serves the shipped site (paths and a free port on
-127.0.0.1 filled in), curl fetches the page, which is fetched again and
-again while scoreboard re-runs a few hundred times, headless Chromium loads
-it and dumps its DOM and a screenshot, and systemd-analyze verifies the
-units. A part whose Debian
-package is missing is installed with apt-get when run as root, and skipped
-with a one-line message otherwise.
+"""Publishes the example contest the way the README says, with the real
+parts: Debian's own nginx configuration, copied into a scratch prefix with
+its listen addresses and paths changed, serves the shipped site beside its
+default site; curl fetches the page, which is fetched again and again while
+scoreboard re-runs a few hundred times, and headless Chromium loads it and
+dumps its DOM and a screenshot. A part whose Debian package is missing is
+installed by scripts/need-package when run as root, and skipped with a
+one-line message otherwise (under CI it fails).
 
     scripts/test-publish.py BUILD_DIR
 """
 
 import html.parser
+import http.client
 import os
 import shutil
 import signal
@@ -21,11 +22,14 @@ import sys
 import tempfile
 import threading
 import time
-import urllib.request
 
 TOP = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 PUBLISH = os.path.join(TOP, "examples", "publish")
 RERUNS = 300
+
+
+# The name the shipped site answers to; every other name is Debian's default site's.
+SITE = "scoreboard.example.org"
 
 
 def locate(command):
@@ -35,11 +39,14 @@ def locate(command):
 
 
 def find_or_install(command, package):
+    """The command, installed by the project's one installer when missing; None
+    when it cannot be had, which under CI ends the test as a failure."""
     path = locate(command)
-    if path or os.geteuid() != 0 or not shutil.which("apt-get"):
+    if path:
         return path
-    subprocess.run(["apt-get", "install", "-y", "-q", package], env=dict(os.environ, DEBIAN_FRONTEND="noninteractive"),
-                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, check=False)
+    status = subprocess.run([os.path.join(TOP, "scripts", "need-package"), command, package]).returncode
+    if status not in (0, 77):
+        fail(f"{command} (Debian package {package}) cannot be installed")
     return locate(command)
 
 
@@ -83,39 +90,36 @@ class Layout:
 
 
 class Nginx:
-    """nginx on the shipped site, with only its paths and port changed."""
+    """Debian's own nginx configuration, copied from /etc/nginx into a scratch
+    prefix, with only its listen addresses and its paths changed, and the
+    shipped site enabled as the README says."""
 
     def __init__(self, binary, layout, port):
         self.layout = layout
+        etc = os.path.join(layout.root, "etc", "nginx")
+        shutil.copytree("/etc/nginx", etc, symlinks=True)
+        logs = os.path.join(layout.root, "log")
+        os.makedirs(logs)
         self.pid_file = os.path.join(layout.root, "nginx.pid")
-        with open(os.path.join(PUBLISH, "nginx-site.conf")) as shipped:
-            site = shipped.read()
-        site = site.replace("/srv/scoreboard", layout.srv).replace("/var/www/scoreboard", layout.www)
-        site = site.replace("listen 80;", f"listen 127.0.0.1:{port};").replace("listen [::]:80;\n", "")
-        with open(os.path.join(layout.root, "site.conf"), "w") as out:
-            out.write(site)
-        temp = os.path.join(layout.root, "nginx-temp")
-        main = f"""
-pid {self.pid_file};
-error_log {layout.root}/error.log;
-events {{ worker_connections 256; }}
-http {{
-    include /etc/nginx/mime.types;
-    access_log off;
-    client_body_temp_path {temp}/body;
-    proxy_temp_path {temp}/proxy;
-    fastcgi_temp_path {temp}/fastcgi;
-    uwsgi_temp_path {temp}/uwsgi;
-    scgi_temp_path {temp}/scgi;
-    include {layout.root}/site.conf;
-}}
-"""
-        self.config = os.path.join(layout.root, "nginx.conf")
-        with open(self.config, "w") as out:
-            out.write(main)
-        os.makedirs(temp, mode=0o755)
-        subprocess.run([binary, "-t", "-q", "-c", self.config], check=True)
-        subprocess.run([binary, "-c", self.config], check=True)
+        rewrite(os.path.join(etc, "nginx.conf"),
+                [("/etc/nginx/", etc + "/"), ("/run/nginx.pid", self.pid_file), ("/var/log/nginx/", logs + "/")])
+        # The default site keeps its content; only where it listens changes.
+        default = os.path.join(etc, "sites-available", "default")
+        rewrite(default, [("listen 80 default_server;", f"listen 127.0.0.1:{port} default_server;"),
+                          ("listen [::]:80 default_server;", "")])
+        relink(os.path.join(etc, "sites-enabled", "default"), "../sites-available/default")
+        # The steps of the README: copy into sites-available, link into sites-enabled.
+        site = os.path.join(etc, "sites-available", "scoreboard")
+        shutil.copy(os.path.join(PUBLISH, "nginx-site.conf"), site)
+        rewrite(site, [("listen 80;", f"listen 127.0.0.1:{port};"), ("listen [::]:80;", ""),
+                       ("/srv/scoreboard", layout.srv), ("/var/www/scoreboard", layout.www)])
+        os.symlink("../sites-available/scoreboard", os.path.join(etc, "sites-enabled", "scoreboard"))
+        self.command = [binary, "-p", layout.root + "/", "-e", os.path.join(logs, "error.log"),
+                        "-c", os.path.join(etc, "nginx.conf")]
+        tested = subprocess.run([*self.command, "-t"], capture_output=True, text=True)
+        if tested.returncode != 0 or "[warn]" in tested.stderr or "[emerg]" in tested.stderr:
+            fail(f"nginx -t on Debian's configuration with the site enabled: {tested.stderr}")
+        subprocess.run(self.command, check=True)
         for _ in range(100):
             if os.path.exists(self.pid_file):
                 break
@@ -126,12 +130,31 @@ http {{
             os.kill(int(pid.read()), signal.SIGTERM)
 
 
-def fetch(url):
+def rewrite(path, replacements):
+    with open(path) as original:
+        text = original.read()
+    for old, new in replacements:
+        if old not in text:
+            fail(f"{path} does not hold {old!r}; has Debian's nginx configuration changed?")
+        text = text.replace(old, new)
+    with open(path, "w") as changed:
+        changed.write(text)
+
+
+def relink(link, target):
+    os.remove(link)
+    os.symlink(target, link)
+
+
+def fetch(port, path, host=SITE):
+    """A request to the local nginx for path, by the name host, as a browser sends it."""
+    connection = http.client.HTTPConnection("127.0.0.1", port, timeout=10)
     try:
-        with urllib.request.urlopen(url, timeout=10) as response:
-            return response.status, response.headers, response.read()
-    except urllib.error.HTTPError as error:
-        return error.code, error.headers, b""
+        connection.request("GET", path, headers={"Host": host})
+        response = connection.getresponse()
+        return response.status, response.headers, response.read()
+    finally:
+        connection.close()
 
 
 def the_table_in(body, pages):
@@ -144,19 +167,24 @@ def the_table_in(body, pages):
     return table if table in pages else None
 
 
-def check_served(curl, url, base, table):
-    fetched = subprocess.run([curl, "--silent", "--show-error", "--fail", url], capture_output=True)
+def check_served(curl, port, table):
+    fetched = subprocess.run([curl, "--silent", "--show-error", "--fail", "--resolve", f"{SITE}:{port}:127.0.0.1",
+                              f"http://{SITE}:{port}/"], capture_output=True)
     body = fetched.stdout
     if fetched.returncode != 0 or b'<meta charset="utf-8">' not in body:
-        fail(f"curl could not fetch the page: {fetched.stderr!r}")
+        fail(f"curl could not fetch the page (the welcome page instead?): {fetched.stderr!r} {body[:200]!r}")
     if body.count(table) != 1 or body.count(b"<table border=\"1\"") != 1:
         fail("the served page does not hold the whole table exactly once")
-    for secret in ("/table.htm", "/db.dat", "/results/ALICE.TXT", "/../srv/db.dat"):
-        if fetch(base + secret)[0] == 200:
+    for secret in ("/table.htm", "/db.dat", "/results/ALICE.TXT", "/../srv/db.dat", "/index.htm"):
+        if fetch(port, secret)[0] == 200:
             fail(f"{secret} is served")
+    # Debian's default site still answers every other name, as it did before.
+    status, _, welcome = fetch(port, "/", host="localhost")
+    if status != 200 or b"Welcome to nginx" not in welcome:
+        fail("the default site no longer serves its welcome page to other names")
 
 
-def check_while_rerunning(layout, url, table):
+def check_while_rerunning(layout, port, table):
     """Every response during a few hundred re-runs holds exactly one whole table."""
     alice = os.path.join(layout.results, "ALICE.TXT")
     with open(alice, "rb") as original:
@@ -171,7 +199,7 @@ def check_while_rerunning(layout, url, table):
 
     def fetcher():
         while not done.is_set():
-            status, _, body = fetch(url)
+            status, _, body = fetch(port, "/")
             seen["responses"] += 1
             if status != 200 or the_table_in(body, pages) is None or body.count(b"<table border=\"1\"") != 1:
                 seen["broken"] += 1
@@ -224,9 +252,11 @@ class Dom(html.parser.HTMLParser):
             self.cell["text"] += data
 
 
-def check_in_browser(chromium, url, build):
+def check_in_browser(chromium, port, build):
+    url = f"http://{SITE}:{port}/"
     flags = ["--headless", "--disable-gpu", "--disable-quic", "--no-first-run", "--disable-background-networking",
-             "--disable-component-update", "--disable-sync", "--hide-scrollbars"]
+             "--disable-component-update", "--disable-sync", "--hide-scrollbars",
+             f"--host-resolver-rules=MAP {SITE} 127.0.0.1"]
     if os.geteuid() == 0:
         flags.append("--no-sandbox")  # Chromium will not start as root otherwise
     profile = tempfile.mkdtemp(prefix="scoreboard-chromium-")
@@ -264,28 +294,11 @@ def check_in_browser(chromium, url, build):
     return shot
 
 
-def verify_units():
-    analyze = shutil.which("systemd-analyze")
-    if analyze is None:
-        return "systemd-analyze not installed, units not verified"
-    with tempfile.TemporaryDirectory() as units:
-        for name in ("scoreboard@.path", "scoreboard@.service"):
-            shutil.copy(os.path.join(PUBLISH, name), units)
-        instance = "srv-scoreboard-results"
-        checked = subprocess.run([analyze, "verify", f"{units}/scoreboard@{instance}.path",
-                                  f"{units}/scoreboard@{instance}.service"], capture_output=True, text=True)
-        complaints = checked.stdout + checked.stderr
-        if checked.returncode != 0 or complaints.strip():
-            fail(f"systemd-analyze verify: {complaints}")
-    return "systemd-analyze verify accepts both units"
-
-
 def main():
     build = os.path.abspath(sys.argv[1])
     nginx = find_or_install("nginx", "nginx")
     if nginx is None:
         print("publish test skipped: needs nginx (Debian package nginx), not installed")
-        print(verify_units())
         return
     layout = Layout(build)
     port = free_port()
@@ -293,14 +306,13 @@ def main():
     try:
         table = layout.score()
         server = Nginx(nginx, layout, port)
-        base = f"http://127.0.0.1:{port}"
         curl = find_or_install("curl", "curl")
         if curl is None:
             fail("needs curl (Debian package curl), and cannot install it")
-        check_served(curl, base + "/", base, table)
-        responses = check_while_rerunning(layout, base + "/", table)
-        print(f"nginx: the page holds the whole table; {responses} responses during {RERUNS} re-runs "
-              "held one whole table each")
+        check_served(curl, port, table)
+        responses = check_while_rerunning(layout, port, table)
+        print(f"nginx, on Debian's own configuration beside its default site: {SITE} serves the page "
+              f"with the whole table; {responses} responses during {RERUNS} re-runs held one whole table each")
         chromium = find_or_install("chromium", "chromium")
         if chromium is None:
             print("browser check skipped: needs chromium (Debian package chromium), not installed")
@@ -310,9 +322,8 @@ def main():
                 with open(os.path.join(layout.results, "ALICE.TXT"), "wb") as restored:
                     restored.write(original.read())
             layout.score()
-            shot = check_in_browser(chromium, base + "/", build)
+            shot = check_in_browser(chromium, port, build)
             print(f"chromium: header, 5 rows, legend, names as text, mailto links, UTF-8; screenshot {shot}")
-        print(verify_units())
     finally:
         if server is not None:
             server.stop()

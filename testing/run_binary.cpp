@@ -37,10 +37,15 @@ std::string commandPath(const std::string& command) {
 
 std::string findOrInstallTool(const std::string& command, const std::string& package) {
   std::string path = commandPath(command);
-  if (!path.empty() || geteuid() != 0) return path;
+  if (!path.empty()) return path;
+  // The project's one installer, which fails under CI rather than skip.
   std::string install =
-      "DEBIAN_FRONTEND=noninteractive apt-get install -y -q " + package + " >/dev/null 2>&1";
-  if (std::system(install.c_str()) != 0) return {};
+      std::string(SCOREBOARD_SOURCE_DIR "/scripts/need-package ").append(command + " " + package);
+  int status = std::system(install.c_str());
+  if (WIFEXITED(status) && WEXITSTATUS(status) != 0 && WEXITSTATUS(status) != 77) {
+    std::fprintf(stderr, "%s cannot be installed, which fails under CI\n", command.c_str());
+    std::abort();
+  }
   return commandPath(command);
 }
 

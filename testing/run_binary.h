@@ -34,8 +34,10 @@ struct RunOptions {
   int directoryFd = -1;
 };
 
-// The full path of command, installing its Debian package with apt-get when
-// it is missing and the tests run as root; empty when it cannot be had.
+// The full path of command, installing its Debian package with
+// scripts/need-package when it is missing and the tests run as root; empty
+// when it cannot be had, and the test is skipped. Under CI, where a skip
+// would hide a part that did not run, the test fails instead.
 std::string findOrInstallTool(const std::string& command, const std::string& package);
 
 // An unprivileged account to run as, found when the tests run as root.

@@ -316,4 +316,34 @@ TEST_F(EndToEndTest, TheCheckerFindsWhatARunWouldMeetAndWritesNothing) {
   EXPECT_EQ(listDirectory(work()), (std::vector<std::string>{"ana.txt", "lukas.txt"}));
 }
 
+// The idiom of the man page, on the example contest, in which EVE has no
+// directory record: the check warns and passes, and the run publishes.
+TEST_F(EndToEndTest, CheckThenRunPublishesAnOrdinaryContest) {
+  const fs::path examples = fs::path(SCOREBOARD_SOURCE_DIR) / "examples";
+  for (const fs::directory_entry& file : fs::directory_iterator(examples / "contest"))
+    fs::copy_file(file.path(), work() / file.path().filename());
+  RunOptions directory;
+  directory.binary = SCOREBOARD_DIRECTORY_BINARY;
+  directory.arguments = {"build", (examples / "directory.tsv").string(), "../db.dat"};
+  ASSERT_EQ(runProgramIn(work(), directory).status, 0);
+  RunOptions check;
+  check.binary = SCOREBOARD_CHECK_BINARY;
+  RunResult checked = runProgramIn(work(), check);
+  EXPECT_EQ(checked.status, 0) << checked.output;
+  EXPECT_NE(checked.output.find("EVE.TXT: warning: no record of ../db.dat"), std::string::npos)
+      << checked.output;
+  EXPECT_EQ(run().status, 0);
+  EXPECT_NE(readFile(pagePath()).find(">EVE.TXT</td>"), std::string::npos);
+}
+
+TEST_F(EndToEndTest, ARunThatFindsNoResultFileSaysSoAndWritesTheEmptyTable) {
+  RunResult outcome = run();
+  EXPECT_EQ(outcome.status, 0);
+  EXPECT_EQ(outcome.output, "");
+  EXPECT_EQ(outcome.errors,
+            "scoreboard: no result file (NAME.TXT) in the working directory, so the page lists "
+            "nobody; is this the results folder?\n");
+  EXPECT_EQ(readFile(pagePath()), page(""));
+}
+
 }  // namespace

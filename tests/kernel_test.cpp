@@ -51,14 +51,18 @@ class KernelTest : public ContestTest {
   }
 
   // Runs the tool under strace with the given strace options.
+  // Runs a tool (scoreboard unless told) under strace with the given strace
+  // options, and with a signal ignored across the exec, as nohup leaves SIGHUP.
   RunResult traced(const std::vector<std::string>& straceOptions,
-                   const std::vector<std::string>& arguments = {}) {
+                   const std::vector<std::string>& arguments = {},
+                   const std::string& tool = SCOREBOARD_BINARY, int ignoredSignal = 0) {
     RunOptions options;
     options.binary = strace_;
+    options.ignoredSignal = ignoredSignal;
     // LeakSanitizer cannot work under ptrace; the sanitizer build turns it off here.
     options.arguments = {"-E", "ASAN_OPTIONS=detect_leaks=0"};
     options.arguments.insert(options.arguments.end(), straceOptions.begin(), straceOptions.end());
-    options.arguments.push_back(SCOREBOARD_BINARY);
+    options.arguments.push_back(tool);
     options.arguments.insert(options.arguments.end(), arguments.begin(), arguments.end());
     return runProgramIn(work(), options);
   }
@@ -324,6 +328,56 @@ TEST_F(SystemCallSweepTest, FailuresThatUsedToPassForSuccessStopTheRun) {
     EXPECT_EQ(readFile(pagePath()), kOldPage) << c.label;
     EXPECT_EQ(listDirectory(work()), kFiles) << c.label;
   }
+}
+
+TEST_F(SystemCallSweepTest, ASighupIgnoredAsNohupLeavesItIsNoBreak) {
+  REQUIRE_STRACE();
+  // Delivered at the first result file's read, in the middle of the run.
+  RunResult outcome =
+      traced({"-o", "/dev/null", "-e", "trace=read", "-e", "inject=read:signal=SIGHUP:when=3"},
+             kArguments, SCOREBOARD_BINARY, SIGHUP);
+  EXPECT_EQ(outcome.status, 0);
+  EXPECT_EQ(outcome.output, "");
+  EXPECT_NE(readFile(pagePath()).find("<a href='mailto:cy@example.org'>Cy</a>"), std::string::npos);
+}
+
+TEST_F(SystemCallSweepTest, EveryToolMeetsABreakTheSameWay) {
+  REQUIRE_STRACE();
+  const std::string oldRecords = readFile(contest_.root / "db.dat");
+  writeFile(work() / "people.tsv", "ann\tAnn\tann@example.org\n");
+  const std::vector<std::string> build = {"build", "people.tsv", "../db.dat"};
+  std::string calls;
+  for (const auto& [call, errnos] : kErrnos) calls += (calls.empty() ? "" : ",") + call;
+  ASSERT_EQ(traced({"-o", trace().string(), "-e", "trace=" + calls + ",rt_sigprocmask"}, build,
+                   SCOREBOARD_DIRECTORY_BINARY)
+                .status,
+            0);
+  const std::string newRecords = readFile(contest_.root / "db.dat");
+  ASSERT_NE(newRecords, oldRecords);
+  std::vector<Occurrence> occurrences = callsAfterStartUp(linesOf(trace()));
+  ASSERT_GT(occurrences.size(), 10u);
+  for (const Occurrence& at : occurrences) {
+    for (const char* signal : {"SIGINT", "SIGTERM"}) {
+      writeFile(contest_.root / "db.dat", oldRecords);
+      std::string inject = at.call + ":signal=" + signal + ":when=" + std::to_string(at.nth);
+      RunResult outcome =
+          traced({"-o", "/dev/null", "-e", "trace=" + at.call, "-e", "inject=" + inject}, build,
+                 SCOREBOARD_DIRECTORY_BINARY);
+      SCOPED_TRACE(inject);
+      std::string records = readFile(contest_.root / "db.dat");
+      // Once the rename has begun, the break changes nothing, as for the page.
+      EXPECT_TRUE((outcome.status == 255 && records == oldRecords) ||
+                  (outcome.status == 0 && records == newRecords))
+          << outcome.status;
+      EXPECT_EQ(listDirectory(contest_.root),
+                (std::vector<std::string>{"db.dat", "trace", "work"}));
+    }
+  }
+  RunResult checked =
+      traced({"-o", "/dev/null", "-e", "trace=openat", "-e", "inject=openat:signal=SIGTERM:when=3"},
+             kArguments, SCOREBOARD_CHECK_BINARY);
+  EXPECT_EQ(checked.status, 255);
+  EXPECT_EQ(checked.output, "");
 }
 
 TEST_F(SystemCallSweepTest, AKilledRunLeavesNoTemporaryFile) {

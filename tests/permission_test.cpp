@@ -91,6 +91,19 @@ TEST_F(PermissionTest, AFolderTheUserCannotWriteStopsBeforeTheScan) {
   expectStop(runAsUser(), "Runtime error 005 at 0004:0000.\r\n");
 }
 
+TEST_F(PermissionTest, AWorkingDirectoryThatCannotBeReadIsNamedAsWhatFailed) {
+  giveToUser(contest_.work());
+  writeFile(contest_.work() / "A.TXT", "1 0 0\r\n");
+  giveToUser(contest_.work() / "A.TXT");
+  fs::permissions(contest_.work(), static_cast<fs::perms>(0333));
+  RunResult outcome = runAsUser();
+  EXPECT_EQ(outcome.status, 5);
+  EXPECT_EQ(outcome.output, "Runtime error 005 at 0004:0000.\r\n");
+  EXPECT_EQ(outcome.errors,
+            "scoreboard: the working directory: cannot open it, as replacing index.htm needs: "
+            "Permission denied\n");
+}
+
 TEST_F(PermissionTest, APageOwnedBySomeoneElseIsLeftAlone) {
   giveToUser(contest_.work());
   writeFile(pagePath(), kOldPage);
