@@ -60,10 +60,10 @@ cat_instructions=$(instructions "$work/full" cat "${inputs[@]}")
 floor_instructions=$(instructions "$work/full" "$floor" "$page_bytes")
 check_instructions=$(instructions "$work/full" "$checker")
 
-system_calls() {  # system_calls DIR COMMAND...: the calls of one run after the loader's
+system_calls() {  # system_calls DIR COMMAND...: the system calls of one run
   local dir=$1; shift
-  (cd "$dir/work" && strace -f -c -o /dev/stdout "$@" >/dev/null 2>&1) |
-    awk '$NF == "total" { print $(NF - 2) }'
+  (cd "$dir/work" && strace -f -c -o "$work/calls" "$@" >/dev/null 2>&1)
+  awk '$NF == "total" { print $4 }' "$work/calls"
 }
 if command -v strace >/dev/null; then
   tool_calls=$(system_calls "$work/full" "$tool")

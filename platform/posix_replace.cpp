@@ -79,12 +79,12 @@ Error PosixPlatform::findReplaceTarget(const char* path, ReplaceTarget* target) 
     error = checkWritable(walked.pinned, walked.status);
     if (!failed(error)) fillTarget(target, walked.status);
   }
+  if (!failed(error) && !takeName(walked.name, &target->name)) error = systemError(ENAMETOOLONG);
   int folder = -1;
   if (!failed(error)) error = openWalkedFolder(walked, &folder);
   target->folder = folder;
   target->folderPart =
       walked.base == AT_FDCWD && walked.prefixLength == 0 ? kTheWorkingDirectory : kAFolder;
-  target->name = walked.name;
   releaseWalk(walked);
   return error;
 }

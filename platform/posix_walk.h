@@ -2,6 +2,8 @@
 
 #include <sys/stat.h>
 
+#include <string_view>
+
 #include "base/error.h"
 #include "platform/platform.h"
 
@@ -9,10 +11,13 @@
 // that holds it. Every open of the tools goes through one walk, so that one
 // rule judges every symbolic link on the way.
 struct Walked {
-  int base;                  // AT_FDCWD, or a folder the walk opened and owns
-  char step[4096 + 2];       // the last step, relative to base: "." and ".." parts, then name
+  int base;  // AT_FDCWD, or a folder the walk opened and owns
+  // The last step, relative to base: "." and ".." parts, then name; in
+  // stepBuffer, or the path itself when that was a bare name.
+  const char* step;
+  char stepBuffer[4096 + 2];
   std::size_t prefixLength;  // of the "." and ".." parts at the start of step
-  EntryName name;            // the last part of the path, in the folder that holds it
+  std::string_view name;     // the last part of the path, in the folder that holds it
   int pinned;                // an O_PATH descriptor of the file; -1 when it is missing
   struct stat status;        // the file's own, when it is there
 };
