@@ -28,6 +28,7 @@ enum Refusal : uint8_t {
   kIsSpecialFile,  // a FIFO, socket or device
   kNoWriteBit,     // refused on its mode, as root could otherwise write it
   kForeignLink,    // a symbolic link neither the user nor the file's owner made
+  kReparsePoint,   // a link or junction on Windows, which the tool never follows
 };
 
 // Which part of a path an operating-system error was about: the words name

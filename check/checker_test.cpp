@@ -7,9 +7,11 @@
 #include <utility>
 #include <vector>
 
+#include "platform/system_error.h"
 #include "testing/directory_record.h"
 #include "testing/fake_platform.h"
 #include "testing/faulty_platform.h"
+#include "testing/system_codes.h"
 
 namespace {
 
@@ -43,6 +45,8 @@ struct CheckCase {
 };
 
 const std::vector<std::string> kThreeTests = {"3", "3", "5", "5"};
+// What the system says when it denies access.
+const std::string denied(describeSystemError(systemCode(EACCES)));
 const std::string kOnePass = "1 0 0\r\n0 0 0\r\n0 0 0\r\n";
 
 const CheckCase kCases[] = {
@@ -154,8 +158,8 @@ const CheckCase kCases[] = {
      kCheckWouldStop},
     {"a folder that cannot take the new page", [](FakePlatform& p) { p.folderWritable = false; },
      kThreeTests,
-     "the working directory: error: cannot create files in it, as replacing index.htm needs: "
-     "Permission denied (a run stops with 005)\n",
+     "the working directory: error: cannot create files in it, as replacing index.htm needs: " +
+         denied + " (a run stops with 005)\n",
      kCheckWouldStop},
     {"a short directory record", [](FakePlatform& p) { p.find("../db.dat")->content += "short"; },
      kThreeTests,
@@ -171,7 +175,7 @@ const CheckCase kCases[] = {
      [](FakePlatform& p) { p.find("BEN.TXT")->kind = FakeFile::kDirectory; }, kThreeTests,
      "BEN.TXT: error: is a directory, not a result file (a run stops with 005)\n", kCheckWouldStop},
     {"a file that cannot be read", [](FakePlatform& p) { p.find("BEN.TXT")->mode = 0; },
-     kThreeTests, "BEN.TXT: error: cannot read it: Permission denied (a run stops with 005)\n",
+     kThreeTests, "BEN.TXT: error: cannot read it: " + denied + " (a run stops with 005)\n",
      kCheckWouldStop},
     {"more tests than a run reads",
      [](FakePlatform&) {},

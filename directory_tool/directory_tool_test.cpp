@@ -7,10 +7,12 @@
 #include <vector>
 
 #include "directory/directory.h"
+#include "platform/system_error.h"
 #include "testing/directory_record.h"
 #include "testing/fake_platform.h"
 #include "testing/faulty_platform.h"
 #include "testing/sweep.h"
+#include "testing/system_codes.h"
 
 namespace {
 
@@ -54,8 +56,9 @@ TEST(DirectoryToolTest, AFailedWriteKeepsTheOldFileAndNoTemporary) {
     FaultyPlatform faulty(platform);
     faulty.fault = {call, call == Call::kClose ? 2 : 1, Fault::kError, ENOSPC};
     EXPECT_EQ(run(faulty, {"build", "people.tsv", "db.dat"}), kToolBadInput);
-    EXPECT_EQ(platform.diagnostics,
-              "scoreboard-directory: db.dat: cannot write: No space left on device\n");
+    EXPECT_EQ(platform.diagnostics, "scoreboard-directory: db.dat: cannot write: " +
+                                        std::string(describeSystemError(systemCode(ENOSPC))) +
+                                        "\n");
     EXPECT_EQ(*platform.contentOf("db.dat"), "old");
     EXPECT_EQ(platform.workingDirectoryNames(), (std::vector<std::string>{"people.tsv", "db.dat"}));
   }
@@ -91,8 +94,8 @@ TEST(DirectoryToolTest, UnknownWordsShowTheUsage) {
 TEST(DirectoryToolTest, AMissingFileIsNamed) {
   FakePlatform platform;
   EXPECT_EQ(run(platform, {"build", "people.tsv", "db.dat"}), kToolBadInput);
-  EXPECT_EQ(platform.diagnostics,
-            "scoreboard-directory: people.tsv: cannot open: No such file or directory\n");
+  EXPECT_EQ(platform.diagnostics, "scoreboard-directory: people.tsv: cannot open: " +
+                                      std::string(describeSystemError(systemCode(ENOENT))) + "\n");
   EXPECT_EQ(platform.find("db.dat"), nullptr);
 }
 

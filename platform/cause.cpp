@@ -14,6 +14,9 @@ void appendCause(Message& out, const Error& error) {
     case kForeignLink:
       append(out, "is a symbolic link that neither you nor the owner of the file it leads to made");
       return;
+    case kReparsePoint:
+      append(out, "is a symbolic link or junction, which the tool does not follow on Windows");
+      return;
     case kNotRefused:
       break;
   }

@@ -7,6 +7,7 @@
 
 #include "testing/fake_platform.h"
 #include "testing/faulty_platform.h"
+#include "testing/system_codes.h"
 
 namespace {
 
@@ -49,7 +50,7 @@ TEST(FileReaderTest, PassesOnAReadError) {
   startReading(reader, faulty, file, kStop, Zeros::kData);
   Error error = refillIfEmpty(reader);
   EXPECT_EQ(error.number, kGeneralFailure);
-  EXPECT_EQ(error.systemError, EIO);
+  EXPECT_EQ(error.systemError, systemCode(EIO));
 }
 
 }  // namespace

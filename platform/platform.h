@@ -15,9 +15,10 @@ struct KeyboardBreak {};
 // A file, a search or a folder: a descriptor on Linux, a handle on Windows.
 using Handle = std::intptr_t;
 
-// One name from a directory read, NUL-terminated (NAME_MAX is 255).
+// One name from a directory read, NUL-terminated: Linux's NAME_MAX is 255
+// bytes, Windows' 255 UTF-16 units, which UTF-8 writes in up to 765.
 struct EntryName {
-  char bytes[256];
+  char bytes[768];
   std::size_t length;
 };
 

@@ -61,6 +61,8 @@ class World {
   virtual Platform& platform() = 0;
   virtual std::string page() = 0;
   virtual unsigned pageMode() = 0;
+  // Windows has no permission bits, so that there are none to keep.
+  virtual bool hasModes() { return true; }
   virtual std::vector<std::string> workingDirectoryNames() = 0;
   virtual int openHandles() = 0;
 };
@@ -102,6 +104,9 @@ class SystemWorld : public World {
   Platform& platform() override { return *platform_; }
   std::string page() override { return readFile(contest_.work() / "index.htm"); }
   unsigned pageMode() override { return modeOf(contest_.work() / "index.htm"); }
+#ifdef _WIN32
+  bool hasModes() override { return false; }
+#endif
   std::vector<std::string> workingDirectoryNames() override {
     return directoryReadOrder(contest_.work());
   }
@@ -157,7 +162,9 @@ TEST_P(FaultSweepTest, TheContestRunsCleanlyWithoutFaults) {
   counted.quiet = true;
   EXPECT_EQ(runScoreboard(counted, static_cast<int>(kArguments.size()), kArguments.data()), 0);
   EXPECT_EQ(world->page(), kCompletePage);
-  EXPECT_EQ(world->pageMode(), 0640u);
+  if (world->hasModes()) {
+    EXPECT_EQ(world->pageMode(), 0640u);
+  }
   EXPECT_GT(counted.calls, 10);
 }
 
@@ -181,7 +188,9 @@ TEST_P(FaultSweepTest, EveryFailingCallLeavesTheNewPageOrExactlyTheOldOne) {
         // Only the flush of the folder comes after the rename, with the new page in place.
         EXPECT_EQ(world.page(), *faulty.faultHit == Call::kSyncFolder ? kCompletePage : kOldPage);
       }
-      EXPECT_EQ(world.pageMode(), 0640u);
+      if (world.hasModes()) {
+        EXPECT_EQ(world.pageMode(), 0640u);
+      }
     });
   });
   EXPECT_GT(swept, 20) << "the sweep stopped early";

@@ -17,6 +17,8 @@ void appendRefusal(Message& out, const Error& error, std::string_view wanted) {
     append(out, wanted);
   } else if (error.refusal == kNoWriteBit) {
     append(out, ", so a run leaves it alone");
+  } else if (error.refusal == kReparsePoint) {
+    return;
   } else {
     append(out, ", so a run does not follow it");
   }

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "platform/system_error.h"
+#include "testing/system_codes.h"
 
 namespace {
 
@@ -74,9 +75,9 @@ void FakePlatform::remove(const std::string& name) {
 
 Error FakePlatform::openForReading(const char* path, Handle* file) {
   FakeFile* found = find(path);
-  if (found == nullptr) return systemError(ENOENT);
+  if (found == nullptr) return systemError(systemCode(ENOENT));
   if (found->kind != FakeFile::kRegular) return refusalOf(*found);
-  if ((found->mode & 0444) == 0) return systemError(EACCES);
+  if ((found->mode & 0444) == 0) return systemError(systemCode(EACCES));
   *file = addHandle(path);
   return kSuccess;
 }
@@ -92,7 +93,7 @@ Error FakePlatform::openStandardInput(Handle* file) {
 Error FakePlatform::read(Handle file, unsigned char* buffer, std::size_t capacity,
                          std::size_t* got) {
   FakeHandle* open = handle(file);
-  if (open == nullptr) return systemError(EBADF);
+  if (open == nullptr) return systemError(systemCode(EBADF));
   const std::string& content = find(open->name)->content;
   std::size_t count = std::min({capacity, readLimit, content.size() - open->position});
   std::memcpy(buffer, content.data() + open->position, count);
@@ -102,13 +103,13 @@ Error FakePlatform::read(Handle file, unsigned char* buffer, std::size_t capacit
 }
 
 Error FakePlatform::skipHole(Handle file) {
-  return handle(file) == nullptr ? systemError(EBADF) : kSuccess;
+  return handle(file) == nullptr ? systemError(systemCode(EBADF)) : kSuccess;
 }
 
 Error FakePlatform::close(Handle file) {
   bool wasOpen = handle(file) != nullptr;
   release(file);  // Linux releases the descriptor even when the close fails
-  return wasOpen ? kSuccess : systemError(EBADF);
+  return wasOpen ? kSuccess : systemError(systemCode(EBADF));
 }
 
 Error FakePlatform::openSearch(Handle* search) {
@@ -139,11 +140,11 @@ Error FakePlatform::findReplaceTarget(const char* path, ReplaceTarget* target) {
 }
 
 Error FakePlatform::checkCanCreate(const ReplaceTarget&) {
-  return folderWritable ? kSuccess : inPart(systemError(EACCES), kTheWorkingDirectory);
+  return folderWritable ? kSuccess : inPart(systemError(systemCode(EACCES)), kTheWorkingDirectory);
 }
 
 Error FakePlatform::createTarget(ReplaceTarget* target) {
-  if (!folderWritable) return systemError(EACCES);
+  if (!folderWritable) return systemError(systemCode(EACCES));
   addFile(target->name.bytes, "", 0644);
   target->exists = true;
   target->mode = 0644;
@@ -164,7 +165,7 @@ std::string FakePlatform::nextTemporaryName() {
 }
 
 Error FakePlatform::createTemporary(const ReplaceTarget&, TemporaryFile* temporary) {
-  if (!folderWritable) return systemError(EACCES);
+  if (!folderWritable) return systemError(systemCode(EACCES));
   if (namedTemporaries) {
     std::string name = nextTemporaryName();
     addFile(name, "", 0644);
@@ -182,7 +183,7 @@ Error FakePlatform::createTemporary(const ReplaceTarget&, TemporaryFile* tempora
 Error FakePlatform::nameTemporary(TemporaryFile* temporary, const ReplaceTarget&) {
   FakeHandle* open = handle(temporary->file);
   if (temporary->name.length > 0) return kSuccess;
-  if (open == nullptr) return systemError(EBADF);
+  if (open == nullptr) return systemError(systemCode(EBADF));
   std::string name = nextTemporaryName();
   for (auto& entry : files) {
     if (entry.first == open->name) entry.first = name;
@@ -194,33 +195,33 @@ Error FakePlatform::nameTemporary(TemporaryFile* temporary, const ReplaceTarget&
 
 Error FakePlatform::write(Handle file, const char* data, std::size_t size) {
   FakeHandle* open = handle(file);
-  if (open == nullptr) return systemError(EBADF);
+  if (open == nullptr) return systemError(systemCode(EBADF));
   find(open->name)->content.append(data, size);
   return kSuccess;
 }
 
 Error FakePlatform::sync(Handle file) {
   FakeHandle* open = handle(file);
-  return open == nullptr ? systemError(EBADF) : kSuccess;
+  return open == nullptr ? systemError(systemCode(EBADF)) : kSuccess;
 }
 
 Error FakePlatform::setOwner(Handle file, unsigned owner, unsigned) {
   FakeHandle* open = handle(file);
-  if (open == nullptr) return systemError(EBADF);
+  if (open == nullptr) return systemError(systemCode(EBADF));
   find(open->name)->owner = owner;
   return kSuccess;
 }
 
 Error FakePlatform::setMode(Handle file, unsigned mode) {
   FakeHandle* open = handle(file);
-  if (open == nullptr) return systemError(EBADF);
+  if (open == nullptr) return systemError(systemCode(EBADF));
   find(open->name)->mode = mode;
   return kSuccess;
 }
 
 Error FakePlatform::moveOver(const TemporaryFile& temporary, const ReplaceTarget& target) {
   FakeFile* from = find(temporary.name.bytes);
-  if (from == nullptr) return systemError(ENOENT);
+  if (from == nullptr) return systemError(systemCode(ENOENT));
   FakeFile moved = *from;
   remove(target.name.bytes);
   remove(temporary.name.bytes);
@@ -229,7 +230,7 @@ Error FakePlatform::moveOver(const TemporaryFile& temporary, const ReplaceTarget
 }
 
 Error FakePlatform::syncFolder(Handle folder) {
-  return handle(folder) == nullptr ? systemError(EBADF) : kSuccess;
+  return handle(folder) == nullptr ? systemError(systemCode(EBADF)) : kSuccess;
 }
 
 void FakePlatform::release(Handle file) {

@@ -3,6 +3,7 @@
 #include <cerrno>
 
 #include "platform/system_error.h"
+#include "testing/system_codes.h"
 
 namespace {
 
@@ -50,7 +51,7 @@ bool FaultyPlatform::hits(Call call, const std::string& path) {
 }
 
 Error FaultyPlatform::injected(Call call) const {
-  return systemError(fault.errnoValue != 0 ? fault.errnoValue : typicalErrno(call));
+  return systemError(systemCode(fault.errnoValue != 0 ? fault.errnoValue : typicalErrno(call)));
 }
 
 void FaultyPlatform::remember(Handle handle, std::string_view name) {

@@ -1,5 +1,12 @@
 #include "testing/scratch.h"
 
+#ifdef _WIN32
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#include <windows.h>
+#endif
+
 #include <algorithm>
 #include <fstream>
 #include <random>
@@ -73,6 +80,13 @@ std::vector<std::string> directoryReadOrder(const fs::path& path) {
   return names;
 }
 
+#ifdef _WIN32
+int openHandleCount() {
+  DWORD count = 0;
+  GetProcessHandleCount(GetCurrentProcess(), &count);
+  return static_cast<int>(count);
+}
+#else
 int openHandleCount() {
   int count = 0;
   std::error_code error;
@@ -81,3 +95,4 @@ int openHandleCount() {
     ++count;
   return count;
 }
+#endif

@@ -1,0 +1,1 @@
+// The Windows platform itself, in a scratch folder.

@@ -1,0 +1,202 @@
+// The files of a replacement on Windows: the target and its folder by their
+// full paths (Wine refuses ReplaceFileW bare names, with 267), a named
+// temporary file beside the target, and ReplaceFileW over an existing target,
+// which keeps its security descriptor, or MoveFileExW for a new one.
+
+#include <cstdint>
+#include <cwchar>
+
+#include "platform/system_error.h"
+#include "platform/windows_files.h"
+
+namespace {
+
+constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+
+// Names no other process is likely to pick at the same moment; creating
+// with CREATE_NEW makes sure of it. Never ends in ".txt".
+void freshName(unsigned attempt, const char* suffix, EntryName* name) {
+  static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+  LARGE_INTEGER now;
+  QueryPerformanceCounter(&now);
+  uint64_t bits =
+      static_cast<uint64_t>(now.QuadPart) * 0x9E3779B97F4A7C15u ^ GetCurrentProcessId() ^ attempt;
+  char text[] = ".scoreboard-XXXXXX";
+  for (std::size_t i = 12; i < 18; ++i, bits /= 36) text[i] = kLetters[bits % 36];
+  std::size_t length = sizeof text - 1;
+  std::memcpy(name->bytes, text, length);
+  std::memcpy(name->bytes + length, suffix, std::strlen(suffix) + 1);
+  name->length = length + std::strlen(suffix);
+}
+
+// The path up to and with its last separator: the folder that holds it.
+std::size_t folderLength(const wchar_t* full) {
+  const wchar_t* last = std::wcsrchr(full, L'\\');
+  return last == nullptr ? 0 : static_cast<std::size_t>(last - full) + 1;
+}
+
+bool hasSeparator(const char* path) {
+  for (; *path != '\0'; ++path) {
+    if (*path == '/' || *path == '\\' || *path == ':') return true;
+  }
+  return false;
+}
+
+// An existing target must be a plain disk file without the read-only
+// attribute, which is Windows' missing write bit.
+Error checkTarget(const wchar_t* full, DWORD attributes) {
+  if (Refusal refusal = refusalOfAttributes(attributes); refusal != kNotRefused)
+    return refused(refusal);
+  if (attributes & FILE_ATTRIBUTE_READONLY) return refused(kNoWriteBit);
+  HANDLE file = CreateFileW(full, FILE_READ_ATTRIBUTES, kShareAll, nullptr, OPEN_EXISTING,
+                            FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return lastError();
+  bool onDisk = GetFileType(file) == FILE_TYPE_DISK;
+  CloseHandle(file);
+  return onDisk ? kSuccess : refused(kIsSpecialFile);
+}
+
+}  // namespace
+
+bool WindowsPlatform::inFolder(std::string_view name, wchar_t* out) const {
+  std::size_t length = std::wcslen(folder_);
+  std::wmemcpy(out, folder_, length);
+  return toWide(name, out + length, kWidePathCapacity - length);
+}
+
+Error WindowsPlatform::findReplaceTarget(const char* path, ReplaceTarget* target) {
+  endRunOnCtrlC();
+  static wchar_t wide[kWidePathCapacity];
+  static wchar_t full[kWidePathCapacity];
+  if (!toWide(path, wide, kWidePathCapacity)) return systemError(ERROR_INVALID_NAME);
+  wchar_t* namePart = nullptr;
+  DWORD length = GetFullPathNameW(wide, kWidePathCapacity, full, &namePart);
+  if (length == 0 || length >= kWidePathCapacity) return lastError();
+  if (namePart == nullptr) return refused(kIsDirectory);
+  if (!toUtf8(namePart, target->name.bytes, sizeof target->name.bytes, &target->name.length))
+    return systemError(ERROR_FILENAME_EXCED_RANGE);
+  target->folderPart = hasSeparator(path) ? kAFolder : kTheWorkingDirectory;
+  target->exists = false;
+  target->mode = 0;
+  target->owner = 0;
+  target->group = 0;
+  DWORD attributes = GetFileAttributesW(full);
+  if (attributes != INVALID_FILE_ATTRIBUTES) {
+    if (Error error = checkTarget(full, attributes); failed(error)) return error;
+    target->exists = true;
+  } else if (GetLastError() != ERROR_FILE_NOT_FOUND) {
+    return inPart(lastError(), GetLastError() == ERROR_PATH_NOT_FOUND ? kAFolder : kTheFile);
+  }
+  std::size_t folder = folderLength(full);
+  std::wmemcpy(folder_, full, folder);
+  folder_[folder] = L'\0';
+  HANDLE opened = CreateFileW(folder_, 0, kShareAll, nullptr, OPEN_EXISTING,
+                              FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (opened == INVALID_HANDLE_VALUE) return inPart(lastError(), target->folderPart);
+  target->folder = handleFrom(opened);
+  return kSuccess;
+}
+
+// Windows says whether a file may be created in a folder only when one is:
+// the temporary file's creation answers it.
+Error WindowsPlatform::checkCanCreate(const ReplaceTarget&) {
+  endRunOnCtrlC();
+  return kSuccess;
+}
+
+Error WindowsPlatform::createTarget(ReplaceTarget* target) {
+  endRunOnCtrlC();
+  static wchar_t full[kWidePathCapacity];
+  if (!inFolder(nameOf(target->name), full)) return systemError(ERROR_INVALID_NAME);
+  HANDLE file = CreateFileW(full, GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_NEW,
+                            FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return inPart(lastError(), target->folderPart);
+  CloseHandle(file);
+  target->exists = true;
+  return kSuccess;
+}
+
+Error WindowsPlatform::createTemporary(const ReplaceTarget& target, TemporaryFile* temporary) {
+  endRunOnCtrlC();
+  static wchar_t full[kWidePathCapacity];
+  constexpr unsigned kMostAttempts = 100;
+  for (unsigned attempt = 0;; ++attempt) {
+    freshName(attempt, ".tmp", &temporary->name);
+    if (!inFolder(nameOf(temporary->name), full)) return systemError(ERROR_FILENAME_EXCED_RANGE);
+    HANDLE file = CreateFileW(full, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr,
+                              CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file != INVALID_HANDLE_VALUE) {
+      temporary->file = handleFrom(file);
+      return kSuccess;
+    }
+    if (GetLastError() != ERROR_FILE_EXISTS || attempt == kMostAttempts)
+      return inPart(lastError(), target.folderPart);
+  }
+}
+
+Error WindowsPlatform::write(Handle file, const char* data, std::size_t size) {
+  endRunOnCtrlC();
+  return writeAll(handleOf(file), data, size);
+}
+
+Error WindowsPlatform::sync(Handle file) {
+  endRunOnCtrlC();
+  return FlushFileBuffers(handleOf(file)) ? kSuccess : lastError();
+}
+
+// ReplaceFileW gives the new page the old one's security descriptor, and a
+// new page takes its folder's; there are no owner and mode bits to copy.
+Error WindowsPlatform::setOwner(Handle, unsigned, unsigned) {
+  endRunOnCtrlC();
+  return kSuccess;
+}
+
+Error WindowsPlatform::setMode(Handle, unsigned) {
+  endRunOnCtrlC();
+  return kSuccess;
+}
+
+// The temporary file was named when it was made: Windows has no unnamed files.
+Error WindowsPlatform::nameTemporary(TemporaryFile*, const ReplaceTarget&) {
+  endRunOnCtrlC();
+  return kSuccess;
+}
+
+// ReplaceFileW is given a backup name of ours: without one, a failure after
+// the old file was moved aside can leave no file at the target's name (and
+// Wine leaves an rf*.tmp of its own). With one, the old file is at the
+// backup name whenever it is not at its own, and is put back.
+Error WindowsPlatform::moveOver(const TemporaryFile& temporary, const ReplaceTarget& target) {
+  endRunOnCtrlC();
+  static wchar_t from[kWidePathCapacity];
+  static wchar_t to[kWidePathCapacity];
+  static wchar_t backup[kWidePathCapacity];
+  if (!inFolder(nameOf(temporary.name), from) || !inFolder(nameOf(target.name), to))
+    return systemError(ERROR_FILENAME_EXCED_RANGE);
+  renameBegun_ = true;
+  if (!target.exists) {
+    if (MoveFileExW(from, to, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) return kSuccess;
+    renameBegun_ = false;
+    return lastError();
+  }
+  EntryName backupName;
+  freshName(0, ".old", &backupName);
+  if (!inFolder(nameOf(backupName), backup)) return systemError(ERROR_FILENAME_EXCED_RANGE);
+  if (ReplaceFileW(to, from, backup, REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr)) {
+    DeleteFileW(backup);
+    return kSuccess;
+  }
+  Error error = lastError();
+  renameBegun_ = false;  // the old page is still there, and a break still means it
+  if (GetFileAttributesW(to) == INVALID_FILE_ATTRIBUTES) MoveFileExW(backup, to, 0);
+  if (GetFileAttributesW(to) != INVALID_FILE_ATTRIBUTES) DeleteFileW(backup);
+  return error;
+}
+
+// NTFS keeps a folder's entries in its journal; a folder cannot be flushed.
+Error WindowsPlatform::syncFolder(Handle) { return kSuccess; }
+
+void WindowsPlatform::removeTemporary(const TemporaryFile& temporary, const ReplaceTarget&) {
+  static wchar_t full[kWidePathCapacity];
+  if (inFolder(nameOf(temporary.name), full)) DeleteFileW(full);
+}
