@@ -2,14 +2,15 @@
 BUILD ?= build
 SANITIZE_BUILD ?= build-sanitize
 FUZZ_BUILD ?= build-fuzz
+WINDOWS_BUILD ?= build-windows
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 FUZZ_SECONDS ?= 60
 FUZZ_TARGETS = parse_integer result_file directory page
 
 PREFIX ?= /usr/local
 
-.PHONY: all tools googletest demo install package test test-main test-sanitize test-fuzz test-package \
-  test-publish fuzz fuzz-build bench clean
+.PHONY: all tools googletest demo install package windows test test-main test-sanitize test-fuzz \
+  test-package test-publish test-windows fuzz fuzz-build bench clean
 
 all: tools
 
@@ -43,10 +44,18 @@ install: tools
 package:
 	@scripts/build-package.sh $(BUILD)
 
+# The three programs for Windows, cross-built with mingw-w64, and a zip of
+# them with the README and the licence; prints the zip's path.
+windows:
+	@scripts/need-package x86_64-w64-mingw32-g++-posix g++-mingw-w64-x86-64-posix || \
+	  { echo "needs mingw-w64 (Debian package g++-mingw-w64-x86-64-posix)"; exit 1; }
+	@scripts/build-windows.sh $(WINDOWS_BUILD)
+
 # Every test, then every test again under AddressSanitizer and UBSan, then a
-# short run of each fuzz target from its seeds, then the Debian package and
-# the page published through nginx and loaded in Chromium.
-test: test-main test-sanitize test-fuzz test-package test-publish
+# short run of each fuzz target from its seeds, then the Debian package, the
+# page published through nginx and loaded in Chromium, and the Windows build
+# under Wine.
+test: test-main test-sanitize test-fuzz test-package test-publish test-windows
 
 googletest:
 	@scripts/need-package /usr/include/gtest/gtest.h libgtest-dev || \
@@ -86,6 +95,9 @@ test-publish: test-main
 	elif [ $$status = 77 ]; then echo "publish test skipped: needs python3, not installed"; \
 	else exit 1; fi
 
+test-windows: test-main
+	scripts/test-windows.sh $(WINDOWS_BUILD) $(BUILD)
+
 fuzz: fuzz-build
 	for target in $(FUZZ_TARGETS); do \
 	  $(FUZZ_BUILD)/$${target}_fuzz -max_total_time=$(FUZZ_SECONDS) -artifact_prefix=fuzz/corpus/$$target/crash- \
@@ -97,4 +109,4 @@ bench: tools
 	bench/run_bench.sh $(BUILD)
 
 clean:
-	rm -rf $(BUILD) $(SANITIZE_BUILD) $(FUZZ_BUILD)
+	rm -rf $(BUILD) $(SANITIZE_BUILD) $(FUZZ_BUILD) $(WINDOWS_BUILD)

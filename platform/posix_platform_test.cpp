@@ -18,6 +18,7 @@
 
 #include "platform/owners.h"
 #include "platform/replacement.h"
+#include "testing/platform_calls.h"
 #include "testing/scratch.h"
 
 namespace fs = std::filesystem;
@@ -45,18 +46,7 @@ class PosixPlatformTest : public ::testing::Test {
   }
 
   std::string readAll(const char* path, Error* error) {
-    OwnedHandle file(platform_);
-    *error = file.openForReading(path);
-    if (failed(*error)) return {};
-    std::string all;
-    unsigned char buffer[3];
-    for (std::size_t got = 1; got > 0;) {
-      *error = platform_.read(file.handle(), buffer, sizeof buffer, &got);
-      if (failed(*error)) return all;
-      all.append(reinterpret_cast<char*>(buffer), got);
-    }
-    *error = file.close();
-    return all;
+    return readThrough(platform_, path, error);
   }
 
   ContestAsWorkingDirectory scope_;
@@ -100,18 +90,9 @@ TEST_F(PosixPlatformTest, ListsEveryEntryOnce) {
       put(name, "");
     }
   }
-  OwnedHandle search(platform_);
-  ASSERT_FALSE(failed(search.openSearch()));
-  std::vector<std::string> listed;
-  for (;;) {
-    EntryName name;
-    bool found = false;
-    ASSERT_FALSE(failed(platform_.nextEntry(search.handle(), &name, &found)));
-    if (!found) break;
-    EXPECT_EQ(name.length, std::string(name.bytes).size());
-    listed.emplace_back(name.bytes, name.length);
-  }
-  std::sort(listed.begin(), listed.end());
+  Error error;
+  std::vector<std::string> listed = listedThrough(platform_, &error);
+  EXPECT_FALSE(failed(error));
   std::sort(expected.begin(), expected.end());
   EXPECT_EQ(listed, expected);
 }

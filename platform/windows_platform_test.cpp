@@ -1,1 +1,190 @@
-// The Windows platform itself, in a scratch folder.
+// The Windows platform itself, in a scratch folder that each test makes its
+// working directory, run under Wine by make test. Where Wine is not Windows,
+// the platform's functions are driven directly: Wine shows a Linux link as a
+// plain file (so a reparse point is told by its attributes), makes no 8.3
+// names, cannot generate a Ctrl-Break (so the handler routine is called),
+// lets root write a read-only file (so the attribute itself is what refuses
+// one), sorts a folder's entries itself (so listings are compared sorted),
+// counts no handles, and opens no CON without a console.
+
+#include "platform/windows_platform.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/owners.h"
+#include "platform/replacement.h"
+#include "platform/windows_files.h"
+#include "testing/platform_calls.h"
+#include "testing/scratch.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class WindowsPlatformTest : public ::testing::Test {
+ protected:
+  std::string readAll(const char* path, Error* error) {
+    return readThrough(platform_, path, error);
+  }
+
+  std::vector<std::string> listed() {
+    Error error;
+    std::vector<std::string> names = listedThrough(platform_, &error);
+    EXPECT_FALSE(failed(error));
+    return names;
+  }
+
+  ContestAsWorkingDirectory scope_;
+  WindowsPlatform platform_;
+};
+
+TEST_F(WindowsPlatformTest, ReadsPlainFilesAndRefusesFoldersAndDevicesBeforeReading) {
+  writeFile("A.TXT", "1 0 0\r\n");
+  writeFile("../db.dat", "records");
+  fs::create_directory("folder.txt");
+  Error error;
+  EXPECT_EQ(readAll("A.TXT", &error), "1 0 0\r\n");
+  EXPECT_FALSE(failed(error));
+  EXPECT_EQ(readAll("../db.dat", &error), "records");
+  struct Case {
+    const char* path;
+    int number;
+    Refusal refusal;
+  };
+  for (const Case& c : {Case{"missing.txt", kFileNotFound, kNotRefused},
+                        Case{"nowhere/missing.txt", kPathNotFound, kNotRefused},
+                        Case{"folder.txt", kAccessDenied, kIsDirectory},
+                        Case{"NUL", kAccessDenied, kIsSpecialFile}}) {
+    readAll(c.path, &error);
+    EXPECT_EQ(error.number, c.number) << c.path;
+    EXPECT_EQ(error.refusal, c.refusal) << c.path;
+  }
+}
+
+TEST_F(WindowsPlatformTest, TellsWhatAFileIsByItsAttributes) {
+  struct Case {
+    DWORD attributes;
+    Refusal refusal;
+  };
+  for (const Case& c :
+       {Case{FILE_ATTRIBUTE_NORMAL, kNotRefused}, Case{FILE_ATTRIBUTE_ARCHIVE, kNotRefused},
+        Case{FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_READONLY, kNotRefused},
+        Case{FILE_ATTRIBUTE_DIRECTORY, kIsDirectory}, Case{FILE_ATTRIBUTE_DEVICE, kIsSpecialFile},
+        Case{FILE_ATTRIBUTE_REPARSE_POINT, kReparsePoint},
+        Case{FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DIRECTORY, kReparsePoint}}) {
+    EXPECT_EQ(refusalOfAttributes(c.attributes), c.refusal) << c.attributes;
+  }
+}
+
+TEST_F(WindowsPlatformTest, ListsEveryEntryByItsLongNameAsUtf8) {
+  std::vector<std::string> expected = {"Zo\xc3\xab.TXT",  // Zoë, written in UTF-16 on disk
+                                       "dave.txtx", "index.htm", "sub"};
+  for (const std::string& name : expected) {
+    if (name == "sub") {
+      fs::create_directory(name);
+    } else {
+      writeFile(fs::path(std::u8string(name.begin(), name.end())), "");
+    }
+  }
+  EXPECT_EQ(listed(), expected);
+  Error error;
+  readAll("Zo\xc3\xab.TXT", &error);
+  EXPECT_FALSE(failed(error)) << "a listed name opens again";
+}
+
+TEST_F(WindowsPlatformTest, ReplacesAPageAndANewFileLeavingNothingElse) {
+  writeFile("index.htm", "old");
+  for (const char* path : {"index.htm", "new.dat"}) {
+    Replacement replacement(platform_);
+    ASSERT_FALSE(failed(beginReplacement(replacement, path, MissingTarget::kLeaveMissing)));
+    ASSERT_FALSE(failed(finishReplacement(replacement, "new", 3)));
+  }
+  EXPECT_EQ(readFile("index.htm"), "new");
+  EXPECT_EQ(readFile("new.dat"), "new");
+  EXPECT_EQ(listed(), (std::vector<std::string>{"index.htm", "new.dat"}));
+}
+
+// A reader that does not share deletion keeps the page from being replaced:
+// the old page stays, and neither our temporary file nor a backup is left.
+TEST_F(WindowsPlatformTest, APageHeldByAReaderStaysAsItWas) {
+  writeFile("index.htm", "old");
+  HANDLE reader = CreateFileW(L"index.htm", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                              nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(reader, INVALID_HANDLE_VALUE);
+  Error error;
+  {
+    Replacement replacement(platform_);
+    ASSERT_FALSE(failed(beginReplacement(replacement, "index.htm", MissingTarget::kCreateEmpty)));
+    error = finishReplacement(replacement, "new", 3);
+  }
+  CloseHandle(reader);
+  EXPECT_EQ(error.number, kAccessDenied);
+  EXPECT_EQ(readFile("index.htm"), "old");
+  EXPECT_EQ(listed(), std::vector<std::string>{"index.htm"});
+}
+
+TEST_F(WindowsPlatformTest, RefusesAReadOnlyOrMissingFolderTarget) {
+  writeFile("readonly.htm", "old");
+  SetFileAttributesW(L"readonly.htm", FILE_ATTRIBUTE_READONLY);
+  fs::create_directory("folder.htm");
+  struct Case {
+    const char* path;
+    int number;
+    Refusal refusal;
+  };
+  for (const Case& c : {Case{"readonly.htm", kAccessDenied, kNoWriteBit},
+                        Case{"folder.htm", kAccessDenied, kIsDirectory},
+                        Case{"missing/page.htm", kPathNotFound, kNotRefused}}) {
+    ReplaceTarget target;
+    Error error = platform_.findReplaceTarget(c.path, &target);
+    EXPECT_EQ(error.number, c.number) << c.path;
+    EXPECT_EQ(error.refusal, c.refusal) << c.path;
+  }
+  SetFileAttributesW(L"readonly.htm", FILE_ATTRIBUTE_NORMAL);
+}
+
+// Wine cannot make a Ctrl-Break, so the handler routine is called as the
+// console would call it, on a thread of its own.
+TEST_F(WindowsPlatformTest, CtrlCEndsTheRunAtItsNextCallAndCtrlBreakIsNotedForItsEnd) {
+  writeFile("A.TXT", "1 0 0\r\n");
+  EXPECT_FALSE(platform_.ctrlBreakPressed());
+  HANDLE thread = CreateThread(
+      nullptr, 0, [](void*) -> DWORD { return onConsoleEvent(CTRL_BREAK_EVENT) ? 0 : 1; }, nullptr,
+      0, nullptr);
+  WaitForSingleObject(thread, INFINITE);
+  CloseHandle(thread);
+  EXPECT_TRUE(platform_.ctrlBreakPressed());
+  Error error;
+  EXPECT_EQ(readAll("A.TXT", &error), "1 0 0\r\n") << "a Ctrl-Break ends nothing";
+
+  Handle file;
+  ASSERT_FALSE(failed(platform_.openForReading("A.TXT", &file)));
+  EXPECT_TRUE(onConsoleEvent(CTRL_C_EVENT));
+  EXPECT_THROW(platform_.close(file), KeyboardBreak);
+  // Only a file no other handle holds opens with no sharing at all.
+  HANDLE alone = CreateFileW(L"A.TXT", GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+  EXPECT_NE(alone, INVALID_HANDLE_VALUE) << "the file was closed before the break was noticed";
+  CloseHandle(alone);
+  EXPECT_THROW(platform_.openForReading("A.TXT", &file), KeyboardBreak);
+}
+
+TEST_F(WindowsPlatformTest, AClosingConsoleEndsTheRunAsCtrlCDoes) {
+  installBreakHandlers();
+  DWORD started = GetTickCount();
+  HANDLE thread = CreateThread(
+      nullptr, 0, [](void*) -> DWORD { return onConsoleEvent(CTRL_CLOSE_EVENT) ? 0 : 1; }, nullptr,
+      0, nullptr);
+  // The handler waits for the run to end, as long as Windows allows at most.
+  EXPECT_EQ(WaitForSingleObject(thread, 10000), WAIT_OBJECT_0);
+  CloseHandle(thread);
+  EXPECT_LT(GetTickCount() - started, 5000u);
+  Handle file;
+  EXPECT_THROW(platform_.openForReading("A.TXT", &file), KeyboardBreak);
+}
+
+}  // namespace

@@ -1,0 +1,137 @@
+#!/usr/bin/env bash
+# The Windows build under Wine: every layer's unit tests and the Windows
+# platform's own (through CTest, which runs each .exe with wine), then the
+# contract end to end, the .exe files run as a user runs them:
+#
+#   - the example contest gives the same page, byte for byte, as the Linux
+#     build's scoreboard;
+#   - a bad token gives the fatal stop's line and status, and the old page stays;
+#   - a full disk (a small tmpfs, as root) fails the write: the old page
+#     stays and no temporary file is left;
+#   - a page that another process holds open without sharing deletion is not
+#     replaced: a fatal stop, the old page, no temporary file, no backup.
+#
+# Ctrl-C and Ctrl-Break go through the handler routine in the unit tests,
+# since Wine cannot make a Ctrl-Break.
+#
+#   scripts/test-windows.sh WINDOWS_BUILD_DIR LINUX_BUILD_DIR
+set -u
+top=$(cd "$(dirname "$0")/.." && pwd)
+windows=$1
+linux=$(cd "$2" && pwd)
+for need in "x86_64-w64-mingw32-g++-posix g++-mingw-w64-x86-64-posix" "wine wine64 wine"; do
+  # shellcheck disable=SC2086
+  "$top/scripts/need-package" $need
+  case $? in
+    0) ;;
+    77) echo "Windows build not tested: needs ${need#* } (Debian packages), not installed"; exit 0 ;;
+    *) exit 1 ;;
+  esac
+done
+"$top/scripts/build-windows.sh" "$windows" || exit 1
+windows=$(cd "$windows" && pwd)
+
+# One wineserver for every process, warmed up once: without it, each process
+# stalls about three seconds on a pipe, and the first test discovery hangs.
+export WINEPREFIX="$windows/wine" WINEDEBUG=-all
+wineserver -p
+wine cmd /c exit >/dev/null 2>&1
+scratch=$(mktemp -d)
+mounted=""
+cleanup() {
+  [ -n "$mounted" ] && umount "$mounted"
+  rm -rf "$scratch"
+  wineserver -k
+}
+trap cleanup EXIT
+
+ctest --test-dir "$windows" --output-on-failure -j "$(nproc)" || exit 1
+
+status=0
+fail() {
+  echo "windows: $1"
+  status=1
+}
+# A contest in DIR/work with DIR/db.dat, from the examples.
+contest() {
+  mkdir -p "$1/work"
+  cp "$top"/examples/contest/*.TXT "$1/work/"
+  "$linux/scoreboard-directory" build "$top/examples/directory.tsv" "$1/db.dat"
+}
+run() {  # run DIR PROGRAM [ARGUMENTS...]: the .exe in DIR/work, its output in DIR.out, DIR.errors
+  local dir=$1 program=$2
+  shift 2
+  (cd "$dir/work" && wine "$windows/$program.exe" "$@" >"$dir.out" 2>"$dir.errors")
+}
+only() {  # only DIR NAMES...: the working directory holds these names and no other
+  local dir=$1
+  shift
+  [ "$(cd "$dir/work" && ls -A | sort | tr '\n' ' ')" = "$(printf '%s\n' "$@" | sort | tr '\n' ' ')" ]
+}
+old='<p>the page from before</p>'
+names=$(cd "$top/examples/contest" && ls)
+
+# The same page as the Linux build's.
+contest "$scratch/linux"
+(cd "$scratch/linux/work" && "$linux/scoreboard")
+contest "$scratch/same"
+run "$scratch/same" scoreboard || fail "the example contest ended $?: $(cat "$scratch/same.errors")"
+cmp -s "$scratch/same/work/index.htm" "$scratch/linux/work/index.htm" ||
+  fail "the example contest's page differs from the Linux build's"
+[ -s "$scratch/same.out" ] && fail "a complete run printed $(cat "$scratch/same.out")"
+
+# A bad token: the stop's line, CR LF and all, its status, and the old page.
+contest "$scratch/bad"
+printf '%s\r\n' "$old" >"$scratch/bad/work/index.htm"
+printf '1 0 0\r\nO 0 0\r\n' >"$scratch/bad/work/TYPO.TXT"
+run "$scratch/bad" scoreboard 2 1 5 5
+code=$?
+[ "$code" = 106 ] || fail "a bad token ended $code, not 106"
+# The position is TYPO.TXT's in the order the folder lists its six files.
+[ "$(wc -l <"$scratch/bad.out")" = 1 ] &&
+  grep -qE $'^Runtime error 106 at 0005:000[1-6]\.\r$' "$scratch/bad.out" ||
+  fail "a bad token printed $(od -c "$scratch/bad.out" | head -2)"
+grep -q "TYPO.TXT:2: error: test 2: the status 'O' is not an integer" "$scratch/bad.errors" ||
+  fail "a bad token was said as $(cat "$scratch/bad.errors")"
+[ "$(cat "$scratch/bad/work/index.htm")" = "$old"$'\r' ] || fail "a bad token changed the page"
+
+# A full disk: the write fails, 101, and nothing of the run is left.
+if [ "$(id -u)" = 0 ] && mkdir -p "$scratch/full" && mount -t tmpfs -o size=64k tmpfs "$scratch/full"; then
+  mounted="$scratch/full"
+  contest "$scratch/full"
+  printf '%s\r\n' "$old" >"$scratch/full/work/index.htm"
+  dd if=/dev/zero of="$scratch/full/filler" bs=1k count=256 2>/dev/null
+  run "$scratch/full" scoreboard
+  code=$?
+  [ "$code" = 101 ] || fail "a full disk ended $code, not 101: $(cat "$scratch/full.errors")"
+  grep -q '^Runtime error 101 at 0007:0000\.' "$scratch/full.out" || fail "a full disk printed $(cat "$scratch/full.out")"
+  [ "$(cat "$scratch/full/work/index.htm")" = "$old"$'\r' ] || fail "a full disk changed the page"
+  # shellcheck disable=SC2086
+  only "$scratch/full" $names index.htm || fail "a full disk left $(ls -A "$scratch/full/work")"
+  umount "$scratch/full"
+  mounted=""
+else
+  echo "windows: a full disk not tried: needs root, to mount a small tmpfs"
+fi
+
+# A reader that holds the page without sharing deletion.
+contest "$scratch/held"
+printf '%s\r\n' "$old" >"$scratch/held/work/index.htm"
+mkfifo "$scratch/held/hold-input"
+(cd "$scratch/held/work" && wine "$windows/hold_file.exe" index.htm <"$scratch/held/hold-input" \
+  >"$scratch/held/holding") &
+holder=$!
+exec 9>"$scratch/held/hold-input"
+for _ in $(seq 100); do grep -q holding "$scratch/held/holding" 2>/dev/null && break; sleep 0.1; done
+run "$scratch/held" scoreboard
+code=$?
+exec 9>&-
+wait "$holder"
+[ "$code" = 5 ] || fail "a held page ended $code, not 5: $(cat "$scratch/held.errors")"
+grep -q '^Runtime error 005 at 0007:0000\.' "$scratch/held.out" || fail "a held page printed $(cat "$scratch/held.out")"
+[ "$(cat "$scratch/held/work/index.htm")" = "$old"$'\r' ] || fail "a held page was changed"
+# shellcheck disable=SC2086
+only "$scratch/held" $names index.htm || fail "a held page left $(ls -A "$scratch/held/work")"
+
+[ "$status" = 0 ] && echo "windows: the unit tests and the contract end to end pass under Wine"
+exit "$status"
