@@ -42,8 +42,8 @@ HANDLE runEnded = nullptr;
 // The search handle's stand-in: one search at a time, held by the platform.
 const Handle kSearch = -2;
 
-// The path as Win32 takes it, in one of two buffers that are never in use at
-// the same time as themselves: a run opens one file at a time.
+// The path as Win32 takes it, in one buffer: a run opens one file at a time,
+// and the path is done with once the file is open.
 const wchar_t* widePath(const char* path, Error* error) {
   static wchar_t wide[kWidePathCapacity];
   if (toWide(path, wide, kWidePathCapacity)) return wide;

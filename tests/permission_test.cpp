@@ -192,7 +192,7 @@ TEST_F(PermissionTest, ALinkFromSomeoneElseReachesNothingOfRoots) {
   EXPECT_EQ(outcome.output.substr(0, 26), "Runtime error 005 at 0005:");
 }
 
-// The chain of the issue that mattered: a link root made, to a link the other
+// The chain that once reached past the rule: a link root made, to a link the other
 // user made, to a file only root may read. Every link of it is judged.
 TEST_F(PermissionTest, AChainThroughSomeoneElsesLinkReachesNothingOfRoots) {
   giveToUser(contest_.work());
