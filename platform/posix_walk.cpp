@@ -144,9 +144,13 @@ Error pinStep(Walk& walk, IfMissing missing, Walked* walked, bool* done) {
     return error;
   }
   if (S_ISLNK(walked->status.st_mode)) {
-    Error error = ++walk.followed > kMostLinks ? systemError(ELOOP) : kSuccess;
+    if (++walk.followed > kMostLinks) {
+      ::close(fd);
+      return systemError(ELOOP);
+    }
+    // Fewer links are pending than were followed, so there is room for this one.
     walk.pending[walk.pendingCount] = {walked->status.st_uid, left(walk)};
-    if (!failed(error)) error = followLink(walk, fd, *walked);
+    Error error = followLink(walk, fd, *walked);
     if (!failed(error)) ++walk.pendingCount;
     ::close(fd);
     return error;
