@@ -169,8 +169,8 @@ class Findings {
 // Listens to the scan, and says what it meets in the file being read.
 class Listener : public ScanObserver {
  public:
-  Listener(Platform& platform, Findings& findings, const Settings& settings)
-      : findings_(findings), settings_(settings), noPage_(platform), names_(1) {}
+  Listener(Findings& findings, const Settings& settings)
+      : findings_(findings), settings_(settings), names_(1) {}
 
   void fileStarted(int position, const EntryName& name) override {
     names_.emplace_back(name.bytes, name.length);
@@ -260,7 +260,7 @@ class Listener : public ScanObserver {
 
   void sayStop(const Error& error, const ScanPlace& place) {
     StopWords words;
-    describeStop(words, kPhaseResultScan, error, {settings_, place, noPage_});
+    describeStop(words, kPhaseResultScan, error, {settings_, place, Replacement::kFinding});
     findings_.sayStop(words, error.number);
   }
 
@@ -282,7 +282,6 @@ class Listener : public ScanObserver {
 
   Findings& findings_;
   const Settings& settings_;
-  Replacement noPage_;  // a scan's stop is about no page
   std::vector<std::string> names_;
   ScanPlace place_{};
   int position_ = 0;
@@ -316,9 +315,8 @@ bool checkDirectory(Platform& platform, Findings& findings, const Settings& sett
   if (failed(notThere)) sayWhyNoDirectory(platform, findings, notThere);
   if (!failed(loaded)) return true;
   ScanPlace none{};
-  Replacement noPage(platform);
   StopWords words;
-  describeStop(words, kPhaseDirectoryLoad, loaded, {settings, none, noPage});
+  describeStop(words, kPhaseDirectoryLoad, loaded, {settings, none, Replacement::kFinding});
   findings.sayStop(words, loaded.number);
   return false;
 }
@@ -367,7 +365,7 @@ void checkPage(Platform& platform, Findings& findings, const Settings& settings)
   if (Error found = findReplacement(page, kPagePath); failed(found)) {
     ScanPlace none{};
     StopWords words;
-    describeStop(words, kPhasePageCreation, found, {settings, none, page});
+    describeStop(words, kPhasePageCreation, found, {settings, none, page.step});
     findings.sayStop(words, found.number);
     return;
   }
@@ -529,12 +527,12 @@ int check(Platform& platform, const Options& options) {
   bool directoryLoaded = checkDirectory(platform, findings, run.settings, run.directory);
   if (directoryLoaded) checkTwins(run.directory, findings);
   checkPage(platform, findings, run.settings);
-  Listener listener(platform, findings, run.settings);
+  Listener listener(findings, run.settings);
   Error scanned = scanResults(platform, run.settings, run.table, &run.place, &listener);
   if (failed(scanned)) {
     StopWords words;
-    Replacement noPage(platform);
-    describeStop(words, kPhaseResultScan, scanned, {run.settings, run.place, noPage});
+    describeStop(words, kPhaseResultScan, scanned,
+                 {run.settings, run.place, Replacement::kFinding});
     findings.sayStop(words, scanned.number);
   } else {
     checkSomeoneTakesPart(run.table, findings);

@@ -66,8 +66,8 @@ void describeDirectoryStop(StopWords& words, const Error& error) {
   }
 }
 
-void describePageStop(StopWords& words, const Error& error, const Replacement& page) {
-  bool creating = page.step != Replacement::kFinding;
+void describePageStop(StopWords& words, const Error& error, Replacement::Step step) {
+  bool creating = step != Replacement::kFinding;
   if (describeFolder(words, error, kPagePath,
                      creating ? "cannot create files in it, as replacing index.htm needs"
                               : "cannot open it, as replacing index.htm needs"))
@@ -78,7 +78,7 @@ void describePageStop(StopWords& words, const Error& error, const Replacement& p
     appendRefusal(out, error, "a page a run can replace");
     return;
   }
-  switch (page.step) {
+  switch (step) {
     case Replacement::kFinding:
       append(out, "cannot check the page: ");
       break;
@@ -166,7 +166,7 @@ void describeStop(StopWords& words, Phase phase, const Error& error, const StopC
       return;
     case kPhasePageCreation:
     case kPhasePageWriting:
-      describePageStop(words, error, context.page);
+      describePageStop(words, error, context.pageStep);
       return;
     case kPhaseResultScan:
       describeScanStop(words, error, context);

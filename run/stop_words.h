@@ -11,7 +11,7 @@
 struct StopContext {
   const Settings& settings;
   const ScanPlace& scan;
-  const Replacement& page;
+  Replacement::Step pageStep;  // the page's, for a stop in its phases
 };
 
 // Why a run stopped, for a person to act on without the README.
