@@ -43,10 +43,7 @@ constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
 void complain(Platform& platform, std::string_view file, std::string_view message) {
   Message line{};
-  append(line, kProgram);
-  append(line, ": ");
-  appendPrintable(line, file);
-  append(line, ": ");
+  appendPlace(line, kProgram, file, 0, {});
   append(line, message);
   append(line, "\n");
   platform.writeDiagnostic(view(line));

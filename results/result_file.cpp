@@ -146,9 +146,9 @@ Error readNumber(ResultReader& reader, TestLines& lines, TestNumber which, int32
   ResultPlace& place = reader.place;
   std::string_view text(place.token, place.tokenLength);
   if (reader.observer != nullptr) observe(reader, lines, which, lineBefore, !text.empty());
+  // parseInteger leaves the 0 in place for a bad token, which an observed read goes on with.
   *value = 0;
   if (text.empty() || parseInteger(text, value)) return kSuccess;
-  *value = 0;
   return badNumber(reader, lines, which, kBadNumber);
 }
 

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "program/program.h"
-
 // How a run can end. A fatal stop ends with its error number instead
 // (base/error.h), and a keyboard break with kExitBreak (program/program.h).
 enum ExitStatus : int {
