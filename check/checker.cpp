@@ -11,12 +11,12 @@
 #include "platform/owners.h"
 #include "platform/replacement.h"
 #include "platform/system_error.h"
+#include "program/command_line.h"
 #include "program/program.h"
+#include "program/stop_words.h"
 #include "report/page.h"
 #include "report/ranking.h"
 #include "results/scan.h"
-#include "run/command_line.h"
-#include "run/stop_words.h"
 
 namespace {
 

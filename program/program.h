@@ -6,7 +6,9 @@
 #include "platform/platform.h"
 
 // What the three programs share: the request for help or the version, the
-// one way they meet a break, and the form of their words.
+// one way they meet a break, and the form of their words. (The folder also
+// holds what scoreboard and scoreboard-check share: the command line, the
+// fatal stop's line and its words.)
 
 // The status every program ends with after a keyboard break.
 constexpr int kExitBreak = 255;

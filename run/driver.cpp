@@ -3,14 +3,14 @@
 #include "base/printable.h"
 #include "directory/directory.h"
 #include "platform/replacement.h"
+#include "program/command_line.h"
+#include "program/fatal_stop.h"
+#include "program/stop_words.h"
 #include "report/page.h"
 #include "report/ranking.h"
 #include "results/participant.h"
 #include "results/scan.h"
-#include "run/command_line.h"
 #include "run/exit_status.h"
-#include "run/fatal_stop.h"
-#include "run/stop_words.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "run/fatal_stop.h"
+#include "program/fatal_stop.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "run/command_line.h"
+#include "program/command_line.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -3,9 +3,9 @@
 #include "base/error.h"
 #include "base/printable.h"
 #include "platform/replacement.h"
+#include "program/fatal_stop.h"
 #include "results/scan.h"
 #include "results/settings.h"
-#include "run/fatal_stop.h"
 
 // What a run was doing when it stopped.
 struct StopContext {

@@ -1,4 +1,4 @@
-#include "run/stop_words.h"
+#include "program/stop_words.h"
 
 #include "directory/directory.h"
 #include "platform/system_error.h"
