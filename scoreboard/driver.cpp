@@ -1,4 +1,4 @@
-#include "run/driver.h"
+#include "scoreboard/driver.h"
 
 #include "base/printable.h"
 #include "directory/directory.h"
@@ -10,7 +10,7 @@
 #include "report/ranking.h"
 #include "results/participant.h"
 #include "results/scan.h"
-#include "run/exit_status.h"
+#include "scoreboard/exit_status.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "run/driver.h"
+#include "scoreboard/driver.h"
 
 #include <gtest/gtest.h>
 

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "platform/system_platform.h"
-#include "run/driver.h"
+#include "scoreboard/driver.h"
 #include "testing/directory_record.h"
 #include "testing/expected_page.h"
 #include "testing/fake_platform.h"

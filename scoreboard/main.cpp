@@ -1,4 +1,4 @@
 #include "platform/system_platform.h"
-#include "run/driver.h"
+#include "scoreboard/driver.h"
 
 int main(int argc, char** argv) { return runScoreboard(systemPlatform(), argc, argv); }
