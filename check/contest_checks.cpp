@@ -1,0 +1,185 @@
+#include "check/contest_checks.h"
+
+#include <string_view>
+
+#include "base/printable.h"
+#include "platform/file_reader.h"
+#include "platform/owners.h"
+#include "platform/replacement.h"
+#include "platform/system_error.h"
+#include "program/fatal_stop.h"
+#include "program/stop_words.h"
+#include "report/page.h"
+
+namespace {
+
+// The first line of every page a run writes.
+constexpr std::string_view kPageStart = "<table border=\"1\" cellpadding=\"4\" cellspacing=\"0\"";
+
+// Why there is no directory to load, when a run would go on without one.
+void sayWhyNoDirectory(Platform& platform, Findings& findings, const Error& notThere) {
+  Message text{};
+  if (notThere.number == kAccessDenied) {
+    append(text, "a run cannot read it (");
+    appendCause(text, notThere);
+    append(text, "), so every participant is shown by file name");
+    findings.say(kWarningFinding, kDirectoryPath, 0, text);
+    return;
+  }
+  append(text, "no ../db.dat: every participant is shown by the name of their result file");
+  findings.say(kNoteFinding, {}, 0, text);
+  OwnedHandle here(platform);
+  if (failed(here.openForReading("db.dat"))) return;
+  Message misplaced{};
+  append(misplaced, "is in the working directory, but a run reads ../db.dat, one folder up");
+  findings.say(kWarningFinding, "db.dat", 0, misplaced);
+}
+
+// The later of two records whose keys differ only in letter case, or 0.
+int laterTwin(const Directory& directory, int record) {
+  for (int later = record + 1; later <= directory.count; ++later) {
+    if (sameKey(directory.foldedKeys[record], directory.foldedKeys[later])) return later;
+  }
+  return 0;
+}
+
+// Whether the page is one a run wrote, judged by its first line; an empty
+// one, as a run that stopped before its first page leaves, is one too.
+bool isResultsPage(Platform& platform) {
+  OwnedHandle page(platform);
+  if (failed(page.openForReading(kPagePath))) return true;  // the replacement would say why
+  static FileReader reader;
+  startReading(reader, platform, page.handle(), 0, Zeros::kData);
+  unsigned char start[kPageStart.size()];
+  std::size_t got = 0;
+  if (failed(readBytes(reader, start, sizeof start, &got)) || got == 0) return true;
+  return std::string_view(reinterpret_cast<const char*>(start), got) == kPageStart;
+}
+
+}  // namespace
+
+// Loads the directory as a run does; false when a run would stop there.
+bool checkDirectory(Platform& platform, Findings& findings, const Settings& settings,
+                    Directory& directory) {
+  Error notThere;
+  Error loaded = loadDirectory(platform, directory, &notThere);
+  if (failed(notThere)) sayWhyNoDirectory(platform, findings, notThere);
+  if (!failed(loaded)) return true;
+  ScanPlace none{};
+  StopWords words;
+  describeStop(words, kPhaseDirectoryLoad, loaded, {settings, none, Replacement::kFinding});
+  findings.sayStop(words, loaded.number);
+  return false;
+}
+
+void checkTwins(const Directory& directory, Findings& findings) {
+  for (int record = 1; record <= directory.count; ++record) {
+    int twin = laterTwin(directory, record);
+    if (twin == 0) continue;
+    Message text{};
+    append(text, "records ");
+    appendNumber(text, record);
+    append(text, " and ");
+    appendNumber(text, twin);
+    append(text, " have the key ");
+    appendQuoted(text, view(directory.entries[record].key));
+    append(text, " apart from letter case; a run uses record ");
+    appendNumber(text, twin);
+    findings.say(kWarningFinding, kDirectoryPath, 0, text);
+  }
+}
+
+// Whether the page could be replaced, as a run begins to, creating nothing.
+void checkPage(Platform& platform, Findings& findings, const Settings& settings) {
+  Replacement page(platform);
+  if (Error found = findReplacement(page, kPagePath); failed(found)) {
+    ScanPlace none{};
+    StopWords words;
+    describeStop(words, kPhasePageCreation, found, {settings, none, page.step});
+    findings.sayStop(words, found.number);
+    return;
+  }
+  bool exists = page.target.exists;
+  abandonReplacement(page);
+  if (!exists || isResultsPage(platform)) return;
+  Message text{};
+  append(text, "is not a results page, and a run replaces it with one");
+  findings.say(kWarningFinding, kPagePath, 0, text);
+}
+
+// How the names reach the page: cut to 12 bytes, or without a record.
+void checkNames(const ParticipantTable& table, const Directory& directory,
+                const std::vector<std::string>& names, bool directoryHasRecords,
+                Findings& findings) {
+  for (int p = 1; p <= table.count; ++p) {
+    const Participant& participant = table.entries[p];
+    const std::string& whole = names[static_cast<std::size_t>(participant.position)];
+    if (findEntry(directory, view(participant.fileName)) != 0) continue;
+    std::string_view stored = view(participant.fileName);
+    if (whole.size() > stored.size()) {
+      Message text{};
+      append(text, "the page shows only the first 12 bytes of its name, ");
+      appendQuoted(text, stored);
+      if (isContinuation(static_cast<unsigned char>(whole[stored.size()])))
+        append(text, ", which cuts a character in two");
+      findings.say(kWarningFinding, whole, 0, text);
+    }
+    if (!directoryHasRecords) continue;
+    Message text{};
+    append(text, "no record of ../db.dat has the key ");
+    appendQuoted(text, keyOf(stored));
+    append(text, " (letter case aside), so the page shows the file name");
+    findings.say(kWarningFinding, whole, 0, text);
+  }
+}
+
+void checkUnmatchedRecords(const ParticipantTable& table, const Directory& directory,
+                           Findings& findings) {
+  std::vector<bool> matched(static_cast<std::size_t>(directory.count) + 1, false);
+  for (int p = 1; p <= table.count; ++p) {
+    matched[static_cast<std::size_t>(findEntry(directory, view(table.entries[p].fileName)))] = true;
+  }
+  for (int record = 1; record <= directory.count; ++record) {
+    if (matched[static_cast<std::size_t>(record)] || laterTwin(directory, record) != 0) continue;
+    Message text{};
+    append(text, "record ");
+    appendNumber(text, record);
+    append(text, ", key ");
+    appendQuoted(text, view(directory.entries[record].key));
+    append(text, ", matches no result file");
+    findings.say(kWarningFinding, kDirectoryPath, 0, text);
+  }
+}
+
+// A run in the wrong folder publishes an empty table; say where it looks.
+void checkSomeoneTakesPart(const ParticipantTable& table, Findings& findings) {
+  if (table.count > 0) return;
+  Message text{};
+  append(text,
+         "no result file (NAME.TXT) in the working directory: a run publishes a table of nobody "
+         "(is this the results folder?)");
+  findings.say(kWarningFinding, {}, 0, text);
+}
+
+void noteTies(const ParticipantTable& ranked, const std::vector<std::string>& names,
+              Findings& findings) {
+  for (int first = 1; first <= ranked.count;) {
+    int last = first;
+    while (last < ranked.count && ranked.entries[last + 1].total == ranked.entries[first].total)
+      ++last;
+    if (last > first) {
+      Message text{};
+      appendNumber(text, last - first + 1);
+      append(text, " participants tied on ");
+      appendNumber(text, ranked.entries[first].total);
+      append(text, " points:");
+      for (int p = first; p <= last; ++p) {
+        append(text, p == first ? " " : ", ");
+        appendPrintable(text, names[static_cast<std::size_t>(ranked.entries[p].position)]);
+      }
+      append(text, "; their order on the page comes from the directory's order, not their names");
+      findings.say(kNoteFinding, {}, 0, text);
+    }
+    first = last + 1;
+  }
+}
