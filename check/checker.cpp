@@ -45,9 +45,6 @@ constexpr std::string_view kUsage =
     "what a run can.\n"
     "Full documentation: man scoreboard-check.\n";
 
-// The first line of every page a run writes.
-constexpr std::string_view kPageStart = "<table border=\"1\" cellpadding=\"4\" cellspacing=\"0\"";
-
 // In falling gravity, so that a level fails on itself and everything graver.
 enum Kind { kErrorFinding, kWarningFinding, kNoteFinding };
 constexpr std::string_view kKindNames[] = {"error", "warning", "note"};
@@ -201,18 +198,17 @@ class Listener : public ScanObserver {
   }
 
   void shortLine(int test, int line, int numbers, TestNumber taken, int nextLine) override {
-    static constexpr std::string_view kNames[] = {"status", "value", "code"};
     Message text{};
     appendNumber(text, numbers);
     append(text, numbers == 1 ? " number on the line; test " : " numbers on the line; test ");
     appendNumber(text, test);
     if (nextLine == 0) {
       append(text, "'s ");
-      append(text, kNames[taken]);
+      append(text, kTestNumberNames[taken]);
       append(text, " reads as 0, as the data ends");
     } else {
       append(text, " takes its ");
-      append(text, kNames[taken]);
+      append(text, kTestNumberNames[taken]);
       append(text, " from line ");
       appendNumber(text, nextLine);
     }
@@ -268,7 +264,7 @@ class Listener : public ScanObserver {
   // bytes split numbers, though a run reads on.
   void checkEncoding(std::string_view bytes) {
     Message text{};
-    if (bytes.starts_with("\xEF\xBB\xBF")) {
+    if (bytes.starts_with(kByteOrderMark)) {
       append(text, "starts with a UTF-8 byte-order mark, which a run reads as part of a number");
     } else if (bytes.starts_with("\xFF\xFE") || bytes.starts_with("\xFE\xFF")) {
       append(text, "is UTF-16, which a run cannot read; save it as ASCII or UTF-8");
@@ -353,10 +349,10 @@ bool isResultsPage(Platform& platform) {
   if (failed(page.openForReading(kPagePath))) return true;  // the replacement would say why
   static FileReader reader;
   startReading(reader, platform, page.handle(), 0, Zeros::kData);
-  unsigned char start[kPageStart.size()];
+  unsigned char start[kPageFirstLine.size()];
   std::size_t got = 0;
   if (failed(readBytes(reader, start, sizeof start, &got)) || got == 0) return true;
-  return std::string_view(reinterpret_cast<const char*>(start), got) == kPageStart;
+  return std::string_view(reinterpret_cast<const char*>(start), got) == kPageFirstLine;
 }
 
 // Whether the page could be replaced, as a run begins to, creating nothing.
@@ -388,7 +384,9 @@ void checkNames(const ParticipantTable& table, const Directory& directory,
     std::string_view stored = view(participant.fileName);
     if (whole.size() > stored.size()) {
       Message text{};
-      append(text, "the page shows only the first 12 bytes of its name, ");
+      append(text, "the page shows only the first ");
+      appendNumber(text, kShownNameBytes);
+      append(text, " bytes of its name, ");
       appendQuoted(text, stored);
       if (isContinuation(static_cast<unsigned char>(whole[stored.size()])))
         append(text, ", which cuts a character in two");
@@ -425,9 +423,7 @@ void checkUnmatchedRecords(const ParticipantTable& table, const Directory& direc
 void checkSomeoneTakesPart(const ParticipantTable& table, Findings& findings) {
   if (table.count > 0) return;
   Message text{};
-  append(text,
-         "no result file (NAME.TXT) in the working directory: a run publishes a table of nobody "
-         "(is this the results folder?)");
+  append(text, kNoResultFileWords);
   findings.say(kWarningFinding, {}, 0, text);
 }
 

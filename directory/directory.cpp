@@ -37,10 +37,11 @@ void decodeRecordInto(const unsigned char* record, DirectoryEntry& entry) {
   decodeField(record + kEmailOffset, entry.email);
 }
 
-// Only texts of at most 8 bytes can equal a key.
+// Only texts of at most kKeyBytes can equal a key.
 FoldedKey foldKey(std::string_view text) {
-  unsigned char bytes[8] = {};
-  for (std::size_t i = 0; i < text.size() && i < 8; ++i)
+  static_assert(kKeyBytes == sizeof(uint64_t), "a key is folded as one word");
+  unsigned char bytes[kKeyBytes] = {};
+  for (std::size_t i = 0; i < text.size() && i < kKeyBytes; ++i)
     bytes[i] = static_cast<unsigned char>(text[i]);
   uint64_t word;
   std::memcpy(&word, bytes, sizeof word);
@@ -159,6 +160,6 @@ std::string_view keyOf(std::string_view fileName) {
 
 int findEntry(const Directory& directory, std::string_view fileName) {
   std::string_view base = keyOf(fileName);
-  if (base.size() > 8) return 0;
+  if (base.size() > kKeyBytes) return 0;
   return directory.index[findSlot(directory, foldKey(base))];
 }

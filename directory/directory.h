@@ -8,13 +8,24 @@
 #include "platform/platform.h"
 
 constexpr int kMaxDirectoryEntries = 100;
-constexpr std::size_t kRecordSize = 111;
 constexpr char kDirectoryPath[] = "../db.dat";
+// A key is the result file's name without ".TXT"; a display name and an
+// e-mail address are the other two fields.
+constexpr std::size_t kKeyBytes = 8;
+constexpr std::size_t kFieldBytes = 50;
+
+// A record is three length-prefixed texts: a length byte, then the text's
+// area, of which the length's first bytes count.
+constexpr std::size_t kKeyOffset = 0;
+constexpr std::size_t kDisplayNameOffset = kKeyOffset + 1 + kKeyBytes;
+constexpr std::size_t kEmailOffset = kDisplayNameOffset + 1 + kFieldBytes;
+constexpr std::size_t kRecordSize = kEmailOffset + 1 + kFieldBytes;
+static_assert(kRecordSize == 111, "the file's layout");
 
 struct DirectoryEntry {
-  Text<8> key;
-  Text<50> displayName;
-  Text<50> email;
+  Text<kKeyBytes> key;
+  Text<kFieldBytes> displayName;
+  Text<kFieldBytes> email;
 };
 
 // A key with its letters upper-cased, packed into one word with its length, so
@@ -43,13 +54,7 @@ struct Directory {
   uint8_t index[kIndexSize];
 };
 
-// A record is three length-prefixed texts: a length byte, then the text's
-// area, of which the length's first bytes count.
-constexpr std::size_t kKeyOffset = 0;
-constexpr std::size_t kDisplayNameOffset = 9;
-constexpr std::size_t kEmailOffset = 60;
-
-// One 111-byte record. A length above its field's capacity is taken as the
+// One record. A length above its field's capacity is taken as the
 // capacity.
 DirectoryEntry decodeRecord(const unsigned char (&record)[kRecordSize]);
 
@@ -73,7 +78,7 @@ Error loadDirectory(Platform& platform, Directory& directory, Error* notThere = 
 uint64_t upperCaseWord(uint64_t word);
 
 // The key a result file is looked up by: its name less the last four bytes
-// (".TXT"), of the 12 bytes of it that the page keeps.
+// (".TXT"), of the kShownNameBytes of it that the page keeps.
 std::string_view keyOf(std::string_view fileName);
 
 // The position of the last entry whose key matches fileName less its last four

@@ -12,8 +12,7 @@ namespace {
 constexpr std::string_view kCrLf = "\r\n";
 
 constexpr std::string_view kHeaderRows[] = {
-    "<table border=\"1\" cellpadding=\"4\" cellspacing=\"0\"style=\"border-collapse: collapse\" "
-    "width=\"100%\" align=\"center\" bordercolor=\"#000000\">",
+    kPageFirstLine,
     "<tr>",
     "  <td width=\"200\" align=\"center\">Name</td>",
 };

@@ -11,6 +11,11 @@
 
 constexpr char kPagePath[] = "index.htm";
 
+// The first line of every page, by which a page a run wrote is told.
+constexpr std::string_view kPageFirstLine =
+    "<table border=\"1\" cellpadding=\"4\" cellspacing=\"0\"style=\"border-collapse: collapse\" "
+    "width=\"100%\" align=\"center\" bordercolor=\"#000000\">";
+
 // Room for the 20 marks of 8 bytes that a row has at most, so marks are never cut.
 using MarksText = Text<255>;
 // Room for 100 rows with every name cell at its escaped maximum.

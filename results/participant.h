@@ -1,11 +1,14 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "base/text.h"
 
 constexpr int kMaxTests = 20;
 constexpr int kMaxParticipants = 100;
+// The bytes of a result file's name that the page shows.
+constexpr std::size_t kShownNameBytes = 12;
 
 struct TestResult {
   int16_t status;  // 1 means passed
@@ -14,7 +17,7 @@ struct TestResult {
 };
 
 struct Participant {
-  Text<12> fileName;
+  Text<kShownNameBytes> fileName;
   int32_t total;
   int16_t position;  // where the scan found the file: 1 for the first the directory listed
   TestResult results[kMaxTests + 1];  // tests 1 to 20; [0] unused
