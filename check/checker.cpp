@@ -317,17 +317,9 @@ bool checkDirectory(Platform& platform, Findings& findings, const Settings& sett
   return false;
 }
 
-// The later of two records whose keys differ only in letter case, or 0.
-int laterTwin(const Directory& directory, int record) {
-  for (int later = record + 1; later <= directory.count; ++later) {
-    if (sameKey(directory.foldedKeys[record], directory.foldedKeys[later])) return later;
-  }
-  return 0;
-}
-
 void checkTwins(const Directory& directory, Findings& findings) {
   for (int record = 1; record <= directory.count; ++record) {
-    int twin = laterTwin(directory, record);
+    int twin = directory.laterTwin[static_cast<std::size_t>(record)];
     if (twin == 0) continue;
     Message text{};
     append(text, "records ");
@@ -408,7 +400,8 @@ void checkUnmatchedRecords(const ParticipantTable& table, const Directory& direc
     matched[static_cast<std::size_t>(findEntry(directory, view(table.entries[p].fileName)))] = true;
   }
   for (int record = 1; record <= directory.count; ++record) {
-    if (matched[static_cast<std::size_t>(record)] || laterTwin(directory, record) != 0) continue;
+    std::size_t at = static_cast<std::size_t>(record);
+    if (matched[at] || directory.laterTwin[at] != 0) continue;
     Message text{};
     append(text, "record ");
     appendNumber(text, record);

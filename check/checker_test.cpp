@@ -167,9 +167,9 @@ const CheckCase kCases[] = {
      "../db.dat: error: record 3 is cut short: the file must be whole records of 111 bytes (a "
      "run stops with 100)\n",
      kCheckWouldStop},
-    {"a 101st directory record",
-     [](FakePlatform& p) { p.find("../db.dat")->content = records(101); }, kThreeTests,
-     "../db.dat: error: record 101 is one too many: a run reads at most 100 participants' "
+    {"a 32768th directory record",
+     [](FakePlatform& p) { p.find("../db.dat")->content = records(32768); }, kThreeTests,
+     "../db.dat: error: record 32768 is one too many: a run reads at most 32767 participants' "
      "records (a run stops with 201)\n",
      kCheckWouldStop},
     {"an entry that is not a regular file",

@@ -44,8 +44,12 @@ std::string help() {
          "Full documentation: man scoreboard-directory.\n";
 }
 
-// A hundred records of the longest lines fit many times over.
-constexpr std::size_t kLargestTsv = 1 << 20;
+// The longest line of a record: every byte of its fields written as \xHH,
+// two tabs and CR LF.
+constexpr std::size_t kLongestTsvLine = 4 * (kKeyBytes + 2 * kFieldBytes) + 2 + 2;
+// As many records of the longest lines as a directory holds fit, and a header.
+constexpr std::size_t kLargestTsv = 16 << 20;
+static_assert(kLargestTsv >= (kMaxDirectoryEntries + 1) * kLongestTsvLine);
 
 void complain(Platform& platform, std::string_view file, std::string_view message) {
   Message line{};

@@ -1,7 +1,5 @@
 #include "directory_tool/tsv.h"
 
-#include <array>
-
 #include "base/printable.h"
 #include "base/tsv.h"
 
@@ -94,7 +92,7 @@ std::vector<TsvProblem> parseDirectoryTsv(std::string_view text, bool allowDupli
                                           Directory& directory) {
   clearDirectory(directory);
   std::vector<TsvProblem> problems;
-  std::array<int, kMaxDirectoryEntries + 1> lineOfEntry{};
+  std::vector<int> lineOfEntry(1);
   for (const Line& line : lines(text)) {
     if (line.text.empty() || (line.number == 1 && line.text.front() == '#')) continue;
     std::vector<std::string_view> split = fields(line.text);
@@ -122,7 +120,7 @@ std::vector<TsvProblem> parseDirectoryTsv(std::string_view text, bool allowDupli
     if (int earlier = findEntry(directory, name); earlier != 0 && !allowDuplicates) {
       problems.push_back(
           {line.number, joined({"key ", quoted(parts[0]), " repeats the key of line ",
-                                std::to_string(lineOfEntry[earlier]),
+                                std::to_string(lineOfEntry[static_cast<std::size_t>(earlier)]),
                                 " (case does not count); --allow-duplicates lets "
                                 "the later line win"})});
       continue;
@@ -133,7 +131,7 @@ std::vector<TsvProblem> parseDirectoryTsv(std::string_view text, bool allowDupli
       break;
     }
     addEntry(directory, entryOf(parts));
-    lineOfEntry[directory.count] = line.number;
+    lineOfEntry.push_back(line.number);
   }
   return problems;
 }

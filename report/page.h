@@ -1,5 +1,6 @@
 #pragma once
 
+#include <string>
 #include <string_view>
 
 #include "base/error.h"
@@ -18,8 +19,8 @@ constexpr std::string_view kPageFirstLine =
 
 // Room for the 20 marks of 8 bytes that a row has at most, so marks are never cut.
 using MarksText = Text<255>;
-// Room for 100 rows with every name cell at its escaped maximum.
-using PageText = Text<128 * 1024>;
+// The whole page, as large as its rows make it.
+using PageText = std::string;
 
 // The numbers 1 to 20 over the marks column, with "&nbsp;" for every space.
 std::string_view columnHeader();
