@@ -38,7 +38,7 @@ bool actsOnTheTerminal(std::string_view character) {
            (code >= 0x80A8 && code <= 0x80AE) ||  // line, paragraph, embeddings
            (code >= 0x81A0 && code <= 0x81A9);    // the word joiner, isolates
   }
-  return character == "\xEF\xBB\xBF";  // a byte-order mark, or a zero-width no-break space
+  return character == kByteOrderMark;  // or a zero-width no-break space
 }
 
 void appendEscaped(Message& out, std::string_view bytes) {
@@ -87,4 +87,12 @@ void appendNumber(Message& out, long long value) {
   char digits[24];
   auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
   append(out, std::string_view(digits, static_cast<std::size_t>(end - digits)));
+}
+
+void appendOrdinal(Message& out, long long value) {
+  appendNumber(out, value);
+  long long lastTwo = value % 100;
+  long long last = value % 10;
+  bool teen = lastTwo >= 11 && lastTwo <= 13;
+  append(out, teen || last < 1 || last > 3 ? "th" : last == 1 ? "st" : last == 2 ? "nd" : "rd");
 }

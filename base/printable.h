@@ -5,6 +5,9 @@
 
 #include "base/text.h"
 
+// The UTF-8 byte-order mark, which some editors put at the start of a file.
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
 // One line of words for a person, built without allocation: the run builds
 // them only when it stops, the tools for every finding.
 using Message = Text<1024>;
@@ -23,6 +26,9 @@ void appendQuoted(Message& out, std::string_view text, std::size_t most = 40);
 
 // A number in decimal.
 void appendNumber(Message& out, long long value);
+
+// A positive number as an English ordinal: "101st", "32768th".
+void appendOrdinal(Message& out, long long value);
 
 // The last count digits of value in base 10 or 16 (upper case), with leading
 // zeros: the form of the numbers in "Runtime error 005 at 0005:0001.".

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -51,6 +52,19 @@ TEST(PrintableTest, QuotesAndCutsAtACharacter) {
   EXPECT_EQ(quoted("abcdefgh", 5), "'abcde'...");
   EXPECT_EQ(quoted("ab\xc3\xab", 3), "'ab'...") << "the cut never splits a character";
   EXPECT_EQ(quoted(""), "''");
+}
+
+TEST(PrintableTest, OrdinalsTakeTheirSuffix) {
+  const std::pair<long long, std::string> kCases[] = {
+      {1, "1st"},     {2, "2nd"},     {3, "3rd"},       {4, "4th"},         {11, "11th"},
+      {12, "12th"},   {13, "13th"},   {21, "21st"},     {101, "101st"},     {111, "111th"},
+      {112, "112th"}, {122, "122nd"}, {1003, "1003rd"}, {32768, "32768th"},
+  };
+  for (const auto& [value, shown] : kCases) {
+    Message out{};
+    appendOrdinal(out, value);
+    EXPECT_EQ(view(out), shown);
+  }
 }
 
 }  // namespace

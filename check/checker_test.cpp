@@ -9,14 +9,14 @@
 
 #include "platform/system_error.h"
 #include "testing/directory_record.h"
+#include "testing/expected_page.h"
 #include "testing/fake_platform.h"
 #include "testing/faulty_platform.h"
 #include "testing/system_codes.h"
 
 namespace {
 
-const std::string kPage =
-    "<table border=\"1\" cellpadding=\"4\" cellspacing=\"0\"style=\"border-collapse: collapse\"";
+const std::string kPage = expected_page::page("");
 const std::string kRecords =
     directoryRecord("ANN", "Ann", "ann@example.org") + directoryRecord("BEN", "Ben", "b@x");
 
@@ -69,7 +69,8 @@ const CheckCase kCases[] = {
      kCheckWouldStop},
     {"a line of two numbers",
      [](FakePlatform& p) { p.find("BEN.TXT")->content = "1 0 0\r\n1 100\r\n0 0 0\r\n0 0 0\r\n"; },
-     kThreeTests, "BEN.TXT:2: warning: 2 numbers on the line; test 2 takes its code from line 3\n",
+     kThreeTests,
+     "BEN.TXT:2: warning: 2 numbers on the line; test 2 takes its reason code from line 3\n",
      kCheckPublishes},
     {"a blank line",
      [](FakePlatform& p) { p.find("BEN.TXT")->content = "1 0 0\r\n\r\n1 0 0\r\n0 0 0\r\n"; },
@@ -166,9 +167,9 @@ const CheckCase kCases[] = {
      "../db.dat: error: record 3 is cut short: the file must be whole records of 111 bytes (a "
      "run stops with 100)\n",
      kCheckWouldStop},
-    {"a 101st directory record",
-     [](FakePlatform& p) { p.find("../db.dat")->content = records(101); }, kThreeTests,
-     "../db.dat: error: record 101 is one too many: a run reads at most 100 participants' "
+    {"a 32768th directory record",
+     [](FakePlatform& p) { p.find("../db.dat")->content = records(32768); }, kThreeTests,
+     "../db.dat: error: record 32768 is one too many: a run reads at most 32767 participants' "
      "records (a run stops with 201)\n",
      kCheckWouldStop},
     {"an entry that is not a regular file",
@@ -207,8 +208,8 @@ const CheckCase kCases[] = {
      kCheckWouldStop},
     {"no result file", [](FakePlatform& p) { p.files.erase(p.files.begin() + 2, p.files.end()); },
      kThreeTests,
-     "scoreboard-check: warning: no result file (NAME.TXT) in the working directory: a run "
-     "publishes a table of nobody (is this the results folder?)\n"
+     "scoreboard-check: warning: no result file (NAME.TXT) in the working directory, so the page "
+     "lists nobody; is this the results folder?\n"
      "../db.dat: warning: record 1, key 'ANN', matches no result file\n"
      "../db.dat: warning: record 2, key 'BEN', matches no result file\n",
      kCheckPublishes},

@@ -13,9 +13,6 @@
 
 namespace {
 
-// The first line of every page a run writes.
-constexpr std::string_view kPageStart = "<table border=\"1\" cellpadding=\"4\" cellspacing=\"0\"";
-
 // Why there is no directory to load, when a run would go on without one.
 void sayWhyNoDirectory(Platform& platform, Findings& findings, const Error& notThere) {
   Message text{};
@@ -35,14 +32,6 @@ void sayWhyNoDirectory(Platform& platform, Findings& findings, const Error& notT
   findings.say(kWarningFinding, "db.dat", 0, misplaced);
 }
 
-// The later of two records whose keys differ only in letter case, or 0.
-int laterTwin(const Directory& directory, int record) {
-  for (int later = record + 1; later <= directory.count; ++later) {
-    if (sameKey(directory.foldedKeys[record], directory.foldedKeys[later])) return later;
-  }
-  return 0;
-}
-
 // Whether the page is one a run wrote, judged by its first line; an empty
 // one, as a run that stopped before its first page leaves, is one too.
 bool isResultsPage(Platform& platform) {
@@ -50,10 +39,10 @@ bool isResultsPage(Platform& platform) {
   if (failed(page.openForReading(kPagePath))) return true;  // the replacement would say why
   static FileReader reader;
   startReading(reader, platform, page.handle(), 0, Zeros::kData);
-  unsigned char start[kPageStart.size()];
+  unsigned char start[kPageFirstLine.size()];
   std::size_t got = 0;
   if (failed(readBytes(reader, start, sizeof start, &got)) || got == 0) return true;
-  return std::string_view(reinterpret_cast<const char*>(start), got) == kPageStart;
+  return std::string_view(reinterpret_cast<const char*>(start), got) == kPageFirstLine;
 }
 
 }  // namespace
@@ -74,7 +63,7 @@ bool checkDirectory(Platform& platform, Findings& findings, const Settings& sett
 
 void checkTwins(const Directory& directory, Findings& findings) {
   for (int record = 1; record <= directory.count; ++record) {
-    int twin = laterTwin(directory, record);
+    int twin = directory.laterTwin[static_cast<std::size_t>(record)];
     if (twin == 0) continue;
     Message text{};
     append(text, "records ");
@@ -118,7 +107,9 @@ void checkNames(const ParticipantTable& table, const Directory& directory,
     std::string_view stored = view(participant.fileName);
     if (whole.size() > stored.size()) {
       Message text{};
-      append(text, "the page shows only the first 12 bytes of its name, ");
+      append(text, "the page shows only the first ");
+      appendNumber(text, kShownNameBytes);
+      append(text, " bytes of its name, ");
       appendQuoted(text, stored);
       if (isContinuation(static_cast<unsigned char>(whole[stored.size()])))
         append(text, ", which cuts a character in two");
@@ -140,7 +131,8 @@ void checkUnmatchedRecords(const ParticipantTable& table, const Directory& direc
     matched[static_cast<std::size_t>(findEntry(directory, view(table.entries[p].fileName)))] = true;
   }
   for (int record = 1; record <= directory.count; ++record) {
-    if (matched[static_cast<std::size_t>(record)] || laterTwin(directory, record) != 0) continue;
+    std::size_t at = static_cast<std::size_t>(record);
+    if (matched[at] || directory.laterTwin[at] != 0) continue;
     Message text{};
     append(text, "record ");
     appendNumber(text, record);
@@ -155,9 +147,7 @@ void checkUnmatchedRecords(const ParticipantTable& table, const Directory& direc
 void checkSomeoneTakesPart(const ParticipantTable& table, Findings& findings) {
   if (table.count > 0) return;
   Message text{};
-  append(text,
-         "no result file (NAME.TXT) in the working directory: a run publishes a table of nobody "
-         "(is this the results folder?)");
+  append(text, kNoResultFileWords);
   findings.say(kWarningFinding, {}, 0, text);
 }
 

@@ -33,18 +33,17 @@ void ScanListener::blankLines(int test, int firstLine, int count) {
 }
 
 void ScanListener::shortLine(int test, int line, int numbers, TestNumber taken, int nextLine) {
-  static constexpr std::string_view kNames[] = {"status", "value", "code"};
   Message text{};
   appendNumber(text, numbers);
   append(text, numbers == 1 ? " number on the line; test " : " numbers on the line; test ");
   appendNumber(text, test);
   if (nextLine == 0) {
     append(text, "'s ");
-    append(text, kNames[taken]);
+    append(text, kTestNumberNames[taken]);
     append(text, " reads as 0, as the data ends");
   } else {
     append(text, " takes its ");
-    append(text, kNames[taken]);
+    append(text, kTestNumberNames[taken]);
     append(text, " from line ");
     appendNumber(text, nextLine);
   }
@@ -94,7 +93,7 @@ void ScanListener::sayStop(const Error& error, const ScanPlace& place) {
 // bytes split numbers, though a run reads on.
 void ScanListener::checkEncoding(std::string_view bytes) {
   Message text{};
-  if (bytes.starts_with("\xEF\xBB\xBF")) {
+  if (bytes.starts_with(kByteOrderMark)) {
     append(text, "starts with a UTF-8 byte-order mark, which a run reads as part of a number");
   } else if (bytes.starts_with("\xFF\xFE") || bytes.starts_with("\xFE\xFF")) {
     append(text, "is UTF-16, which a run cannot read; save it as ASCII or UTF-8");

@@ -17,12 +17,29 @@ void decodeField(const unsigned char* field, Text<Capacity>& text) {
 
 // The slot that holds key, or the free slot where it would go.
 std::size_t findSlot(const Directory& directory, const FoldedKey& key) {
-  std::size_t slot = ((key.bytes ^ key.length) * 0x9E3779B97F4A7C15u) >> (64 - 8);
-  static_assert(kIndexSize == 256, "the hash gives eight bits");
+  std::size_t slot = ((key.bytes ^ key.length) * 0x9E3779B97F4A7C15u) >> (64 - directory.indexBits);
+  std::size_t mask = directory.index.size() - 1;
   while (directory.index[slot] != 0 && !sameKey(directory.foldedKeys[directory.index[slot]], key)) {
-    slot = (slot + 1) % kIndexSize;
+    slot = (slot + 1) & mask;
   }
   return slot;
+}
+
+// Puts position into key's slot; a later entry with the same key takes over
+// the slot, so the last one wins.
+void indexPosition(Directory& directory, int position) {
+  uint16_t& slot = directory.index[findSlot(directory, directory.foldedKeys[position])];
+  if (slot != 0) directory.laterTwin[slot] = static_cast<uint16_t>(position);
+  slot = static_cast<uint16_t>(position);
+}
+
+// Twice the slots, once the entries fill half of them, every entry again in
+// its order, so that the later of two twins still takes the slot.
+void growIndex(Directory& directory) {
+  ++directory.indexBits;
+  directory.index.assign(std::size_t{1} << directory.indexBits, 0);
+  for (int position = 1; position <= directory.count; ++position)
+    indexPosition(directory, position);
 }
 
 // The texts of an entry are never longer than their areas, so a length byte holds them.
@@ -37,23 +54,27 @@ void decodeRecordInto(const unsigned char* record, DirectoryEntry& entry) {
   decodeField(record + kEmailOffset, entry.email);
 }
 
-// Only texts of at most 8 bytes can equal a key.
+// Only texts of at most kKeyBytes can equal a key.
 FoldedKey foldKey(std::string_view text) {
-  unsigned char bytes[8] = {};
-  for (std::size_t i = 0; i < text.size() && i < 8; ++i)
+  static_assert(kKeyBytes == sizeof(uint64_t), "a key is folded as one word");
+  unsigned char bytes[kKeyBytes] = {};
+  for (std::size_t i = 0; i < text.size() && i < kKeyBytes; ++i)
     bytes[i] = static_cast<unsigned char>(text[i]);
   uint64_t word;
   std::memcpy(&word, bytes, sizeof word);
   return {upperCaseWord(word), text.size()};
 }
 
-// Takes the entry just after the last one into the table and the index; a
-// later entry with the same key takes over its slot, so the last one wins.
+// Takes the last entry of the table into the index.
 void indexEntry(Directory& directory) {
   int position = ++directory.count;
-  FoldedKey key = foldKey(view(directory.entries[position].key));
-  directory.foldedKeys[position] = key;
-  directory.index[findSlot(directory, key)] = static_cast<uint8_t>(position);
+  directory.foldedKeys.push_back(foldKey(view(directory.entries[position].key)));
+  directory.laterTwin.push_back(0);
+  if (2 * static_cast<std::size_t>(position) > directory.index.size()) {
+    growIndex(directory);
+    return;
+  }
+  indexPosition(directory, position);
 }
 
 // The next record, straight from the reader's buffer when it lies there whole
@@ -80,12 +101,12 @@ Error readRecords(FileReader& reader, Directory& directory) {
     Error error = nextRecord(reader, spare, &record);
     if (!failed(error) && record == nullptr) return kSuccess;
     int position = directory.count + 1;
-    // A 101st record is beyond the table, even a short one.
+    // A record after the last the table takes is beyond it, even a short one.
     if (error.number != kShortRecord && failed(error)) return atPosition(error, position);
     if (directory.count == kMaxDirectoryEntries)
       return atPosition(inputError(kBeyondLimit), position);
     if (failed(error)) return atPosition(error, position);
-    decodeRecordInto(record, directory.entries[position]);
+    decodeRecordInto(record, directory.entries.emplace_back());
     indexEntry(directory);
   }
 }
@@ -143,13 +164,10 @@ uint64_t upperCaseWord(uint64_t word) {
   return word ^ (lowerLetters >> 2);  // 0x80 >> 2 is the case bit, 0x20
 }
 
-void clearDirectory(Directory& directory) {
-  directory.count = 0;
-  std::memset(directory.index, 0, sizeof directory.index);
-}
+void clearDirectory(Directory& directory) { directory = Directory{}; }
 
 void addEntry(Directory& directory, const DirectoryEntry& entry) {
-  directory.entries[directory.count + 1] = entry;
+  directory.entries.push_back(entry);
   indexEntry(directory);
 }
 
@@ -159,6 +177,6 @@ std::string_view keyOf(std::string_view fileName) {
 
 int findEntry(const Directory& directory, std::string_view fileName) {
   std::string_view base = keyOf(fileName);
-  if (base.size() > 8) return 0;
+  if (base.size() > kKeyBytes) return 0;
   return directory.index[findSlot(directory, foldKey(base))];
 }

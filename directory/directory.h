@@ -2,19 +2,32 @@
 
 #include <cstdint>
 #include <string_view>
+#include <vector>
 
 #include "base/error.h"
 #include "base/text.h"
 #include "platform/platform.h"
 
-constexpr int kMaxDirectoryEntries = 100;
-constexpr std::size_t kRecordSize = 111;
+// The count's own 16-bit signed range, which the stop's four hex digits show.
+constexpr int kMaxDirectoryEntries = INT16_MAX;
 constexpr char kDirectoryPath[] = "../db.dat";
+// A key is the result file's name without ".TXT"; a display name and an
+// e-mail address are the other two fields.
+constexpr std::size_t kKeyBytes = 8;
+constexpr std::size_t kFieldBytes = 50;
+
+// A record is three length-prefixed texts: a length byte, then the text's
+// area, of which the length's first bytes count.
+constexpr std::size_t kKeyOffset = 0;
+constexpr std::size_t kDisplayNameOffset = kKeyOffset + 1 + kKeyBytes;
+constexpr std::size_t kEmailOffset = kDisplayNameOffset + 1 + kFieldBytes;
+constexpr std::size_t kRecordSize = kEmailOffset + 1 + kFieldBytes;
+static_assert(kRecordSize == 111, "the file's layout");
 
 struct DirectoryEntry {
-  Text<8> key;
-  Text<50> displayName;
-  Text<50> email;
+  Text<kKeyBytes> key;
+  Text<kFieldBytes> displayName;
+  Text<kFieldBytes> email;
 };
 
 // A key with its letters upper-cased, packed into one word with its length, so
@@ -28,28 +41,28 @@ inline bool sameKey(const FoldedKey& a, const FoldedKey& b) {
   return a.bytes == b.bytes && a.length == b.length;
 }
 
-// A power of two well above the entries, so that probes stay short.
-constexpr std::size_t kIndexSize = 256;
+// The index's size for the first entries: 256 slots.
+constexpr int kFirstIndexBits = 8;
 
-// Positions 1 to count are in use; position 0 stands for no entry.
+// Positions 1 to count are in use; position 0 stands for no entry. The
+// tables grow with the file: entries and foldedKeys hold count + 1.
 struct Directory {
-  int16_t count;
-  DirectoryEntry entries[kMaxDirectoryEntries + 1];
-  FoldedKey foldedKeys[kMaxDirectoryEntries + 1];
-  // Open addressing on the folded keys: 0 for a free slot, else the position
-  // of the last entry with that key, which is the one a lookup must find. A
-  // linear search of the keys instead makes a 100-participant run about 16%
-  // dearer, and then dearer than reading its files with cat.
-  uint8_t index[kIndexSize];
+  int16_t count = 0;
+  std::vector<DirectoryEntry> entries = std::vector<DirectoryEntry>(1);
+  std::vector<FoldedKey> foldedKeys = std::vector<FoldedKey>(1);
+  // The next record with the same key, letter case aside, or 0: the one
+  // that wins over it.
+  std::vector<uint16_t> laterTwin = std::vector<uint16_t>(1);
+  // Open addressing on the folded keys, a power of two at least twice the
+  // entries, so that probes stay short: 0 for a free slot, else the
+  // position of the last entry with that key, which is the one a lookup
+  // must find. A linear search of the keys instead makes a lookup cost the
+  // whole directory.
+  std::vector<uint16_t> index = std::vector<uint16_t>(std::size_t{1} << kFirstIndexBits);
+  int indexBits = kFirstIndexBits;  // index.size() is 1 << indexBits
 };
 
-// A record is three length-prefixed texts: a length byte, then the text's
-// area, of which the length's first bytes count.
-constexpr std::size_t kKeyOffset = 0;
-constexpr std::size_t kDisplayNameOffset = 9;
-constexpr std::size_t kEmailOffset = 60;
-
-// One 111-byte record. A length above its field's capacity is taken as the
+// One record. A length above its field's capacity is taken as the
 // capacity.
 DirectoryEntry decodeRecord(const unsigned char (&record)[kRecordSize]);
 
@@ -58,7 +71,8 @@ void encodeRecord(const DirectoryEntry& entry, unsigned char (&record)[kRecordSi
 
 void clearDirectory(Directory& directory);
 
-// Appends an entry; the caller has checked that there is room.
+// Appends an entry; the caller has checked that there is room (count below
+// kMaxDirectoryEntries).
 void addEntry(Directory& directory, const DirectoryEntry& entry);
 
 // Fills the directory from "../db.dat"; a file that is not there, may not be
@@ -73,7 +87,7 @@ Error loadDirectory(Platform& platform, Directory& directory, Error* notThere = 
 uint64_t upperCaseWord(uint64_t word);
 
 // The key a result file is looked up by: its name less the last four bytes
-// (".TXT"), of the 12 bytes of it that the page keeps.
+// (".TXT"), of the kShownNameBytes of it that the page keeps.
 std::string_view keyOf(std::string_view fileName);
 
 // The position of the last entry whose key matches fileName less its last four

@@ -102,8 +102,8 @@ std::string records(int count) {
 const StopCase kStopCases[] = {
     {"a short last record", records(1) + std::string(110, 'x'), {}, kShortRecord, 2},
     {"a single byte", "x", {}, kShortRecord, 1},
-    {"a 101st record", records(101), {}, kBeyondLimit, 101},
-    {"a partial 101st record", records(100) + "x", {}, kBeyondLimit, 101},
+    {"a 32768th record", records(32768), {}, kBeyondLimit, 0x8000},
+    {"a partial 32768th record", records(32767) + "x", {}, kBeyondLimit, 0x8000},
     {"a read error", records(3), {Call::kRead, 2, Fault::kError, EIO}, kGeneralFailure, 2},
     {"a close error", records(1), {Call::kClose, 1, Fault::kError, EIO}, kGeneralFailure, 0},
 };
@@ -161,6 +161,28 @@ TEST(FindEntryTest, MatchesTheBaseNameIgnoringAsciiCaseAndTheLastRecordWins) {
   };
   for (const Case& c : kCases)
     EXPECT_EQ(findEntry(directory, c.fileName), c.position) << c.fileName;
+}
+
+TEST(FindEntryTest, AFullDirectoryFindsEveryKeyAndTheLastOfTwins) {
+  // Every third record repeats the key before it in lower case.
+  auto key = [](int record) {
+    return std::string(record % 3 == 0 ? "k" : "K")
+        .append(std::to_string(record % 3 == 0 ? record - 1 : record));
+  };
+  std::string content;
+  for (int record = 1; record <= 32767; ++record) content += directoryRecord(key(record), "N", "E");
+  loadRecords(content);
+  ASSERT_EQ(directory.count, 32767);
+  for (int record = 1; record <= 32767; ++record) {
+    if (record % 3 == 0) continue;
+    bool twinned = (record + 1) % 3 == 0;
+    ASSERT_EQ(findEntry(directory, std::string("K").append(std::to_string(record)).append(".TXT")),
+              twinned ? record + 1 : record)
+        << record;
+    ASSERT_EQ(directory.laterTwin[static_cast<std::size_t>(record)], twinned ? record + 1 : 0)
+        << record;
+  }
+  EXPECT_EQ(findEntry(directory, "K32768.TXT"), 0);
 }
 
 // The rule for one byte, as plainly as it can be written.

@@ -18,28 +18,38 @@ constexpr std::string_view kProgram = "scoreboard-directory";
 constexpr std::string_view kUsage =
     "usage: scoreboard-directory build [--allow-duplicates] FILE.tsv DB\n"
     "       scoreboard-directory list DB\n";
-constexpr std::string_view kHelp =
-    "usage: scoreboard-directory build [--allow-duplicates] FILE.tsv DB\n"
-    "       scoreboard-directory list DB\n"
-    "\n"
-    "Write the participant directory that scoreboard reads as ../db.dat, or list it.\n"
-    "\n"
-    "  build  reads FILE.tsv ('-' for standard input), one participant a line:\n"
-    "         key<TAB>display name<TAB>e-mail, and writes DB only when every line is\n"
-    "         good; the key is the result file's name without .TXT, at most 8 bytes;\n"
-    "         names and addresses at most 50 bytes; at most 100 lines; a first line\n"
-    "         starting with # is a header; \\t, \\n, \\r, \\\\ and \\xHH stand for\n"
-    "         the bytes they name\n"
-    "  --allow-duplicates  lets a later key win over an earlier one that differs\n"
-    "         from it only in letter case, as scoreboard does\n"
-    "  list   prints DB as such lines, escaped so that build reads them back\n"
-    "\n"
-    "Exit status: 0 done, 1 a bad line or a file that cannot be read or written\n"
-    "(each said on standard error), 2 a wrong command line, 255 a keyboard break.\n"
-    "Full documentation: man scoreboard-directory.\n";
-// A hundred records of the longest lines fit many times over.
-constexpr std::size_t kLargestTsv = 1 << 20;
-constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+// The help, with the limits from their constants.
+std::string help() {
+  auto number = [](std::size_t value) { return std::to_string(value); };
+  return std::string(kUsage) +
+         "\n"
+         "Write the participant directory that scoreboard reads as ../db.dat, or list it.\n"
+         "\n"
+         "  build  reads FILE.tsv ('-' for standard input), one participant a line:\n"
+         "         key<TAB>display name<TAB>e-mail, and writes DB only when every line is\n"
+         "         good; the key is the result file's name without .TXT, at most " +
+         number(kKeyBytes) +
+         " bytes;\n"
+         "         names and addresses at most " +
+         number(kFieldBytes) + " bytes; at most " + number(kMaxDirectoryEntries) +
+         " lines; a first line\n"
+         "         starting with # is a header; \\t, \\n, \\r, \\\\ and \\xHH stand for\n"
+         "         the bytes they name\n"
+         "  --allow-duplicates  lets a later key win over an earlier one that differs\n"
+         "         from it only in letter case, as scoreboard does\n"
+         "  list   prints DB as such lines, escaped so that build reads them back\n"
+         "\n"
+         "Exit status: 0 done, 1 a bad line or a file that cannot be read or written\n"
+         "(each said on standard error), 2 a wrong command line, 255 a keyboard break.\n"
+         "Full documentation: man scoreboard-directory.\n";
+}
+
+// The longest line of a record: every byte of its fields written as \xHH,
+// two tabs and CR LF.
+constexpr std::size_t kLongestTsvLine = 4 * (kKeyBytes + 2 * kFieldBytes) + 2 + 2;
+// As many records of the longest lines as a directory holds fit, and a header.
+constexpr std::size_t kLargestTsv = 16 << 20;
+static_assert(kLargestTsv >= (kMaxDirectoryEntries + 1) * kLongestTsvLine);
 
 void complain(Platform& platform, std::string_view file, std::string_view message) {
   Message line{};
@@ -85,7 +95,8 @@ bool readWholeFile(Platform& platform, const char* path, std::string* content,
     }
     content->append(reinterpret_cast<const char*>(chunk), got);
     if (content->size() > kLargestTsv) {
-      *problem = "is larger than 1 MiB, far more than 100 records need";
+      *problem = joined({"is larger than ", std::to_string(kLargestTsv >> 20), " MiB, more than ",
+                         std::to_string(kMaxDirectoryEntries), " records need"});
       return false;
     }
   }
@@ -154,12 +165,13 @@ int list(Platform& platform, const char* dbPath) {
   if (bytes.size() % kRecordSize != 0) {
     complain(platform, dbPath,
              joined({"ends in a record of ", std::to_string(bytes.size() % kRecordSize),
-                     " bytes; every record has 111"}));
+                     " bytes; every record has ", std::to_string(kRecordSize)}));
     return kToolBadInput;
   }
   if (records > kMaxDirectoryEntries) {
     complain(platform, dbPath,
-             joined({"holds ", std::to_string(records), " records; scoreboard reads at most 100"}));
+             joined({"holds ", std::to_string(records), " records; scoreboard reads at most ",
+                     std::to_string(kMaxDirectoryEntries)}));
     return kToolBadInput;
   }
   return kToolSuccess;
@@ -168,7 +180,7 @@ int list(Platform& platform, const char* dbPath) {
 int runAsAsked(Platform& platform, int argc, const char* const* argv) {
   std::vector<std::string_view> words(argv + 1, argv + argc);
   if (words.size() == 1 && requestOf(words[0]) != Request::kNone) {
-    answer(platform, requestOf(words[0]), kProgram, kHelp);
+    answer(platform, requestOf(words[0]), kProgram, help());
     return kToolSuccess;
   }
   if (words.size() == 2 && words[0] == "list") return list(platform, argv[2]);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <string>
 #include <vector>
@@ -170,26 +171,25 @@ TEST(DirectoryToolTest, AListReadBackByBuildGivesTheSameFileForEveryByte) {
   }
   FakePlatform platform;
   platform.addFile("db.dat", records);
-  ASSERT_EQ(run(platform, {"list", "db.dat"}), kToolBadInput) << "more than 100 records";
+  ASSERT_EQ(run(platform, {"list", "db.dat"}), kToolSuccess) << platform.diagnostics;
   EXPECT_EQ(platform.console.find('\r'), std::string::npos);
+  EXPECT_EQ(std::count(platform.console.begin(), platform.console.end(), '\n'),
+            static_cast<std::ptrdiff_t>(records.size() / kRecordSize));
   platform.standardInput = platform.console;
-  platform.diagnostics.clear();
-  // build takes at most 100 records, so the lines go back in three files.
-  std::vector<std::string> lines;
-  for (std::size_t at = 0, end; (end = platform.console.find('\n', at)) != std::string::npos;
-       at = end + 1)
-    lines.push_back(platform.console.substr(at, end + 1 - at));
-  ASSERT_EQ(lines.size(), records.size() / kRecordSize);
-  std::string rebuilt;
-  for (std::size_t first = 0; first < lines.size(); first += 100) {
-    std::string part;
-    for (std::size_t i = first; i < lines.size() && i < first + 100; ++i) part += lines[i];
-    platform.standardInput = part;
-    platform.files.erase(platform.files.begin() + 1, platform.files.end());
-    ASSERT_EQ(run(platform, {"build", "-", "copy.dat"}), kToolSuccess) << platform.diagnostics;
-    rebuilt += *platform.contentOf("copy.dat");
-  }
-  EXPECT_EQ(rebuilt, records);
+  ASSERT_EQ(run(platform, {"build", "-", "copy.dat"}), kToolSuccess) << platform.diagnostics;
+  EXPECT_EQ(*platform.contentOf("copy.dat"), records);
+}
+
+TEST(DirectoryToolTest, ListSaysWhenAFileHoldsMoreRecordsThanARunReads) {
+  std::string records;
+  for (int i = 1; i <= 32768; ++i)
+    records += record(std::string("k").append(std::to_string(i)), "N", "E");
+  FakePlatform platform;
+  platform.addFile("db.dat", records);
+  ASSERT_EQ(run(platform, {"list", "db.dat"}), kToolBadInput);
+  EXPECT_EQ(platform.diagnostics,
+            "scoreboard-directory: db.dat: holds 32768 records; scoreboard reads at most 32767\n");
+  EXPECT_TRUE(platform.console.ends_with("k32768\tN\tE\n")) << "every record is listed";
 }
 
 TEST(DirectoryToolTest, ABlankAtTheEndOfAKeyIsAWarningAndTheFileIsWritten) {

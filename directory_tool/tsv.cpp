@@ -1,7 +1,5 @@
 #include "directory_tool/tsv.h"
 
-#include <array>
-
 #include "base/printable.h"
 #include "base/tsv.h"
 
@@ -46,7 +44,8 @@ std::vector<Line> lines(std::string_view text) {
 // A key is the name of a result file without ".TXT", so it holds what a file name can.
 std::string keyProblem(std::string_view key) {
   if (key.empty()) return "key is empty";
-  if (key.size() > 8) return joined({"key ", quoted(key), " is longer than 8 bytes"});
+  if (key.size() > kKeyBytes)
+    return joined({"key ", quoted(key), " is longer than ", std::to_string(kKeyBytes), " bytes"});
   if (key.find_first_of(std::string_view("/\0", 2)) != std::string_view::npos) {
     return joined({"key ", quoted(key), " holds a byte that a file name cannot hold ('/' or NUL)"});
   }
@@ -61,8 +60,8 @@ std::string lengthProblem(const char* field, std::string_view text, std::size_t 
 
 std::string lineProblem(const std::vector<std::string>& parts) {
   std::string problem = keyProblem(parts[0]);
-  if (problem.empty()) problem = lengthProblem("display name", parts[1], 50);
-  if (problem.empty()) problem = lengthProblem("e-mail", parts[2], 50);
+  if (problem.empty()) problem = lengthProblem("display name", parts[1], kFieldBytes);
+  if (problem.empty()) problem = lengthProblem("e-mail", parts[2], kFieldBytes);
   return problem;
 }
 
@@ -93,7 +92,7 @@ std::vector<TsvProblem> parseDirectoryTsv(std::string_view text, bool allowDupli
                                           Directory& directory) {
   clearDirectory(directory);
   std::vector<TsvProblem> problems;
-  std::array<int, kMaxDirectoryEntries + 1> lineOfEntry{};
+  std::vector<int> lineOfEntry(1);
   for (const Line& line : lines(text)) {
     if (line.text.empty() || (line.number == 1 && line.text.front() == '#')) continue;
     std::vector<std::string_view> split = fields(line.text);
@@ -121,17 +120,18 @@ std::vector<TsvProblem> parseDirectoryTsv(std::string_view text, bool allowDupli
     if (int earlier = findEntry(directory, name); earlier != 0 && !allowDuplicates) {
       problems.push_back(
           {line.number, joined({"key ", quoted(parts[0]), " repeats the key of line ",
-                                std::to_string(lineOfEntry[earlier]),
+                                std::to_string(lineOfEntry[static_cast<std::size_t>(earlier)]),
                                 " (case does not count); --allow-duplicates lets "
                                 "the later line win"})});
       continue;
     }
     if (directory.count == kMaxDirectoryEntries) {
-      problems.push_back({line.number, "more than 100 records"});
+      problems.push_back(
+          {line.number, joined({"more than ", std::to_string(kMaxDirectoryEntries), " records"})});
       break;
     }
     addEntry(directory, entryOf(parts));
-    lineOfEntry[directory.count] = line.number;
+    lineOfEntry.push_back(line.number);
   }
   return problems;
 }

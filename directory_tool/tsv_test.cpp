@@ -83,13 +83,16 @@ TEST(ParseDirectoryTsvTest, DuplicatesAreAllowedOnRequestAndTheLastWins) {
   EXPECT_EQ(findEntry(directory, "ANN.TXT"), 2);
 }
 
-TEST(ParseDirectoryTsvTest, AHundredRecordsAtMost) {
+TEST(ParseDirectoryTsvTest, AsManyRecordsAsARunReadsAtMost) {
   std::string text;
-  for (int i = 0; i < 101; ++i) text += joined({"k", std::to_string(i), "\tName\tmail\n"});
+  for (int i = 1; i <= 32767; ++i) text += joined({"k", std::to_string(i), "\tName\tmail\n"});
+  EXPECT_TRUE(parseDirectoryTsv(text, false, directory).empty());
+  EXPECT_EQ(directory.count, 32767);
+  text += "k32768\tName\tmail\n";
   std::vector<TsvProblem> problems = parseDirectoryTsv(text, false, directory);
   ASSERT_EQ(problems.size(), 1u);
-  EXPECT_EQ(problems[0].line, 101);
-  EXPECT_EQ(problems[0].message, "more than 100 records");
+  EXPECT_EQ(problems[0].line, 32768);
+  EXPECT_EQ(problems[0].message, "more than 32767 records");
 }
 
 }  // namespace

@@ -32,8 +32,9 @@ bool sameIgnoringAsciiCase(const std::string& a, std::string_view b) {
 void checkLoad(const std::string& content, int error, uint16_t position) {
   std::size_t records = content.size() / kRecordSize;
   bool partial = content.size() % kRecordSize != 0;
-  if (records > 100 || (records == 100 && partial)) {
-    FUZZ_CHECK(error == kBeyondLimit && position == 101);
+  std::size_t most = kMaxDirectoryEntries;
+  if (records > most || (records == most && partial)) {
+    FUZZ_CHECK(error == kBeyondLimit && position == most + 1);
   } else if (partial) {
     FUZZ_CHECK(error == kShortRecord && position == records + 1);
   } else {
@@ -89,7 +90,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::size_t nameLength = data[0] % 20;
   if (size < 2 + nameLength) return 0;
   std::string_view fileName(reinterpret_cast<const char*>(data + 2), nameLength);
-  std::string content(reinterpret_cast<const char*>(data + 2 + nameLength), size - 2 - nameLength);
+  std::string once(reinterpret_cast<const char*>(data + 2 + nameLength), size - 2 - nameLength);
+  // Now and then hundreds of copies, so that the index grows past its first slots.
+  std::string content;
+  std::size_t copies = data[0] >= 240 ? 1 + (data[0] - 240u) * 32 : 1;
+  for (; copies > 0; --copies) content += once;
 
   FakePlatform platform;
   platform.addFile("../db.dat", content);

@@ -47,7 +47,8 @@ void fillDirectory(Bytes& in) {
 }
 
 void fillTable(Bytes& in) {
-  table.count = static_cast<int16_t>(in.next() % (kMaxParticipants + 1));
+  // Up to 1,023 participants, beyond a table of old, in a few bytes.
+  resizeTable(table, in.next() | (in.next() & 3) << 8);
   for (int p = 1; p <= table.count; ++p) {
     Participant& participant = table.entries[p];
     participant = Participant{};
@@ -130,16 +131,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fillDirectory(in);
   fillTable(in);
   formatPage(settings, table, directory, page);
-  std::vector<std::string_view> all = lines(view(page));
+  std::vector<std::string_view> all = lines(page);
   FUZZ_CHECK(all.size() == 16 + 5 * static_cast<std::size_t>(table.count));
   checkRows(all, settings);
 
   // The header and legend are the same bytes as those of the empty page.
   static PageText empty;
   static ParticipantTable none;
-  none.count = 0;
+  resizeTable(none, 0);
   formatPage(settings, none, directory, empty);
-  std::vector<std::string_view> fixed = lines(view(empty));
+  std::vector<std::string_view> fixed = lines(empty);
   for (std::size_t i = 0; i < 6; ++i) FUZZ_CHECK(all[i] == fixed[i]);
   for (std::size_t i = 0; i < 10; ++i) FUZZ_CHECK(all[all.size() - 10 + i] == fixed[6 + i]);
   return 0;

@@ -64,13 +64,32 @@ void describeBadArgument(Message& out, const CommandLine& line) {
   appendNumber(out, line.badArgument);
   append(out, ": ");
   appendQuoted(out, line.badText);
-  append(out, " is not an integer from -32768 to 32767");
+  append(out, " is not an integer from ");
+  appendSixteenBitRange(out);
+}
+
+void appendSixteenBitRange(Message& out) {
+  appendNumber(out, INT16_MIN);
+  append(out, " to ");
+  appendNumber(out, INT16_MAX);
+}
+
+void appendSettings(Message& out, const Settings& settings) {
+  const int16_t values[kSettingCount] = {settings.testCount, settings.firstTierLast,
+                                         settings.firstTierPoints, settings.secondTierPoints};
+  for (int i = 0; i < kSettingCount; ++i) {
+    if (i > 0) append(out, " ");
+    appendNumber(out, values[i]);
+  }
 }
 
 bool describeArgumentCount(Message& out, const CommandLine& line) {
   if (line.count == 0 || line.count == kSettingCount) return false;
   appendNumber(out, line.count);
   append(out, line.count == 1 ? " argument given" : " arguments given");
-  append(out, ", a run takes 4 or none: scoring with the defaults 20 10 5 10");
+  append(out, ", a run takes ");
+  appendNumber(out, kSettingCount);
+  append(out, " or none: scoring with the defaults ");
+  appendSettings(out, kDefaultSettings);
   return true;
 }

@@ -24,6 +24,12 @@ CommandLine readCommandLine(int argc, const char* const* argv, Settings* setting
 // "argument 2: 'six' is not an integer from -32768 to 32767".
 void describeBadArgument(Message& out, const CommandLine& line);
 
+// "-32768 to 32767", the range of every setting, status and reason code.
+void appendSixteenBitRange(Message& out);
+
+// "20 10 5 10", the settings as the command line gives them.
+void appendSettings(Message& out, const Settings& settings);
+
 // For a count of arguments neither 0 nor 4: "3 arguments given, a run takes
 // 4 or none: scoring with the defaults 20 10 5 10". False for 0 and 4.
 bool describeArgumentCount(Message& out, const CommandLine& line);

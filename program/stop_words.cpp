@@ -2,6 +2,7 @@
 
 #include "directory/directory.h"
 #include "platform/system_error.h"
+#include "program/command_line.h"
 #include "program/program.h"
 #include "report/page.h"
 
@@ -50,11 +51,15 @@ void describeDirectoryStop(StopWords& words, const Error& error) {
   if (error.number == kShortRecord) {
     append(out, "record ");
     appendNumber(out, error.position);
-    append(out, " is cut short: the file must be whole records of 111 bytes");
+    append(out, " is cut short: the file must be whole records of ");
+    appendNumber(out, kRecordSize);
+    append(out, " bytes");
   } else if (error.number == kBeyondLimit) {
     append(out, "record ");
     appendNumber(out, error.position);
-    append(out, " is one too many: a run reads at most 100 participants' records");
+    append(out, " is one too many: a run reads at most ");
+    appendNumber(out, kMaxDirectoryEntries);
+    append(out, " participants' records");
   } else if (error.position != 0) {
     append(out, "cannot read record ");
     appendNumber(out, error.position);
@@ -101,18 +106,20 @@ void describePageStop(StopWords& words, const Error& error, Replacement::Step st
   appendCause(out, error);
 }
 
-constexpr std::string_view kNumberNames[] = {"status", "value", "reason code"};
-constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
-
 void describeBadToken(Message& out, const Error& error, const ResultPlace& place) {
   std::string_view token(place.token, place.tokenLength);
   append(out, "test ");
   appendNumber(out, place.test);
   append(out, ": the ");
-  append(out, kNumberNames[place.which]);
+  append(out, kTestNumberNames[place.which]);
   append(out, " ");
   appendQuoted(out, token);
-  append(out, error.number == kBadNumber ? " is not an integer" : " lies beyond -32768 to 32767");
+  if (error.number == kBadNumber) {
+    append(out, " is not an integer");
+  } else {
+    append(out, " lies beyond ");
+    appendSixteenBitRange(out);
+  }
   // An editor's mark in front of the first number, which no editor shows.
   if (place.line == 1 && token.starts_with(kByteOrderMark))
     append(out, ": the file starts with a UTF-8 byte-order mark; save it without one");
@@ -130,13 +137,17 @@ void describeScanStop(StopWords& words, const Error& error, const StopContext& c
   std::string_view name(scan.entry.bytes, scan.entry.length);
   if (error.number == kBeyondLimit && error.position > kMaxParticipants) {
     assign(words.file, name);
-    append(out, "a 101st result file: a run reads at most 100");
+    append(out, "a ");
+    appendOrdinal(out, kMaxParticipants + 1);
+    append(out, " result file: a run reads at most ");
+    appendNumber(out, kMaxParticipants);
     return;
   }
   if (error.number == kBeyondLimit && scan.inFile.test == 0) {
     assign(words.file, name);
     appendNumber(out, context.settings.testCount);
-    append(out, " tests asked for, a run reads at most 20");
+    append(out, " tests asked for, a run reads at most ");
+    appendNumber(out, kMaxTests);
     return;
   }
   words.participant = error.position;

@@ -1,11 +1,19 @@
 #pragma once
 
+#include <string_view>
+
 #include "base/error.h"
 #include "base/printable.h"
 #include "platform/replacement.h"
 #include "program/fatal_stop.h"
 #include "results/scan.h"
 #include "results/settings.h"
+
+// What a run that found no result file says, so that a run in the wrong
+// folder does not publish an empty table in silence.
+constexpr std::string_view kNoResultFileWords =
+    "no result file (NAME.TXT) in the working directory, so the page lists nobody; is this the "
+    "results folder?";
 
 // What a run was doing when it stopped.
 struct StopContext {

@@ -11,9 +11,10 @@ namespace {
 
 constexpr std::string_view kCrLf = "\r\n";
 
+void append(PageText& page, std::string_view text) { page.append(text); }
+
 constexpr std::string_view kHeaderRows[] = {
-    "<table border=\"1\" cellpadding=\"4\" cellspacing=\"0\"style=\"border-collapse: collapse\" "
-    "width=\"100%\" align=\"center\" bordercolor=\"#000000\">",
+    kPageFirstLine,
     "<tr>",
     "  <td width=\"200\" align=\"center\">Name</td>",
 };
@@ -153,9 +154,10 @@ void formatPage(const Settings& settings, const ParticipantTable& table, const D
   constexpr std::size_t kLongestRow =
       kRowToName.size() + sizeof(NameCellText::bytes) + kRowNameToMarks.size() +
       kMaxTests * kMarkSize + kRowMarksToTotal.size() + kLongestTotal + kRowAfterTotal.size();
-  static_assert(kEmptyPage + kMaxParticipants * kLongestRow <= sizeof(PageText::bytes),
-                "no page is ever cut");
-  page.length = 0;
+  // Room for the longest rows, so that the page is never copied as it
+  // grows; only the bytes written take memory.
+  page.clear();
+  page.reserve(kEmptyPage + static_cast<std::size_t>(table.count) * kLongestRow);
   appendLines(page, kHeaderRows);
   appendCellLine(page, kMarksHeaderOpen, columnHeader(), kCellFontClose);
   appendLines(page, kHeaderTail);
@@ -170,5 +172,5 @@ Error preparePage(Replacement& page) {
 }
 
 Error writePage(Replacement& page, const PageText& text) {
-  return finishReplacement(page, text.bytes, text.length);
+  return finishReplacement(page, text.data(), text.size());
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <string>
 #include <string_view>
 
 #include "base/error.h"
@@ -11,10 +12,15 @@
 
 constexpr char kPagePath[] = "index.htm";
 
+// The first line of every page, by which a page a run wrote is told.
+constexpr std::string_view kPageFirstLine =
+    "<table border=\"1\" cellpadding=\"4\" cellspacing=\"0\"style=\"border-collapse: collapse\" "
+    "width=\"100%\" align=\"center\" bordercolor=\"#000000\">";
+
 // Room for the 20 marks of 8 bytes that a row has at most, so marks are never cut.
 using MarksText = Text<255>;
-// Room for 100 rows with every name cell at its escaped maximum.
-using PageText = Text<128 * 1024>;
+// The whole page, as large as its rows make it.
+using PageText = std::string;
 
 // The numbers 1 to 20 over the marks column, with "&nbsp;" for every space.
 std::string_view columnHeader();

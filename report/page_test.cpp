@@ -31,7 +31,7 @@ Participant participant(const char* fileName, int32_t total, const char* outcome
 
 std::string formatted(const Settings& settings) {
   formatPage(settings, table, noDirectory, page);
-  return std::string(view(page));
+  return page;
 }
 
 TEST(ColumnHeaderTest, ReplacesEverySpaceWithAnEntity) { EXPECT_EQ(columnHeader(), kColumnHeader); }
@@ -71,14 +71,14 @@ TEST(MarksTest, OnlyStatusOneIsAPass) {
 }
 
 TEST(FormatPageTest, EmptyTableGivesHeaderAndLegendOnly) {
-  table.count = 0;
+  resizeTable(table, 0);
   std::string text = formatted(kDefaultSettings);
   EXPECT_EQ(text, kHeaderRows + kLegendRows);
   EXPECT_EQ(text.size(), 973u);
 }
 
 TEST(FormatPageTest, WritesOneRowPerParticipantInTableOrder) {
-  table.count = 3;
+  resizeTable(table, 3);
   table.entries[1] = participant("BOB.TXT", 15, "..F");
   table.entries[2] = participant("ALICE.TXT", 0, "TO.");
   table.entries[3] = participant("EVE.TXT", -15, "...");
@@ -89,13 +89,13 @@ TEST(FormatPageTest, WritesOneRowPerParticipantInTableOrder) {
 }
 
 TEST(FormatPageTest, NoTestsGiveEmptyMarkCells) {
-  table.count = 1;
+  resizeTable(table, 1);
   table.entries[1] = participant("A.TXT", 0, "..");
   EXPECT_EQ(formatted(Settings{0, 10, 5, 10}), kHeaderRows + row("A.TXT", "", "0") + kLegendRows);
 }
 
 TEST(FormatPageTest, FileNamesCannotAddMarkup) {
-  table.count = 1;
+  resizeTable(table, 1);
   table.entries[1] = participant("<b>'&\".TXT", 0, "");
   EXPECT_EQ(formatted(Settings{0, 10, 5, 10}),
             kHeaderRows + row("&lt;b&gt;&#39;&&quot;.TXT", "", "0") + kLegendRows);

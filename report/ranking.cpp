@@ -1,6 +1,7 @@
 #include "report/ranking.h"
 
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -12,8 +13,8 @@ struct Slot {
 
 // Puts entry slots[i].position at position i for every i, moving each record
 // once and whole, through one spare record per cycle of the permutation.
-void moveEntries(ParticipantTable& table, Slot (&slots)[kMaxParticipants + 1]) {
-  bool placed[kMaxParticipants + 1] = {};
+void moveEntries(ParticipantTable& table, const std::vector<Slot>& slots) {
+  std::vector<bool> placed(slots.size(), false);
   for (int start = 1; start <= table.count; ++start) {
     if (placed[start]) continue;
     Participant spare = table.entries[start];
@@ -34,7 +35,7 @@ void rankParticipants(ParticipantTable& table) {
   // The exchanges run on small slots and the records then move once: the same
   // order as exchanging the whole records themselves, which would make a
   // 100-participant run about 12% dearer.
-  Slot slots[kMaxParticipants + 1];
+  std::vector<Slot> slots(table.entries.size());
   for (int i = 1; i <= table.count; ++i)
     slots[i] = {table.entries[i].total, static_cast<int16_t>(i)};
   for (int i = 1; i <= table.count; ++i) {

@@ -39,7 +39,7 @@ ParticipantTable table;
 
 TEST(RankParticipantsTest, OrdersByFallingTotalAsTheExchangeSortLeavesTies) {
   for (const Case& c : kCases) {
-    table.count = static_cast<int16_t>(c.scanOrder.size());
+    resizeTable(table, static_cast<int>(c.scanOrder.size()));
     for (std::size_t i = 0; i < c.scanOrder.size(); ++i) {
       Participant& p = table.entries[i + 1];
       p = Participant{};

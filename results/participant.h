@@ -1,11 +1,16 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "base/text.h"
 
 constexpr int kMaxTests = 20;
-constexpr int kMaxParticipants = 100;
+// The count's own 16-bit signed range, which the stop's four hex digits show.
+constexpr int kMaxParticipants = INT16_MAX;
+// The bytes of a result file's name that the page shows.
+constexpr std::size_t kShownNameBytes = 12;
 
 struct TestResult {
   int16_t status;  // 1 means passed
@@ -14,14 +19,21 @@ struct TestResult {
 };
 
 struct Participant {
-  Text<12> fileName;
+  Text<kShownNameBytes> fileName;
   int32_t total;
   int16_t position;  // where the scan found the file: 1 for the first the directory listed
   TestResult results[kMaxTests + 1];  // tests 1 to 20; [0] unused
 };
 
-// Positions 1 to count are in use; position 0 stands for no entry.
+// Positions 1 to count are in use; position 0 stands for no entry. The
+// entries grow with the contest: entries.size() is count + 1.
 struct ParticipantTable {
-  int16_t count;
-  Participant entries[kMaxParticipants + 1];
+  int16_t count = 0;
+  std::vector<Participant> entries = std::vector<Participant>(1);
 };
+
+// Makes the table hold count entries, each new one zero.
+inline void resizeTable(ParticipantTable& table, int count) {
+  table.entries.resize(static_cast<std::size_t>(count) + 1);
+  table.count = static_cast<int16_t>(count);
+}

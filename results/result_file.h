@@ -13,6 +13,8 @@ constexpr unsigned char kEndOfData = 26;
 
 // The three numbers of a test, in the order they are read.
 enum TestNumber { kStatusNumber, kValueNumber, kCodeNumber };
+// Their names, in words for people.
+constexpr std::string_view kTestNumberNames[] = {"status", "value", "reason code"};
 
 // Where reading stopped on a bad number: for the words shown to people.
 struct ResultPlace {

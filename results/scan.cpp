@@ -24,9 +24,8 @@ Error readParticipant(Platform& platform, const EntryName& name, const Settings&
 Error addParticipant(ParticipantTable& table, const EntryName& name) {
   if (table.count == kMaxParticipants)
     return atPosition(inputError(kBeyondLimit), kMaxParticipants + 1);
-  Participant& participant = table.entries[++table.count];
-  participant = Participant{};
-  participant.position = table.count;
+  Participant& participant = table.entries.emplace_back();
+  participant.position = ++table.count;
   assign(participant.fileName, std::string_view(name.bytes, name.length));
   return kSuccess;
 }
@@ -70,7 +69,7 @@ bool isResultFileName(std::string_view name) {
 
 Error scanResults(Platform& platform, const Settings& settings, ParticipantTable& table,
                   ScanPlace* place, ScanObserver* observer) {
-  table.count = 0;
+  resizeTable(table, 0);
   place->entry.length = 0;
   place->entry.bytes[0] = '\0';
   place->inFile.test = 0;

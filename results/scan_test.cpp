@@ -59,6 +59,19 @@ TEST(ScanResultsTest, KeepsTwelveBytesOfALongNameButOpensTheWholeOne) {
   EXPECT_EQ(table.entries[1].total, 5);
 }
 
+TEST(ScanResultsTest, TakesAsManyFilesAsThePositionsHold) {
+  FakePlatform platform;
+  for (int i = 1; i <= 32767; ++i)
+    platform.addFile(std::string("P").append(std::to_string(i)).append(".TXT"), "1 0 0\n");
+  EXPECT_FALSE(failed(scanResults(platform, kDefaultSettings, table, &place)));
+  ASSERT_EQ(table.count, 32767);
+  EXPECT_EQ(table.entries.size(), 32768u);
+  EXPECT_EQ(view(table.entries[32767].fileName), "P32767.TXT");
+  EXPECT_EQ(table.entries[32767].position, 32767);
+  EXPECT_EQ(table.entries[32767].total, 5);
+  EXPECT_EQ(platform.openHandles(), 0);
+}
+
 TEST(ScanResultsTest, NoResultFilesGiveAnEmptyTable) {
   FakePlatform platform;
   platform.addFile("index.htm", "");
@@ -79,7 +92,7 @@ struct StopCase {
 
 const StopCase kStopCases[] = {
     {"an entry that is not a regular file", 2, {}, true, kDefaultSettings, kAccessDenied, 2},
-    {"the 101st result file", 101, {}, false, kDefaultSettings, kBeyondLimit, 101},
+    {"the 32768th result file", 32768, {}, false, kDefaultSettings, kBeyondLimit, 0x8000},
     {"more than 20 tests", 1, {}, false, {21, 10, 5, 10}, kBeyondLimit, 1},
     {"the directory cannot be read",
      2,

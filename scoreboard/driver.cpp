@@ -1,5 +1,7 @@
 #include "scoreboard/driver.h"
 
+#include <string>
+
 #include "base/printable.h"
 #include "directory/directory.h"
 #include "platform/replacement.h"
@@ -14,30 +16,42 @@
 
 namespace {
 
-constexpr std::string_view kUsage =
-    "Usage: scoreboard [TESTS FIRST-TIER-LAST FIRST-TIER-POINTS SECOND-TIER-POINTS]\n"
-    "Score the result files in the working directory and write them, ranked, to\n"
-    "index.htm as one HTML table.\n"
-    "\n"
-    "  TESTS               tests read from each result file, at most 20 (default 20)\n"
-    "  FIRST-TIER-LAST     the last test of the first tier (default 10)\n"
-    "  FIRST-TIER-POINTS   points for each passed test of the first tier (default 5)\n"
-    "  SECOND-TIER-POINTS  points for each passed test above it (default 10)\n"
-    "\n"
-    "Give all four or none: any other number of arguments means the defaults.\n"
-    "An integer may be hexadecimal after '$' ('$14' is 20; quote it in a shell).\n"
-    "\n"
-    "Reads   NAME.TXT, one per participant, three numbers a test: status (1 is\n"
-    "        passed), a value, and the reason code (-1 T, 0 F, 1 O)\n"
-    "        ../db.dat, display names and e-mail addresses (scoreboard-directory)\n"
-    "Writes  index.htm, replaced in one rename; nothing else\n"
-    "\n"
-    "Exit status: 0 the page was written, 1 a bad argument, 255 a keyboard break,\n"
-    "any other a fatal stop with that error number, shown as\n"
-    "\"Runtime error NNN at PPPP:QQQQ.\" and in words on standard error.\n"
-    "\n"
-    "Check a folder without writing anything: scoreboard-check.\n"
-    "Full documentation: man scoreboard.\n";
+// The usage, with the limit and the defaults from their constants.
+std::string usage() {
+  auto number = [](int value) { return std::to_string(value); };
+  const Settings& defaults = kDefaultSettings;
+  return "Usage: scoreboard [TESTS FIRST-TIER-LAST FIRST-TIER-POINTS SECOND-TIER-POINTS]\n"
+         "Score the result files in the working directory and write them, ranked, to\n"
+         "index.htm as one HTML table.\n"
+         "\n"
+         "  TESTS               tests read from each result file, at most " +
+         number(kMaxTests) + " (default " + number(defaults.testCount) +
+         ")\n"
+         "  FIRST-TIER-LAST     the last test of the first tier (default " +
+         number(defaults.firstTierLast) +
+         ")\n"
+         "  FIRST-TIER-POINTS   points for each passed test of the first tier (default " +
+         number(defaults.firstTierPoints) +
+         ")\n"
+         "  SECOND-TIER-POINTS  points for each passed test above it (default " +
+         number(defaults.secondTierPoints) +
+         ")\n"
+         "\n"
+         "Give all four or none: any other number of arguments means the defaults.\n"
+         "An integer may be hexadecimal after '$' ('$14' is 20; quote it in a shell).\n"
+         "\n"
+         "Reads   NAME.TXT, one per participant, three numbers a test: status (1 is\n"
+         "        passed), a value, and the reason code (-1 T, 0 F, 1 O)\n"
+         "        ../db.dat, display names and e-mail addresses (scoreboard-directory)\n"
+         "Writes  index.htm, replaced in one rename; nothing else\n"
+         "\n"
+         "Exit status: 0 the page was written, 1 a bad argument, 255 a keyboard break,\n"
+         "any other a fatal stop with that error number, shown as\n"
+         "\"Runtime error NNN at PPPP:QQQQ.\" and in words on standard error.\n"
+         "\n"
+         "Check a folder without writing anything: scoreboard-check.\n"
+         "Full documentation: man scoreboard.\n";
+}
 
 // The tables a run fills, for as long as it runs; static storage, since the
 // page buffer is too large to want on the stack.
@@ -60,9 +74,10 @@ void sayToPerson(Platform& platform, const Message& words) {
 
 // A run in the wrong folder would otherwise publish an empty table in silence.
 void sayNoResultFiles(Platform& platform) {
-  platform.writeDiagnostic(
-      "scoreboard: no result file (NAME.TXT) in the working directory, so the page lists "
-      "nobody; is this the results folder?\n");
+  Message words{};
+  append(words, "scoreboard: ");
+  append(words, kNoResultFileWords);
+  sayToPerson(platform, words);
 }
 
 // The driver's one way to a fatal stop: the phase goes with the error, the
@@ -99,7 +114,7 @@ Ending runPhases(Platform& platform, Run& run) {
 Ending runCommandLine(Platform& platform, int argc, const char* const* argv, Run& run) {
   CommandLine line = readCommandLine(argc, argv, &run.settings);
   if (line.request != Request::kNone) {
-    answer(platform, line.request, "scoreboard", kUsage);
+    answer(platform, line.request, "scoreboard", usage());
     return {kExitSuccess, {}};
   }
   Message words{};

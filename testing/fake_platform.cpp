@@ -29,9 +29,16 @@ void FakePlatform::addFile(const std::string& name, const std::string& content, 
   files.emplace_back(name, file);
 }
 
+// A run opens the files in the order they are listed and reads each to its
+// end, so the search starts at the last file found: a contest of 32,767
+// files costs no more than its files.
 FakeFile* FakePlatform::find(const std::string& name) {
-  for (auto& [fileName, file] : files) {
-    if (fileName == name) return &file;
+  for (std::size_t tried = 0; tried < files.size(); ++tried) {
+    std::size_t at = (lastFound_ + tried) % files.size();
+    if (files[at].first == name) {
+      lastFound_ = at;
+      return &files[at].second;
+    }
   }
   return nullptr;
 }

@@ -80,4 +80,5 @@ class FakePlatform : public Platform {
   std::vector<std::string> searchNames_;
   std::size_t searchPosition_ = 0;
   int temporaryCount_ = 0;
+  std::size_t lastFound_ = 0;  // where find() looks first
 };

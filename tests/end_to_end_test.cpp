@@ -309,9 +309,10 @@ TEST_F(EndToEndTest, TheCheckerFindsWhatARunWouldMeetAndWritesNothing) {
                                 "run stops with 106)\n"),
             std::string::npos)
       << outcome.output;
-  EXPECT_NE(outcome.output.find(
-                "ana.txt:3: warning: 2 numbers on the line; test 3 takes its code from line 4\n"),
-            std::string::npos)
+  EXPECT_NE(
+      outcome.output.find(
+          "ana.txt:3: warning: 2 numbers on the line; test 3 takes its reason code from line 4\n"),
+      std::string::npos)
       << outcome.output;
   EXPECT_EQ(listDirectory(work()), (std::vector<std::string>{"ana.txt", "lukas.txt"}));
 }
