@@ -44,10 +44,21 @@ struct TemporaryFile {
   EntryName name;
 };
 
+// The breaks that have arrived so far, as a platform's system delivered them.
+struct Breaks {
+  bool ctrlC;
+  bool ctrlBreak;
+};
+
 // Every operating-system service the tools use. Abstract so it can be mocked
 // out for tests. Each call returns an Error (kSuccess when it worked) and
 // never acts on a failure itself: the subsystem that asked decides to stop.
 // Paths are relative to the working directory.
+//
+// The old system noticed Ctrl-C during its own calls; so does every call
+// here that can fail, at its start (at the end of a close, which releases
+// first), by the one rule of endRunOnCtrlC. Each platform only makes the
+// calls (the do... functions) and says what breaks arrived (breaks()).
 class Platform {
  public:
   virtual ~Platform() = default;
@@ -56,54 +67,107 @@ class Platform {
   // of file is ever opened. Every symbolic link on the way is followed only
   // when it belongs to the user running the tool or to the owner of what it
   // leads to, so that whoever may write a folder cannot reach past it.
-  virtual Error openForReading(const char* path, Handle* file) = 0;
+  Error openForReading(const char* path, Handle* file) {
+    endRunOnCtrlC();
+    return doOpenForReading(path, file);
+  }
   // Standard input, as a file of its own: closing it leaves standard input open.
-  virtual Error openStandardInput(Handle* file) = 0;
+  Error openStandardInput(Handle* file) {
+    endRunOnCtrlC();
+    return doOpenStandardInput(file);
+  }
   // Reads up to capacity bytes; *got == 0 means the end of the file.
-  virtual Error read(Handle file, unsigned char* buffer, std::size_t capacity,
-                     std::size_t* got) = 0;
+  Error read(Handle file, unsigned char* buffer, std::size_t capacity, std::size_t* got) {
+    endRunOnCtrlC();
+    return doRead(file, buffer, capacity, got);
+  }
   // Moves the file's position past a hole of a sparse file, whose bytes would
   // all read as zeros; nothing where the position is not in a hole.
-  virtual Error skipHole(Handle file) = 0;
+  Error skipHole(Handle file) {
+    endRunOnCtrlC();
+    return doSkipHole(file);
+  }
   // The handle is released even when the close reports a failure, and
-  // before the close notices a break.
-  virtual Error close(Handle file) = 0;
+  // before the close notices a break, so that no handle outlives its owner,
+  // which gave it up when it asked for the close.
+  Error close(Handle file) {
+    Error error = doClose(file);
+    endRunOnCtrlC();
+    return error;
+  }
 
   // Reads the working directory's entries, every kind and hidden ones
   // included, in the order the file system keeps them.
-  virtual Error openSearch(Handle* search) = 0;
+  Error openSearch(Handle* search) {
+    endRunOnCtrlC();
+    return doOpenSearch(search);
+  }
   // *found == false at the end of the entries; a failing read is an error.
-  virtual Error nextEntry(Handle search, EntryName* name, bool* found) = 0;
+  Error nextEntry(Handle search, EntryName* name, bool* found) {
+    endRunOnCtrlC();
+    return doNextEntry(search, name, found);
+  }
 
   // Finds the file at path that a replacement would take the place of, and
   // opens its folder. Refuses anything but a regular file this process may
   // write and that has a write bit; follows symbolic links by the rule of
   // openForReading; a missing file is no failure (target->exists is false).
   // Creates nothing.
-  virtual Error findReplaceTarget(const char* path, ReplaceTarget* target) = 0;
+  Error findReplaceTarget(const char* path, ReplaceTarget* target) {
+    endRunOnCtrlC();
+    return doFindReplaceTarget(path, target);
+  }
   // Creates the missing target, empty, with the permissions creating a file gives.
-  virtual Error createTarget(ReplaceTarget* target) = 0;
+  Error createTarget(ReplaceTarget* target) {
+    endRunOnCtrlC();
+    return doCreateTarget(target);
+  }
   // Whether this process may create files in the target's folder, as a
   // replacement must; creates nothing.
-  virtual Error checkCanCreate(const ReplaceTarget& target) = 0;
+  Error checkCanCreate(const ReplaceTarget& target) {
+    endRunOnCtrlC();
+    return doCheckCanCreate(target);
+  }
   // A new, empty file in the target's folder, open for writing. Its name
   // never ends in ".txt", so the result scan cannot mistake it for a
   // participant.
-  virtual Error createTemporary(const ReplaceTarget& target, TemporaryFile* temporary) = 0;
+  Error createTemporary(const ReplaceTarget& target, TemporaryFile* temporary) {
+    endRunOnCtrlC();
+    return doCreateTemporary(target, temporary);
+  }
   // All bytes or an error; a disk that takes fewer is kShortWrite.
-  virtual Error write(Handle file, const char* data, std::size_t size) = 0;
-  virtual Error sync(Handle file) = 0;
-  virtual Error setOwner(Handle file, unsigned owner, unsigned group) = 0;
-  virtual Error setMode(Handle file, unsigned mode) = 0;
+  Error write(Handle file, const char* data, std::size_t size) {
+    endRunOnCtrlC();
+    return doWrite(file, data, size);
+  }
+  Error sync(Handle file) {
+    endRunOnCtrlC();
+    return doSync(file);
+  }
+  Error setOwner(Handle file, unsigned owner, unsigned group) {
+    endRunOnCtrlC();
+    return doSetOwner(file, owner, group);
+  }
+  Error setMode(Handle file, unsigned mode) {
+    endRunOnCtrlC();
+    return doSetMode(file, mode);
+  }
   // Gives an unnamed temporary file its name in the target's folder.
-  virtual Error nameTemporary(TemporaryFile* temporary, const ReplaceTarget& target) = 0;
-  // Renames the closed temporary file over the target. Once it has begun, no
-  // platform call notices a break any more: a run that gets this far ends
-  // with the new page.
-  virtual Error moveOver(const TemporaryFile& temporary, const ReplaceTarget& target) = 0;
+  Error nameTemporary(TemporaryFile* temporary, const ReplaceTarget& target) {
+    endRunOnCtrlC();
+    return doNameTemporary(temporary, target);
+  }
+  // Renames the closed temporary file over the target.
+  Error moveOver(const TemporaryFile& temporary, const ReplaceTarget& target) {
+    endRunOnCtrlC();
+    return doMoveOver(temporary, target);
+  }
   // Flushes the folder, so that the rename survives a crash of the machine.
   // A file system that cannot flush a folder is no failure.
-  virtual Error syncFolder(Handle folder) = 0;
+  Error syncFolder(Handle folder) {
+    endRunOnCtrlC();
+    return doSyncFolder(folder);
+  }
 
   // Cleanup after a stop: these never fail and never notice a break.
   virtual void release(Handle handle) = 0;  // a file, a search or a folder
@@ -112,6 +176,58 @@ class Platform {
   // Standard error, for words to people.
   virtual void writeDiagnostic(std::string_view text) = 0;
 
+  // What breaks have arrived since the process started.
+  virtual Breaks breaks() = 0;
   // A Ctrl-Break was pressed at some point; the run only looks at its end.
-  virtual bool ctrlBreakPressed() = 0;
+  bool ctrlBreakPressed() { return breaks().ctrlBreak; }
+
+ protected:
+  virtual Error doOpenForReading(const char* path, Handle* file) = 0;
+  virtual Error doOpenStandardInput(Handle* file) = 0;
+  virtual Error doRead(Handle file, unsigned char* buffer, std::size_t capacity,
+                       std::size_t* got) = 0;
+  virtual Error doSkipHole(Handle file) = 0;
+  virtual Error doClose(Handle file) = 0;
+  virtual Error doOpenSearch(Handle* search) = 0;
+  virtual Error doNextEntry(Handle search, EntryName* name, bool* found) = 0;
+  virtual Error doFindReplaceTarget(const char* path, ReplaceTarget* target) = 0;
+  virtual Error doCreateTarget(ReplaceTarget* target) = 0;
+  virtual Error doCheckCanCreate(const ReplaceTarget& target) = 0;
+  virtual Error doCreateTemporary(const ReplaceTarget& target, TemporaryFile* temporary) = 0;
+  virtual Error doWrite(Handle file, const char* data, std::size_t size) = 0;
+  virtual Error doSync(Handle file) = 0;
+  virtual Error doSetOwner(Handle file, unsigned owner, unsigned group) = 0;
+  virtual Error doSetMode(Handle file, unsigned mode) = 0;
+  virtual Error doNameTemporary(TemporaryFile* temporary, const ReplaceTarget& target) = 0;
+  virtual Error doMoveOver(const TemporaryFile& temporary, const ReplaceTarget& target) = 0;
+  virtual Error doSyncFolder(Handle folder) = 0;
+
+  // The break rule, once: a Ctrl-C that has arrived ends the run here, by
+  // a KeyboardBreak, unless a replacement has begun its rename.
+  void endRunOnCtrlC() {
+    if (!breaksHeld_ && breaks().ctrlC) throw KeyboardBreak{};
+  }
+
+ private:
+  friend class HeldBreaks;
+  friend class PlatformWrapper;
+
+  bool breaksHeld_ = false;
+};
+
+// While it lives, no call of the platform notices a break: a replacement
+// holds breaks from the start of its rename until it is done, since a run
+// that has begun to put the new file in place ends with it, so that a
+// break's status always means the old file. Once they are let go, a break
+// that arrived meanwhile ends the run at its next call, before a second
+// replacement could begin.
+class HeldBreaks {
+ public:
+  explicit HeldBreaks(Platform& platform) : platform_(platform) { platform_.breaksHeld_ = true; }
+  ~HeldBreaks() { platform_.breaksHeld_ = false; }
+  HeldBreaks(const HeldBreaks&) = delete;
+  HeldBreaks& operator=(const HeldBreaks&) = delete;
+
+ private:
+  Platform& platform_;
 };

@@ -82,8 +82,7 @@ std::unique_ptr<Platform> makeSystemPlatform() { return std::make_unique<PosixPl
 
 // A regular file only, pinned by the walk without being opened, so that no
 // FIFO or device driver is ever asked to open.
-Error PosixPlatform::openForReading(const char* path, Handle* file) {
-  endRunOnCtrlC();
+Error PosixPlatform::doOpenForReading(const char* path, Handle* file) {
   Walked walked;
   if (Error error = walkPath(path, IfMissing::kFail, &walked); failed(error)) return error;
   int fd = -1;
@@ -98,17 +97,15 @@ Error PosixPlatform::openForReading(const char* path, Handle* file) {
   return error;
 }
 
-Error PosixPlatform::openStandardInput(Handle* file) {
-  endRunOnCtrlC();
+Error PosixPlatform::doOpenStandardInput(Handle* file) {
   int fd = ::fcntl(STDIN_FILENO, F_DUPFD_CLOEXEC, 0);
   if (fd < 0) return lastError();
   *file = fd;
   return kSuccess;
 }
 
-Error PosixPlatform::read(Handle file, unsigned char* buffer, std::size_t capacity,
-                          std::size_t* got) {
-  endRunOnCtrlC();
+Error PosixPlatform::doRead(Handle file, unsigned char* buffer, std::size_t capacity,
+                            std::size_t* got) {
   ssize_t count;
   do {
     count = ::read(static_cast<int>(file), buffer, capacity);
@@ -118,8 +115,7 @@ Error PosixPlatform::read(Handle file, unsigned char* buffer, std::size_t capaci
   return kSuccess;
 }
 
-Error PosixPlatform::skipHole(Handle file) {
-  endRunOnCtrlC();
+Error PosixPlatform::doSkipHole(Handle file) {
   int fd = static_cast<int>(file);
   off_t here = ::lseek(fd, 0, SEEK_CUR);
   if (here < 0) return lastError();
@@ -130,17 +126,13 @@ Error PosixPlatform::skipHole(Handle file) {
   return errno == EINVAL ? kSuccess : lastError();
 }
 
-Error PosixPlatform::close(Handle file) {
-  // Released before a break is noticed, so that no descriptor outlives its
-  // owner, which gave it up when it asked for the close. Linux releases the
-  // descriptor even when close reports EINTR, so that is no failure.
-  Error error = ::close(static_cast<int>(file)) != 0 && errno != EINTR ? lastError() : kSuccess;
-  endRunOnCtrlC();
-  return error;
+// Linux releases the descriptor even when close reports a failure, and
+// EINTR is none at all.
+Error PosixPlatform::doClose(Handle file) {
+  return ::close(static_cast<int>(file)) != 0 && errno != EINTR ? lastError() : kSuccess;
 }
 
-Error PosixPlatform::openSearch(Handle* search) {
-  endRunOnCtrlC();
+Error PosixPlatform::doOpenSearch(Handle* search) {
   int fd = ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return inPart(lastError(), kTheWorkingDirectory);
   entriesLength_ = 0;
@@ -149,8 +141,7 @@ Error PosixPlatform::openSearch(Handle* search) {
   return kSuccess;
 }
 
-Error PosixPlatform::nextEntry(Handle search, EntryName* name, bool* found) {
-  endRunOnCtrlC();
+Error PosixPlatform::doNextEntry(Handle search, EntryName* name, bool* found) {
   for (;;) {
     if (entriesPosition_ == entriesLength_) {
       // Read directly rather than through readdir, which takes a failing
@@ -183,7 +174,6 @@ void PosixPlatform::writeDiagnostic(std::string_view text) {
   writeAll(STDERR_FILENO, text.data(), text.size());
 }
 
-Error PosixPlatform::write(Handle file, const char* data, std::size_t size) {
-  endRunOnCtrlC();
+Error PosixPlatform::doWrite(Handle file, const char* data, std::size_t size) {
   return writeAll(static_cast<int>(file), data, size);
 }

@@ -8,38 +8,32 @@
 // the replacement's files (posix_replace.cpp) and breaks (posix_signals.cpp).
 class PosixPlatform : public Platform {
  public:
-  Error openForReading(const char* path, Handle* file) override;
-  Error openStandardInput(Handle* file) override;
-  Error read(Handle file, unsigned char* buffer, std::size_t capacity, std::size_t* got) override;
-  Error skipHole(Handle file) override;
-  Error close(Handle file) override;
-  Error openSearch(Handle* search) override;
-  Error nextEntry(Handle search, EntryName* name, bool* found) override;
-  Error findReplaceTarget(const char* path, ReplaceTarget* target) override;
-  Error checkCanCreate(const ReplaceTarget& target) override;
-  Error createTarget(ReplaceTarget* target) override;
-  Error createTemporary(const ReplaceTarget& target, TemporaryFile* temporary) override;
-  Error write(Handle file, const char* data, std::size_t size) override;
-  Error sync(Handle file) override;
-  Error setOwner(Handle file, unsigned owner, unsigned group) override;
-  Error setMode(Handle file, unsigned mode) override;
-  Error nameTemporary(TemporaryFile* temporary, const ReplaceTarget& target) override;
-  Error moveOver(const TemporaryFile& temporary, const ReplaceTarget& target) override;
-  Error syncFolder(Handle folder) override;
   void release(Handle handle) override;
   void removeTemporary(const TemporaryFile& temporary, const ReplaceTarget& target) override;
   void writeConsole(std::string_view text) override;
   void writeDiagnostic(std::string_view text) override;
-  bool ctrlBreakPressed() override;
+  Breaks breaks() override;
 
  private:
-  // The old system noticed Ctrl-C during its own calls; so do we, at the
-  // start of each (at the end of a close, which releases first), until the
-  // page's rename has begun: from then on a break changes nothing, so that
-  // status 255 always means the old page.
-  void endRunOnCtrlC() const;
+  Error doOpenForReading(const char* path, Handle* file) override;
+  Error doOpenStandardInput(Handle* file) override;
+  Error doRead(Handle file, unsigned char* buffer, std::size_t capacity, std::size_t* got) override;
+  Error doSkipHole(Handle file) override;
+  Error doClose(Handle file) override;
+  Error doOpenSearch(Handle* search) override;
+  Error doNextEntry(Handle search, EntryName* name, bool* found) override;
+  Error doFindReplaceTarget(const char* path, ReplaceTarget* target) override;
+  Error doCheckCanCreate(const ReplaceTarget& target) override;
+  Error doCreateTarget(ReplaceTarget* target) override;
+  Error doCreateTemporary(const ReplaceTarget& target, TemporaryFile* temporary) override;
+  Error doWrite(Handle file, const char* data, std::size_t size) override;
+  Error doSync(Handle file) override;
+  Error doSetOwner(Handle file, unsigned owner, unsigned group) override;
+  Error doSetMode(Handle file, unsigned mode) override;
+  Error doNameTemporary(TemporaryFile* temporary, const ReplaceTarget& target) override;
+  Error doMoveOver(const TemporaryFile& temporary, const ReplaceTarget& target) override;
+  Error doSyncFolder(Handle folder) override;
 
-  bool renameBegun_ = false;
   // The directory records of the open search that nextEntry has not handed out yet.
   alignas(8) unsigned char entries_[8192];
   std::size_t entriesLength_ = 0;

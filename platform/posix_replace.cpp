@@ -69,8 +69,7 @@ constexpr int kCreateFlags = O_WRONLY | O_CREAT | O_EXCL | O_NOCTTY | O_CLOEXEC;
 
 }  // namespace
 
-Error PosixPlatform::findReplaceTarget(const char* path, ReplaceTarget* target) {
-  endRunOnCtrlC();
+Error PosixPlatform::doFindReplaceTarget(const char* path, ReplaceTarget* target) {
   Walked walked;
   if (Error error = walkPath(path, IfMissing::kAllow, &walked); failed(error)) return error;
   target->exists = false;
@@ -89,16 +88,14 @@ Error PosixPlatform::findReplaceTarget(const char* path, ReplaceTarget* target) 
   return error;
 }
 
-Error PosixPlatform::checkCanCreate(const ReplaceTarget& target) {
-  endRunOnCtrlC();
+Error PosixPlatform::doCheckCanCreate(const ReplaceTarget& target) {
   int folder = static_cast<int>(target.folder);
   if (::faccessat(folder, "", W_OK | X_OK, AT_EMPTY_PATH | AT_EACCESS) != 0)
     return inPart(lastError(), target.folderPart);
   return kSuccess;
 }
 
-Error PosixPlatform::createTarget(ReplaceTarget* target) {
-  endRunOnCtrlC();
+Error PosixPlatform::doCreateTarget(ReplaceTarget* target) {
   int fd = ::openat(static_cast<int>(target->folder), target->name.bytes, kCreateFlags, 0666);
   if (fd < 0) return lastError();
   struct stat status;
@@ -108,8 +105,7 @@ Error PosixPlatform::createTarget(ReplaceTarget* target) {
   return error;
 }
 
-Error PosixPlatform::createTemporary(const ReplaceTarget& target, TemporaryFile* temporary) {
-  endRunOnCtrlC();
+Error PosixPlatform::doCreateTemporary(const ReplaceTarget& target, TemporaryFile* temporary) {
   int folder = static_cast<int>(target.folder);
   if (canNameUnnamedFiles()) {
     int fd = ::openat(folder, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
@@ -129,23 +125,19 @@ Error PosixPlatform::createTemporary(const ReplaceTarget& target, TemporaryFile*
   });
 }
 
-Error PosixPlatform::sync(Handle file) {
-  endRunOnCtrlC();
+Error PosixPlatform::doSync(Handle file) {
   return ::fsync(static_cast<int>(file)) == 0 ? kSuccess : lastError();
 }
 
-Error PosixPlatform::setOwner(Handle file, unsigned owner, unsigned group) {
-  endRunOnCtrlC();
+Error PosixPlatform::doSetOwner(Handle file, unsigned owner, unsigned group) {
   return ::fchown(static_cast<int>(file), owner, group) == 0 ? kSuccess : lastError();
 }
 
-Error PosixPlatform::setMode(Handle file, unsigned mode) {
-  endRunOnCtrlC();
+Error PosixPlatform::doSetMode(Handle file, unsigned mode) {
   return ::fchmod(static_cast<int>(file), mode) == 0 ? kSuccess : lastError();
 }
 
-Error PosixPlatform::nameTemporary(TemporaryFile* temporary, const ReplaceTarget& target) {
-  endRunOnCtrlC();
+Error PosixPlatform::doNameTemporary(TemporaryFile* temporary, const ReplaceTarget& target) {
   if (temporary->name.length > 0) return kSuccess;
   char proc[32];
   procPath(static_cast<int>(temporary->file), proc);
@@ -158,18 +150,13 @@ Error PosixPlatform::nameTemporary(TemporaryFile* temporary, const ReplaceTarget
   return error;
 }
 
-Error PosixPlatform::moveOver(const TemporaryFile& temporary, const ReplaceTarget& target) {
-  endRunOnCtrlC();
-  renameBegun_ = true;
+Error PosixPlatform::doMoveOver(const TemporaryFile& temporary, const ReplaceTarget& target) {
   int folder = static_cast<int>(target.folder);
-  if (::renameat(folder, temporary.name.bytes, folder, target.name.bytes) != 0) {
-    renameBegun_ = false;  // the old page is still there, and a break still means it
-    return lastError();
-  }
+  if (::renameat(folder, temporary.name.bytes, folder, target.name.bytes) != 0) return lastError();
   return kSuccess;
 }
 
-Error PosixPlatform::syncFolder(Handle folder) {
+Error PosixPlatform::doSyncFolder(Handle folder) {
   if (::fsync(static_cast<int>(folder)) == 0 || errno == EINVAL) return kSuccess;
   return lastError();
 }

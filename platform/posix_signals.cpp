@@ -66,8 +66,4 @@ void installBreakHandlers() {
   sigprocmask(SIG_UNBLOCK, &handled, nullptr);
 }
 
-void PosixPlatform::endRunOnCtrlC() const {
-  if (ctrlCPending && !renameBegun_) throw KeyboardBreak{};
-}
-
-bool PosixPlatform::ctrlBreakPressed() { return ctrlBreakPending != 0; }
+Breaks PosixPlatform::breaks() { return {ctrlCPending != 0, ctrlBreakPending != 0}; }

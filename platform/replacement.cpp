@@ -51,6 +51,9 @@ Error finishReplacement(Replacement& replacement, const char* data, std::size_t 
   replacement.state = Replacement::kClosed;  // closed even when the close fails
   step = Replacement::kClosing;
   if (Error error = platform.close(file); failed(error)) return error;
+  // From the rename on, a break changes nothing; let go when this
+  // replacement is done, so that one before the next still ends the run.
+  HeldBreaks held(platform);
   step = Replacement::kRenaming;
   if (Error error = platform.moveOver(replacement.temporary, target); failed(error)) return error;
   replacement.state = Replacement::kRenamed;

@@ -26,6 +26,10 @@
 //            A failing flush of the folder is reported from here, with the
 //            new content already in place.
 //
+// From the start of the rename until finish returns, no platform call
+// notices a break (HeldBreaks): a break then leaves the new content, and
+// is noticed at the next call after it, as by a second replacement.
+//
 // Abandoning releases whatever the state holds and removes a named temporary
 // file, so the target keeps its old content (or stays absent) on every way
 // out before the rename.

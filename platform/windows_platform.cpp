@@ -133,17 +133,12 @@ Platform& systemPlatform() {
 
 std::unique_ptr<Platform> makeSystemPlatform() { return std::make_unique<WindowsPlatform>(); }
 
-void WindowsPlatform::endRunOnCtrlC() const {
-  if (ctrlCPending && !renameBegun_) throw KeyboardBreak{};
-}
-
-bool WindowsPlatform::ctrlBreakPressed() { return ctrlBreakPending; }
+Breaks WindowsPlatform::breaks() { return {ctrlCPending, ctrlBreakPending}; }
 
 // A plain file only: its attributes are looked at first, and its type once
 // it is open, before any byte is read, so that no folder, link or device is
 // read.
-Error WindowsPlatform::openForReading(const char* path, Handle* file) {
-  endRunOnCtrlC();
+Error WindowsPlatform::doOpenForReading(const char* path, Handle* file) {
   Error error = kSuccess;
   const wchar_t* wide = widePath(path, &error);
   if (wide == nullptr) return error;
@@ -163,8 +158,7 @@ Error WindowsPlatform::openForReading(const char* path, Handle* file) {
   return kSuccess;
 }
 
-Error WindowsPlatform::openStandardInput(Handle* file) {
-  endRunOnCtrlC();
+Error WindowsPlatform::doOpenStandardInput(Handle* file) {
   HANDLE copy;
   if (!DuplicateHandle(GetCurrentProcess(), GetStdHandle(STD_INPUT_HANDLE), GetCurrentProcess(),
                        &copy, 0, FALSE, DUPLICATE_SAME_ACCESS))
@@ -173,9 +167,8 @@ Error WindowsPlatform::openStandardInput(Handle* file) {
   return kSuccess;
 }
 
-Error WindowsPlatform::read(Handle file, unsigned char* buffer, std::size_t capacity,
-                            std::size_t* got) {
-  endRunOnCtrlC();
+Error WindowsPlatform::doRead(Handle file, unsigned char* buffer, std::size_t capacity,
+                              std::size_t* got) {
   DWORD count = 0;
   DWORD asked = capacity > 0x40000000 ? 0x40000000 : static_cast<DWORD>(capacity);
   if (!ReadFile(handleOf(file), buffer, asked, &count, nullptr)) {
@@ -188,23 +181,16 @@ Error WindowsPlatform::read(Handle file, unsigned char* buffer, std::size_t capa
 }
 
 // Sparse files are rare on Windows, and read as zeros where they are.
-Error WindowsPlatform::skipHole(Handle) {
-  endRunOnCtrlC();
-  return kSuccess;
-}
+Error WindowsPlatform::doSkipHole(Handle) { return kSuccess; }
 
-Error WindowsPlatform::close(Handle file) {
-  // Released before a break is noticed, as on Linux.
-  Error error = CloseHandle(handleOf(file)) ? kSuccess : lastError();
-  endRunOnCtrlC();
-  return error;
+Error WindowsPlatform::doClose(Handle file) {
+  return CloseHandle(handleOf(file)) ? kSuccess : lastError();
 }
 
 // Every entry, whatever its letter case or kind, by its long name: the scan
 // filters by its own rule, so that an 8.3 short name (DAVE~I1S.TXT for
 // dave.txtx) never makes a participant.
-Error WindowsPlatform::openSearch(Handle* search) {
-  endRunOnCtrlC();
+Error WindowsPlatform::doOpenSearch(Handle* search) {
   search_ = FindFirstFileExW(L"*", FindExInfoBasic, &found_, FindExSearchNameMatch, nullptr,
                              FIND_FIRST_EX_LARGE_FETCH);
   foundWaiting_ = search_ != INVALID_HANDLE_VALUE;
@@ -214,8 +200,7 @@ Error WindowsPlatform::openSearch(Handle* search) {
   return kSuccess;
 }
 
-Error WindowsPlatform::nextEntry(Handle, EntryName* name, bool* found) {
-  endRunOnCtrlC();
+Error WindowsPlatform::doNextEntry(Handle, EntryName* name, bool* found) {
   for (;;) {
     if (!foundWaiting_) {
       if (search_ == INVALID_HANDLE_VALUE || !FindNextFileW(search_, &found_)) {

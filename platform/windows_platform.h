@@ -16,38 +16,35 @@
 // windows_platform.cpp, the replacement's files in windows_replace.cpp.
 class WindowsPlatform : public Platform {
  public:
-  Error openForReading(const char* path, Handle* file) override;
-  Error openStandardInput(Handle* file) override;
-  Error read(Handle file, unsigned char* buffer, std::size_t capacity, std::size_t* got) override;
-  Error skipHole(Handle file) override;
-  Error close(Handle file) override;
-  Error openSearch(Handle* search) override;
-  Error nextEntry(Handle search, EntryName* name, bool* found) override;
-  Error findReplaceTarget(const char* path, ReplaceTarget* target) override;
-  Error checkCanCreate(const ReplaceTarget& target) override;
-  Error createTarget(ReplaceTarget* target) override;
-  Error createTemporary(const ReplaceTarget& target, TemporaryFile* temporary) override;
-  Error write(Handle file, const char* data, std::size_t size) override;
-  Error sync(Handle file) override;
-  Error setOwner(Handle file, unsigned owner, unsigned group) override;
-  Error setMode(Handle file, unsigned mode) override;
-  Error nameTemporary(TemporaryFile* temporary, const ReplaceTarget& target) override;
-  Error moveOver(const TemporaryFile& temporary, const ReplaceTarget& target) override;
-  Error syncFolder(Handle folder) override;
   void release(Handle handle) override;
   void removeTemporary(const TemporaryFile& temporary, const ReplaceTarget& target) override;
   void writeConsole(std::string_view text) override;
   void writeDiagnostic(std::string_view text) override;
-  bool ctrlBreakPressed() override;
+  Breaks breaks() override;
 
  private:
-  // As on Linux: a Ctrl-C is noticed at the start of each call (at the end
-  // of a close), until the page's rename has begun.
-  void endRunOnCtrlC() const;
+  Error doOpenForReading(const char* path, Handle* file) override;
+  Error doOpenStandardInput(Handle* file) override;
+  Error doRead(Handle file, unsigned char* buffer, std::size_t capacity, std::size_t* got) override;
+  Error doSkipHole(Handle file) override;
+  Error doClose(Handle file) override;
+  Error doOpenSearch(Handle* search) override;
+  Error doNextEntry(Handle search, EntryName* name, bool* found) override;
+  Error doFindReplaceTarget(const char* path, ReplaceTarget* target) override;
+  Error doCheckCanCreate(const ReplaceTarget& target) override;
+  Error doCreateTarget(ReplaceTarget* target) override;
+  Error doCreateTemporary(const ReplaceTarget& target, TemporaryFile* temporary) override;
+  Error doWrite(Handle file, const char* data, std::size_t size) override;
+  Error doSync(Handle file) override;
+  Error doSetOwner(Handle file, unsigned owner, unsigned group) override;
+  Error doSetMode(Handle file, unsigned mode) override;
+  Error doNameTemporary(TemporaryFile* temporary, const ReplaceTarget& target) override;
+  Error doMoveOver(const TemporaryFile& temporary, const ReplaceTarget& target) override;
+  Error doSyncFolder(Handle folder) override;
+
   // The full path of name in the target's folder, into out.
   bool inFolder(std::string_view name, wchar_t* out) const;
 
-  bool renameBegun_ = false;
   HANDLE search_ = INVALID_HANDLE_VALUE;
   WIN32_FIND_DATAW found_;
   bool foundWaiting_ = false;  // found_ holds an entry nextEntry has not handed out

@@ -64,8 +64,7 @@ bool WindowsPlatform::inFolder(std::string_view name, wchar_t* out) const {
   return toWide(name, out + length, kWidePathCapacity - length);
 }
 
-Error WindowsPlatform::findReplaceTarget(const char* path, ReplaceTarget* target) {
-  endRunOnCtrlC();
+Error WindowsPlatform::doFindReplaceTarget(const char* path, ReplaceTarget* target) {
   static wchar_t wide[kWidePathCapacity];
   static wchar_t full[kWidePathCapacity];
   if (!toWide(path, wide, kWidePathCapacity)) return systemError(ERROR_INVALID_NAME);
@@ -99,13 +98,9 @@ Error WindowsPlatform::findReplaceTarget(const char* path, ReplaceTarget* target
 
 // Windows says whether a file may be created in a folder only when one is:
 // the temporary file's creation answers it.
-Error WindowsPlatform::checkCanCreate(const ReplaceTarget&) {
-  endRunOnCtrlC();
-  return kSuccess;
-}
+Error WindowsPlatform::doCheckCanCreate(const ReplaceTarget&) { return kSuccess; }
 
-Error WindowsPlatform::createTarget(ReplaceTarget* target) {
-  endRunOnCtrlC();
+Error WindowsPlatform::doCreateTarget(ReplaceTarget* target) {
   static wchar_t full[kWidePathCapacity];
   if (!inFolder(nameOf(target->name), full)) return systemError(ERROR_INVALID_NAME);
   HANDLE file = CreateFileW(full, GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_NEW,
@@ -116,8 +111,7 @@ Error WindowsPlatform::createTarget(ReplaceTarget* target) {
   return kSuccess;
 }
 
-Error WindowsPlatform::createTemporary(const ReplaceTarget& target, TemporaryFile* temporary) {
-  endRunOnCtrlC();
+Error WindowsPlatform::doCreateTemporary(const ReplaceTarget& target, TemporaryFile* temporary) {
   static wchar_t full[kWidePathCapacity];
   constexpr unsigned kMostAttempts = 100;
   for (unsigned attempt = 0;; ++attempt) {
@@ -134,49 +128,35 @@ Error WindowsPlatform::createTemporary(const ReplaceTarget& target, TemporaryFil
   }
 }
 
-Error WindowsPlatform::write(Handle file, const char* data, std::size_t size) {
-  endRunOnCtrlC();
+Error WindowsPlatform::doWrite(Handle file, const char* data, std::size_t size) {
   return writeAll(handleOf(file), data, size);
 }
 
-Error WindowsPlatform::sync(Handle file) {
-  endRunOnCtrlC();
+Error WindowsPlatform::doSync(Handle file) {
   return FlushFileBuffers(handleOf(file)) ? kSuccess : lastError();
 }
 
 // ReplaceFileW gives the new page the old one's security descriptor, and a
 // new page takes its folder's; there are no owner and mode bits to copy.
-Error WindowsPlatform::setOwner(Handle, unsigned, unsigned) {
-  endRunOnCtrlC();
-  return kSuccess;
-}
+Error WindowsPlatform::doSetOwner(Handle, unsigned, unsigned) { return kSuccess; }
 
-Error WindowsPlatform::setMode(Handle, unsigned) {
-  endRunOnCtrlC();
-  return kSuccess;
-}
+Error WindowsPlatform::doSetMode(Handle, unsigned) { return kSuccess; }
 
 // The temporary file was named when it was made: Windows has no unnamed files.
-Error WindowsPlatform::nameTemporary(TemporaryFile*, const ReplaceTarget&) {
-  endRunOnCtrlC();
-  return kSuccess;
-}
+Error WindowsPlatform::doNameTemporary(TemporaryFile*, const ReplaceTarget&) { return kSuccess; }
 
 // ReplaceFileW is given a backup name of ours: without one, a failure after
 // the old file was moved aside can leave no file at the target's name (and
 // Wine leaves an rf*.tmp of its own). With one, the old file is at the
 // backup name whenever it is not at its own, and is put back.
-Error WindowsPlatform::moveOver(const TemporaryFile& temporary, const ReplaceTarget& target) {
-  endRunOnCtrlC();
+Error WindowsPlatform::doMoveOver(const TemporaryFile& temporary, const ReplaceTarget& target) {
   static wchar_t from[kWidePathCapacity];
   static wchar_t to[kWidePathCapacity];
   static wchar_t backup[kWidePathCapacity];
   if (!inFolder(nameOf(temporary.name), from) || !inFolder(nameOf(target.name), to))
     return systemError(ERROR_FILENAME_EXCED_RANGE);
-  renameBegun_ = true;
   if (!target.exists) {
     if (MoveFileExW(from, to, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) return kSuccess;
-    renameBegun_ = false;
     return lastError();
   }
   EntryName backupName;
@@ -187,14 +167,13 @@ Error WindowsPlatform::moveOver(const TemporaryFile& temporary, const ReplaceTar
     return kSuccess;
   }
   Error error = lastError();
-  renameBegun_ = false;  // the old page is still there, and a break still means it
   if (GetFileAttributesW(to) == INVALID_FILE_ATTRIBUTES) MoveFileExW(backup, to, 0);
   if (GetFileAttributesW(to) != INVALID_FILE_ATTRIBUTES) DeleteFileW(backup);
   return error;
 }
 
 // NTFS keeps a folder's entries in its journal; a folder cannot be flushed.
-Error WindowsPlatform::syncFolder(Handle) { return kSuccess; }
+Error WindowsPlatform::doSyncFolder(Handle) { return kSuccess; }
 
 void WindowsPlatform::removeTemporary(const TemporaryFile& temporary, const ReplaceTarget&) {
   static wchar_t full[kWidePathCapacity];

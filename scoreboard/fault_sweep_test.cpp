@@ -198,15 +198,17 @@ TEST_P(FaultSweepTest, EveryFailingCallLeavesTheNewPageOrExactlyTheOldOne) {
 
 TEST_P(FaultSweepTest, CtrlCAtEveryCallLeavesTheOldPage) {
   int swept = sweepCalls(kMostCalls, [this](int k) {
-    return runWith({Call::kAny, k, Fault::kCtrlC, 0},
-                   [](int status, FaultyPlatform& faulty, World& world) {
-                     // Once the rename has begun, a Ctrl-C changes nothing: 255 always means the
-                     // old page.
-                     bool afterRename = *faulty.faultHit == Call::kSyncFolder;
-                     EXPECT_EQ(status, afterRename ? 0 : 255);
-                     EXPECT_EQ(faulty.console, "");
-                     EXPECT_EQ(world.page(), afterRename ? kCompletePage : kOldPage);
-                   });
+    return runWith(
+        {Call::kAny, k, Fault::kCtrlC, 0}, [](int status, FaultyPlatform& faulty, World& world) {
+          // Once the rename has begun, a Ctrl-C changes nothing: 255 always means the
+          // old page. One that arrives as the rename is made is the kernel sweep's
+          // signal at the rename.
+          bool afterRename =
+              *faulty.faultHit == Call::kMoveOver || *faulty.faultHit == Call::kSyncFolder;
+          EXPECT_EQ(status, afterRename ? 0 : 255);
+          EXPECT_EQ(faulty.console, "");
+          EXPECT_EQ(world.page(), afterRename ? kCompletePage : kOldPage);
+        });
   });
   EXPECT_GT(swept, 20) << "the sweep stopped early";
 }

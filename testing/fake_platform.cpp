@@ -72,6 +72,12 @@ Handle FakePlatform::addHandle(const std::string& name) {
   FakeHandle open;
   open.name = name;
   open.open = true;
+  auto free =
+      std::find_if(handles_.begin(), handles_.end(), [](const FakeHandle& h) { return !h.open; });
+  if (free != handles_.end()) {
+    *free = open;
+    return static_cast<Handle>(free - handles_.begin());
+  }
   handles_.push_back(open);
   return static_cast<Handle>(handles_.size() - 1);
 }
@@ -80,7 +86,7 @@ void FakePlatform::remove(const std::string& name) {
   std::erase_if(files, [&](const auto& entry) { return entry.first == name; });
 }
 
-Error FakePlatform::openForReading(const char* path, Handle* file) {
+Error FakePlatform::doOpenForReading(const char* path, Handle* file) {
   FakeFile* found = find(path);
   if (found == nullptr) return systemError(systemCode(ENOENT));
   if (found->kind != FakeFile::kRegular) return refusalOf(*found);
@@ -89,7 +95,7 @@ Error FakePlatform::openForReading(const char* path, Handle* file) {
   return kSuccess;
 }
 
-Error FakePlatform::openStandardInput(Handle* file) {
+Error FakePlatform::doOpenStandardInput(Handle* file) {
   constexpr char kName[] = "/standard input";
   if (find(kName) == nullptr) addFile(kName, "");
   find(kName)->content = standardInput;
@@ -97,8 +103,8 @@ Error FakePlatform::openStandardInput(Handle* file) {
   return kSuccess;
 }
 
-Error FakePlatform::read(Handle file, unsigned char* buffer, std::size_t capacity,
-                         std::size_t* got) {
+Error FakePlatform::doRead(Handle file, unsigned char* buffer, std::size_t capacity,
+                           std::size_t* got) {
   FakeHandle* open = handle(file);
   if (open == nullptr) return systemError(systemCode(EBADF));
   const std::string& content = find(open->name)->content;
@@ -109,30 +115,30 @@ Error FakePlatform::read(Handle file, unsigned char* buffer, std::size_t capacit
   return kSuccess;
 }
 
-Error FakePlatform::skipHole(Handle file) {
+Error FakePlatform::doSkipHole(Handle file) {
   return handle(file) == nullptr ? systemError(systemCode(EBADF)) : kSuccess;
 }
 
-Error FakePlatform::close(Handle file) {
+Error FakePlatform::doClose(Handle file) {
   bool wasOpen = handle(file) != nullptr;
   release(file);  // Linux releases the descriptor even when the close fails
   return wasOpen ? kSuccess : systemError(systemCode(EBADF));
 }
 
-Error FakePlatform::openSearch(Handle* search) {
+Error FakePlatform::doOpenSearch(Handle* search) {
   searchNames_ = workingDirectoryNames();
   searchPosition_ = 0;
   *search = addHandle(".");
   return kSuccess;
 }
 
-Error FakePlatform::nextEntry(Handle, EntryName* name, bool* found) {
+Error FakePlatform::doNextEntry(Handle, EntryName* name, bool* found) {
   *found = searchPosition_ < searchNames_.size();
   if (*found) setName(searchNames_[searchPosition_++], name);
   return kSuccess;
 }
 
-Error FakePlatform::findReplaceTarget(const char* path, ReplaceTarget* target) {
+Error FakePlatform::doFindReplaceTarget(const char* path, ReplaceTarget* target) {
   FakeFile* file = find(path);
   if (file != nullptr && file->kind != FakeFile::kRegular) return refusalOf(*file);
   if (file != nullptr && (file->mode & 0222) == 0) return refused(kNoWriteBit);
@@ -146,11 +152,11 @@ Error FakePlatform::findReplaceTarget(const char* path, ReplaceTarget* target) {
   return kSuccess;
 }
 
-Error FakePlatform::checkCanCreate(const ReplaceTarget&) {
+Error FakePlatform::doCheckCanCreate(const ReplaceTarget&) {
   return folderWritable ? kSuccess : inPart(systemError(systemCode(EACCES)), kTheWorkingDirectory);
 }
 
-Error FakePlatform::createTarget(ReplaceTarget* target) {
+Error FakePlatform::doCreateTarget(ReplaceTarget* target) {
   if (!folderWritable) return systemError(systemCode(EACCES));
   addFile(target->name.bytes, "", 0644);
   target->exists = true;
@@ -171,7 +177,7 @@ std::string FakePlatform::nextTemporaryName() {
   return std::string(".scoreboard-").append(std::to_string(++temporaryCount_)).append(".tmp");
 }
 
-Error FakePlatform::createTemporary(const ReplaceTarget&, TemporaryFile* temporary) {
+Error FakePlatform::doCreateTemporary(const ReplaceTarget&, TemporaryFile* temporary) {
   if (!folderWritable) return systemError(systemCode(EACCES));
   if (namedTemporaries) {
     std::string name = nextTemporaryName();
@@ -181,13 +187,14 @@ Error FakePlatform::createTemporary(const ReplaceTarget&, TemporaryFile* tempora
     return kSuccess;
   }
   temporary->file = addHandle("");
-  handles_.back().name = unnamedFile(temporary->file);
-  addFile(handles_.back().name, "", 0644);
+  FakeHandle& open = handles_[static_cast<std::size_t>(temporary->file)];
+  open.name = unnamedFile(temporary->file);
+  addFile(open.name, "", 0644);
   setName("", &temporary->name);
   return kSuccess;
 }
 
-Error FakePlatform::nameTemporary(TemporaryFile* temporary, const ReplaceTarget&) {
+Error FakePlatform::doNameTemporary(TemporaryFile* temporary, const ReplaceTarget&) {
   FakeHandle* open = handle(temporary->file);
   if (temporary->name.length > 0) return kSuccess;
   if (open == nullptr) return systemError(systemCode(EBADF));
@@ -200,33 +207,33 @@ Error FakePlatform::nameTemporary(TemporaryFile* temporary, const ReplaceTarget&
   return kSuccess;
 }
 
-Error FakePlatform::write(Handle file, const char* data, std::size_t size) {
+Error FakePlatform::doWrite(Handle file, const char* data, std::size_t size) {
   FakeHandle* open = handle(file);
   if (open == nullptr) return systemError(systemCode(EBADF));
   find(open->name)->content.append(data, size);
   return kSuccess;
 }
 
-Error FakePlatform::sync(Handle file) {
+Error FakePlatform::doSync(Handle file) {
   FakeHandle* open = handle(file);
   return open == nullptr ? systemError(systemCode(EBADF)) : kSuccess;
 }
 
-Error FakePlatform::setOwner(Handle file, unsigned owner, unsigned) {
+Error FakePlatform::doSetOwner(Handle file, unsigned owner, unsigned) {
   FakeHandle* open = handle(file);
   if (open == nullptr) return systemError(systemCode(EBADF));
   find(open->name)->owner = owner;
   return kSuccess;
 }
 
-Error FakePlatform::setMode(Handle file, unsigned mode) {
+Error FakePlatform::doSetMode(Handle file, unsigned mode) {
   FakeHandle* open = handle(file);
   if (open == nullptr) return systemError(systemCode(EBADF));
   find(open->name)->mode = mode;
   return kSuccess;
 }
 
-Error FakePlatform::moveOver(const TemporaryFile& temporary, const ReplaceTarget& target) {
+Error FakePlatform::doMoveOver(const TemporaryFile& temporary, const ReplaceTarget& target) {
   FakeFile* from = find(temporary.name.bytes);
   if (from == nullptr) return systemError(systemCode(ENOENT));
   FakeFile moved = *from;
@@ -236,7 +243,7 @@ Error FakePlatform::moveOver(const TemporaryFile& temporary, const ReplaceTarget
   return kSuccess;
 }
 
-Error FakePlatform::syncFolder(Handle folder) {
+Error FakePlatform::doSyncFolder(Handle folder) {
   return handle(folder) == nullptr ? systemError(systemCode(EBADF)) : kSuccess;
 }
 
@@ -255,4 +262,4 @@ void FakePlatform::writeConsole(std::string_view text) { console.append(text); }
 
 void FakePlatform::writeDiagnostic(std::string_view text) { diagnostics.append(text); }
 
-bool FakePlatform::ctrlBreakPressed() { return ctrlBreak; }
+Breaks FakePlatform::breaks() { return {ctrlC, ctrlBreak}; }

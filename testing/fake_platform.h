@@ -21,7 +21,8 @@ struct FakeFile {
 // It has no symbolic links; a file created in it gets 0644, as under the
 // usual umask, and the owner 0; a temporary file has no name until it is
 // given one, as the kernel's unnamed files, unless namedTemporaries is set.
-// Like the real platform, a close releases its handle before anything else.
+// Like the real platform, a close releases its handle before anything else,
+// and a new handle takes the lowest number free, as a descriptor does.
 class FakePlatform : public Platform {
  public:
   // In directory-read order. Working-directory files by bare name, the parent's
@@ -33,6 +34,8 @@ class FakePlatform : public Platform {
   std::string standardInput;                             // read as the file "/standard input"
   std::string console;
   std::string diagnostics;
+  // The breaks that have arrived, as a system's handlers would note them.
+  bool ctrlC = false;
   bool ctrlBreak = false;
 
   void addFile(const std::string& name, const std::string& content, unsigned mode = 0644);
@@ -41,31 +44,32 @@ class FakePlatform : public Platform {
   std::vector<std::string> workingDirectoryNames() const;
   int openHandles() const;
 
-  Error openForReading(const char* path, Handle* file) override;
-  Error openStandardInput(Handle* file) override;
-  Error read(Handle file, unsigned char* buffer, std::size_t capacity, std::size_t* got) override;
-  Error skipHole(Handle file) override;
-  Error close(Handle file) override;
-  Error openSearch(Handle* search) override;
-  Error nextEntry(Handle search, EntryName* name, bool* found) override;
-  Error findReplaceTarget(const char* path, ReplaceTarget* target) override;
-  Error checkCanCreate(const ReplaceTarget& target) override;
-  Error createTarget(ReplaceTarget* target) override;
-  Error createTemporary(const ReplaceTarget& target, TemporaryFile* temporary) override;
-  Error write(Handle file, const char* data, std::size_t size) override;
-  Error sync(Handle file) override;
-  Error setOwner(Handle file, unsigned owner, unsigned group) override;
-  Error setMode(Handle file, unsigned mode) override;
-  Error nameTemporary(TemporaryFile* temporary, const ReplaceTarget& target) override;
-  Error moveOver(const TemporaryFile& temporary, const ReplaceTarget& target) override;
-  Error syncFolder(Handle folder) override;
   void release(Handle handle) override;
   void removeTemporary(const TemporaryFile& temporary, const ReplaceTarget& target) override;
   void writeConsole(std::string_view text) override;
   void writeDiagnostic(std::string_view text) override;
-  bool ctrlBreakPressed() override;
+  Breaks breaks() override;
 
  private:
+  Error doOpenForReading(const char* path, Handle* file) override;
+  Error doOpenStandardInput(Handle* file) override;
+  Error doRead(Handle file, unsigned char* buffer, std::size_t capacity, std::size_t* got) override;
+  Error doSkipHole(Handle file) override;
+  Error doClose(Handle file) override;
+  Error doOpenSearch(Handle* search) override;
+  Error doNextEntry(Handle search, EntryName* name, bool* found) override;
+  Error doFindReplaceTarget(const char* path, ReplaceTarget* target) override;
+  Error doCheckCanCreate(const ReplaceTarget& target) override;
+  Error doCreateTarget(ReplaceTarget* target) override;
+  Error doCreateTemporary(const ReplaceTarget& target, TemporaryFile* temporary) override;
+  Error doWrite(Handle file, const char* data, std::size_t size) override;
+  Error doSync(Handle file) override;
+  Error doSetOwner(Handle file, unsigned owner, unsigned group) override;
+  Error doSetMode(Handle file, unsigned mode) override;
+  Error doNameTemporary(TemporaryFile* temporary, const ReplaceTarget& target) override;
+  Error doMoveOver(const TemporaryFile& temporary, const ReplaceTarget& target) override;
+  Error doSyncFolder(Handle folder) override;
+
   struct FakeHandle {
     std::string name;  // of the file, or "." for a search or a folder
     std::size_t position = 0;

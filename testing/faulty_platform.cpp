@@ -39,7 +39,8 @@ bool FaultyPlatform::hits(Call call, const std::string& path) {
   faultPath = path;
   switch (fault.kind) {
     case Fault::kCtrlC:
-      if (!renameBegun_) throw KeyboardBreak{};
+      ctrlC_ = true;
+      endRunOnCtrlC();  // it arrived as this call began
       return false;
     case Fault::kCtrlBreak:
       ctrlBreak_ = true;
@@ -63,123 +64,117 @@ std::string FaultyPlatform::nameOf(Handle handle) const {
   return found == names_.end() ? std::string() : found->second;
 }
 
-Error FaultyPlatform::openForReading(const char* path, Handle* file) {
+Error FaultyPlatform::doOpenForReading(const char* path, Handle* file) {
   if (hits(Call::kOpenForReading, path)) return injected(Call::kOpenForReading);
-  Error error = target_.openForReading(path, file);
+  Error error = PlatformWrapper::doOpenForReading(path, file);
   if (!failed(error)) remember(*file, path);
   return error;
 }
 
-Error FaultyPlatform::openStandardInput(Handle* file) {
+Error FaultyPlatform::doOpenStandardInput(Handle* file) {
   if (hits(Call::kOpenForReading, "-")) return injected(Call::kOpenForReading);
-  Error error = target_.openStandardInput(file);
+  Error error = PlatformWrapper::doOpenStandardInput(file);
   if (!failed(error)) remember(*file, "-");
   return error;
 }
 
-Error FaultyPlatform::read(Handle file, unsigned char* buffer, std::size_t capacity,
-                           std::size_t* got) {
+Error FaultyPlatform::doRead(Handle file, unsigned char* buffer, std::size_t capacity,
+                             std::size_t* got) {
   if (hits(Call::kRead, nameOf(file))) return injected(Call::kRead);
-  return target_.read(file, buffer, capacity, got);
+  return PlatformWrapper::doRead(file, buffer, capacity, got);
 }
 
-Error FaultyPlatform::skipHole(Handle file) {
+Error FaultyPlatform::doSkipHole(Handle file) {
   if (hits(Call::kSkipHole, nameOf(file))) return injected(Call::kSkipHole);
-  return target_.skipHole(file);
+  return PlatformWrapper::doSkipHole(file);
 }
 
-Error FaultyPlatform::close(Handle file) {
+Error FaultyPlatform::doClose(Handle file) {
   std::string name = nameOf(file);
   names_.erase(file);
-  Error closed = target_.close(file);
+  Error closed = PlatformWrapper::doClose(file);
   if (hits(Call::kClose, name)) return injected(Call::kClose);
   return closed;
 }
 
-Error FaultyPlatform::openSearch(Handle* search) {
+Error FaultyPlatform::doOpenSearch(Handle* search) {
   if (hits(Call::kOpenSearch, ".")) return injected(Call::kOpenSearch);
-  Error error = target_.openSearch(search);
+  Error error = PlatformWrapper::doOpenSearch(search);
   if (!failed(error)) remember(*search, ".");
   return error;
 }
 
-Error FaultyPlatform::nextEntry(Handle search, EntryName* name, bool* found) {
+Error FaultyPlatform::doNextEntry(Handle search, EntryName* name, bool* found) {
   if (hits(Call::kNextEntry, ".")) return injected(Call::kNextEntry);
-  return target_.nextEntry(search, name, found);
+  return PlatformWrapper::doNextEntry(search, name, found);
 }
 
-Error FaultyPlatform::findReplaceTarget(const char* path, ReplaceTarget* target) {
+Error FaultyPlatform::doFindReplaceTarget(const char* path, ReplaceTarget* target) {
   if (hits(Call::kFindReplaceTarget, path)) return injected(Call::kFindReplaceTarget);
-  Error error = target_.findReplaceTarget(path, target);
+  Error error = PlatformWrapper::doFindReplaceTarget(path, target);
   if (!failed(error)) remember(target->folder, "the folder of " + std::string(path));
   return error;
 }
 
-Error FaultyPlatform::checkCanCreate(const ReplaceTarget& target) {
+Error FaultyPlatform::doCheckCanCreate(const ReplaceTarget& target) {
   if (hits(Call::kCheckCanCreate, target.name.bytes)) return injected(Call::kCheckCanCreate);
-  return target_.checkCanCreate(target);
+  return PlatformWrapper::doCheckCanCreate(target);
 }
 
-Error FaultyPlatform::createTarget(ReplaceTarget* target) {
+Error FaultyPlatform::doCreateTarget(ReplaceTarget* target) {
   if (hits(Call::kCreateTarget, target->name.bytes)) return injected(Call::kCreateTarget);
-  return target_.createTarget(target);
+  return PlatformWrapper::doCreateTarget(target);
 }
 
-Error FaultyPlatform::createTemporary(const ReplaceTarget& target, TemporaryFile* temporary) {
+Error FaultyPlatform::doCreateTemporary(const ReplaceTarget& target, TemporaryFile* temporary) {
   if (hits(Call::kCreateTemporary, "the temporary file")) return injected(Call::kCreateTemporary);
-  Error error = target_.createTemporary(target, temporary);
+  Error error = PlatformWrapper::doCreateTemporary(target, temporary);
   if (!failed(error)) remember(temporary->file, "the temporary file");
   return error;
 }
 
-Error FaultyPlatform::write(Handle file, const char* data, std::size_t size) {
+Error FaultyPlatform::doWrite(Handle file, const char* data, std::size_t size) {
   if (hits(Call::kWrite, nameOf(file))) {
     // A disk that fills up keeps part of what it was given.
-    target_.write(file, data, size / 2);
+    PlatformWrapper::doWrite(file, data, size / 2);
     return injected(Call::kWrite);
   }
-  return target_.write(file, data, size);
+  return PlatformWrapper::doWrite(file, data, size);
 }
 
-Error FaultyPlatform::sync(Handle file) {
+Error FaultyPlatform::doSync(Handle file) {
   if (hits(Call::kSync, nameOf(file))) return injected(Call::kSync);
-  return target_.sync(file);
+  return PlatformWrapper::doSync(file);
 }
 
-Error FaultyPlatform::setOwner(Handle file, unsigned owner, unsigned group) {
+Error FaultyPlatform::doSetOwner(Handle file, unsigned owner, unsigned group) {
   if (hits(Call::kSetOwner, nameOf(file))) return injected(Call::kSetOwner);
-  return target_.setOwner(file, owner, group);
+  return PlatformWrapper::doSetOwner(file, owner, group);
 }
 
-Error FaultyPlatform::setMode(Handle file, unsigned mode) {
+Error FaultyPlatform::doSetMode(Handle file, unsigned mode) {
   if (hits(Call::kSetMode, nameOf(file))) return injected(Call::kSetMode);
-  return target_.setMode(file, mode);
+  return PlatformWrapper::doSetMode(file, mode);
 }
 
-Error FaultyPlatform::nameTemporary(TemporaryFile* temporary, const ReplaceTarget& target) {
+Error FaultyPlatform::doNameTemporary(TemporaryFile* temporary, const ReplaceTarget& target) {
   if (hits(Call::kNameTemporary, nameOf(temporary->file))) return injected(Call::kNameTemporary);
-  return target_.nameTemporary(temporary, target);
+  return PlatformWrapper::doNameTemporary(temporary, target);
 }
 
-Error FaultyPlatform::moveOver(const TemporaryFile& temporary, const ReplaceTarget& target) {
+Error FaultyPlatform::doMoveOver(const TemporaryFile& temporary, const ReplaceTarget& target) {
   if (hits(Call::kMoveOver, target.name.bytes)) return injected(Call::kMoveOver);
-  Error error = target_.moveOver(temporary, target);
-  renameBegun_ = !failed(error);
-  return error;
+  return PlatformWrapper::doMoveOver(temporary, target);
 }
 
-Error FaultyPlatform::syncFolder(Handle folder) {
+Error FaultyPlatform::doSyncFolder(Handle folder) {
   if (hits(Call::kSyncFolder, nameOf(folder))) return injected(Call::kSyncFolder);
-  return target_.syncFolder(folder);
+  return PlatformWrapper::doSyncFolder(folder);
 }
 
 void FaultyPlatform::release(Handle handle) {
   names_.erase(handle);
   target_.release(handle);
-}
-
-void FaultyPlatform::removeTemporary(const TemporaryFile& temporary, const ReplaceTarget& target) {
-  target_.removeTemporary(temporary, target);
 }
 
 void FaultyPlatform::writeConsole(std::string_view text) {
@@ -192,4 +187,7 @@ void FaultyPlatform::writeDiagnostic(std::string_view text) {
   if (!quiet) target_.writeDiagnostic(text);
 }
 
-bool FaultyPlatform::ctrlBreakPressed() { return ctrlBreak_ || target_.ctrlBreakPressed(); }
+Breaks FaultyPlatform::breaks() {
+  Breaks below = target_.breaks();
+  return {ctrlC_ || below.ctrlC, ctrlBreak_ || below.ctrlBreak};
+}

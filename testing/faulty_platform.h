@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/platform.h"
+#include "platform/platform_wrapper.h"
 
 // The platform calls a fault can be aimed at.
 enum class Call {
@@ -41,11 +41,11 @@ struct Fault {
 // and aims one fault at one of its calls; every other call goes through.
 // Faults behave as the real platform's do: a failing call has done nothing,
 // but a failing close has still closed and a failing write has written part
-// of its data; a Ctrl-C is noticed at the start of a call, or at the end of
-// a close, until the rename has begun; a Ctrl-Break is only noted.
-class FaultyPlatform : public Platform {
+// of its data. A Ctrl-C or a Ctrl-Break arrives as the call is made, and the
+// platform's one rule decides whether that call notices it.
+class FaultyPlatform : public PlatformWrapper {
  public:
-  explicit FaultyPlatform(Platform& target) : target_(target) {}
+  explicit FaultyPlatform(Platform& target) : PlatformWrapper(target) {}
 
   Fault fault;
   int calls = 0;  // every call a fault can hit
@@ -56,32 +56,36 @@ class FaultyPlatform : public Platform {
   std::string diagnostics;
   bool quiet = false;
 
-  Error openForReading(const char* path, Handle* file) override;
-  Error openStandardInput(Handle* file) override;
-  Error read(Handle file, unsigned char* buffer, std::size_t capacity, std::size_t* got) override;
-  Error skipHole(Handle file) override;
-  Error close(Handle file) override;
-  Error openSearch(Handle* search) override;
-  Error nextEntry(Handle search, EntryName* name, bool* found) override;
-  Error findReplaceTarget(const char* path, ReplaceTarget* target) override;
-  Error checkCanCreate(const ReplaceTarget& target) override;
-  Error createTarget(ReplaceTarget* target) override;
-  Error createTemporary(const ReplaceTarget& target, TemporaryFile* temporary) override;
-  Error write(Handle file, const char* data, std::size_t size) override;
-  Error sync(Handle file) override;
-  Error setOwner(Handle file, unsigned owner, unsigned group) override;
-  Error setMode(Handle file, unsigned mode) override;
-  Error nameTemporary(TemporaryFile* temporary, const ReplaceTarget& target) override;
-  Error moveOver(const TemporaryFile& temporary, const ReplaceTarget& target) override;
-  Error syncFolder(Handle folder) override;
+  // A Ctrl-C arrives now, as a system's handler would note it; the next
+  // call that may notice it does.
+  void ctrlCArrives() { ctrlC_ = true; }
+
   void release(Handle handle) override;
-  void removeTemporary(const TemporaryFile& temporary, const ReplaceTarget& target) override;
   void writeConsole(std::string_view text) override;
   void writeDiagnostic(std::string_view text) override;
-  bool ctrlBreakPressed() override;
+  Breaks breaks() override;
 
  private:
-  // Whether the fault is aimed at this call; a Ctrl-C is thrown from here.
+  Error doOpenForReading(const char* path, Handle* file) override;
+  Error doOpenStandardInput(Handle* file) override;
+  Error doRead(Handle file, unsigned char* buffer, std::size_t capacity, std::size_t* got) override;
+  Error doSkipHole(Handle file) override;
+  Error doClose(Handle file) override;
+  Error doOpenSearch(Handle* search) override;
+  Error doNextEntry(Handle search, EntryName* name, bool* found) override;
+  Error doFindReplaceTarget(const char* path, ReplaceTarget* target) override;
+  Error doCheckCanCreate(const ReplaceTarget& target) override;
+  Error doCreateTarget(ReplaceTarget* target) override;
+  Error doCreateTemporary(const ReplaceTarget& target, TemporaryFile* temporary) override;
+  Error doWrite(Handle file, const char* data, std::size_t size) override;
+  Error doSync(Handle file) override;
+  Error doSetOwner(Handle file, unsigned owner, unsigned group) override;
+  Error doSetMode(Handle file, unsigned mode) override;
+  Error doNameTemporary(TemporaryFile* temporary, const ReplaceTarget& target) override;
+  Error doMoveOver(const TemporaryFile& temporary, const ReplaceTarget& target) override;
+  Error doSyncFolder(Handle folder) override;
+
+  // Whether an error is aimed at this call; a break aimed at it arrives here.
   bool hits(Call call, const std::string& path);
   Error injected(Call call) const;
   // The names handles stand for, for faultPath. (An assignment of a literal
@@ -89,9 +93,8 @@ class FaultyPlatform : public Platform {
   void remember(Handle handle, std::string_view name);
   std::string nameOf(Handle handle) const;
 
-  Platform& target_;
   std::map<Handle, std::string> names_;
   int callsOfKind_[static_cast<int>(Call::kSyncFolder) + 1] = {};
+  bool ctrlC_ = false;
   bool ctrlBreak_ = false;
-  bool renameBegun_ = false;
 };

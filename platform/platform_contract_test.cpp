@@ -1,0 +1,195 @@
+// What every platform promises, run over each of them as LevelDB's env tests
+// run over any Env: the in-memory one, and the system's own (Linux, or
+// Windows under Wine) in a scratch folder that is the working directory.
+// Each system's own cases are beside this file.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/owners.h"
+#include "platform/replacement.h"
+#include "platform/system_platform.h"
+#include "testing/fake_platform.h"
+#include "testing/faulty_platform.h"
+#include "testing/platform_calls.h"
+#include "testing/scratch.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Where a platform works: its files, set up and looked at from outside it.
+// Names are relative to the working directory; "../NAME" is one folder up.
+class World {
+ public:
+  virtual ~World() = default;
+  virtual Platform& platform() = 0;
+  virtual void put(const std::string& name, const std::string& content) = 0;
+  virtual void makeFolder(const std::string& name) = 0;
+  virtual void makeReadOnly(const std::string& name) = 0;
+  // The file's bytes, or "<missing>".
+  virtual std::string content(const std::string& name) = 0;
+  // The working directory's names, sorted.
+  virtual std::vector<std::string> names() = 0;
+  // Handles open now that were not before the world was made.
+  virtual int openHandles() = 0;
+};
+
+class MemoryWorld : public World {
+ public:
+  explicit MemoryWorld(bool namedTemporaries) { fake_.namedTemporaries = namedTemporaries; }
+  Platform& platform() override { return fake_; }
+  void put(const std::string& name, const std::string& content) override {
+    if (FakeFile* file = fake_.find(name)) {
+      file->content = content;
+      return;
+    }
+    fake_.addFile(name, content);
+  }
+  void makeFolder(const std::string& name) override {
+    fake_.addFile(name, "");
+    fake_.find(name)->kind = FakeFile::kDirectory;
+  }
+  void makeReadOnly(const std::string& name) override { fake_.find(name)->mode = 0444; }
+  std::string content(const std::string& name) override {
+    return fake_.contentOf(name).value_or("<missing>");
+  }
+  std::vector<std::string> names() override {
+    std::vector<std::string> names = fake_.workingDirectoryNames();
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+  int openHandles() override { return fake_.openHandles(); }
+
+ private:
+  FakePlatform fake_;
+};
+
+class SystemWorld : public World {
+ public:
+  SystemWorld() : before_(openHandleCount()), platform_(makeSystemPlatform()) {}
+  Platform& platform() override { return *platform_; }
+  void put(const std::string& name, const std::string& content) override {
+    writeFile(name, content);
+  }
+  void makeFolder(const std::string& name) override { fs::create_directory(name); }
+  // On Windows, the read-only attribute.
+  void makeReadOnly(const std::string& name) override {
+    fs::permissions(name, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  }
+  std::string content(const std::string& name) override { return readFile(name); }
+  std::vector<std::string> names() override { return listDirectory("."); }
+  int openHandles() override { return openHandleCount() - before_; }
+
+ private:
+  ContestAsWorkingDirectory scope_;
+  int before_;
+  std::unique_ptr<Platform> platform_;
+};
+
+enum class Where { kMemory, kMemoryWithNamedTemporaries, kSystem };
+
+std::unique_ptr<World> makeWorld(Where where) {
+  if (where == Where::kSystem) return std::make_unique<SystemWorld>();
+  return std::make_unique<MemoryWorld>(where == Where::kMemoryWithNamedTemporaries);
+}
+
+class PlatformContractTest : public ::testing::TestWithParam<Where> {
+ protected:
+  void SetUp() override { world_ = makeWorld(GetParam()); }
+  void TearDown() override {
+    EXPECT_EQ(world_->openHandles(), 0) << "a handle outlived its owner";
+    world_.reset();
+  }
+
+  World& world() { return *world_; }
+
+ private:
+  std::unique_ptr<World> world_;
+};
+
+// A process may make more than one replacement (the standings make two): a
+// break as the first renames leaves its new content, and ends the run
+// before the second begins, which then leaves its target as it was.
+TEST_P(PlatformContractTest, ABreakDuringOneRenameEndsTheRunBeforeTheNextReplacement) {
+  world().put("first.htm", "old");
+  world().put("second.htm", "old");
+  FaultyPlatform platform(world().platform());
+  platform.fault = {Call::kMoveOver, 1, Fault::kCtrlC, 0};
+  Replacement first(platform);
+  ASSERT_FALSE(failed(beginReplacement(first, "first.htm", MissingTarget::kLeaveMissing)));
+  EXPECT_FALSE(failed(finishReplacement(first, "new", 3)));
+  ASSERT_TRUE(platform.faultHit);
+  EXPECT_EQ(world().content("first.htm"), "new");
+  {
+    Replacement second(platform);
+    EXPECT_THROW(beginReplacement(second, "second.htm", MissingTarget::kCreateEmpty),
+                 KeyboardBreak);
+  }
+  abandonReplacement(first);
+  EXPECT_EQ(world().content("second.htm"), "old");
+  EXPECT_EQ(world().names(), (std::vector<std::string>{"first.htm", "second.htm"}));
+}
+
+// What a read of up to 8 bytes gives.
+std::string readSome(Platform& platform, Handle file) {
+  unsigned char buffer[8];
+  std::size_t got = 0;
+  if (failed(platform.read(file, buffer, sizeof buffer, &got))) return "<read failed>";
+  return std::string(reinterpret_cast<char*>(buffer), got);
+}
+
+// A close that fails has released the handle all the same, and the system
+// may give its number to the next open: the way out must leave that one
+// alone, for a file's owner and for a replacement's temporary file.
+TEST_P(PlatformContractTest, AFailedCloseIsNotClosedAgainOnTheWayOut) {
+  world().put("A.TXT", "a");
+  world().put("B.TXT", "b");
+  world().put("index.htm", "old");
+  {
+    FaultyPlatform platform(world().platform());
+    platform.fault = {Call::kClose, 1, Fault::kError, EIO};
+    OwnedHandle later(platform);
+    {
+      OwnedHandle file(platform);
+      ASSERT_FALSE(failed(file.openForReading("A.TXT")));
+      EXPECT_TRUE(failed(file.close()));
+      ASSERT_FALSE(failed(later.openForReading("B.TXT")));
+    }
+    EXPECT_EQ(readSome(platform, later.handle()), "b");
+    EXPECT_FALSE(failed(later.close()));
+  }
+  {
+    FaultyPlatform platform(world().platform());
+    platform.fault = {Call::kClose, 1, Fault::kError, EIO};
+    OwnedHandle later(platform);
+    {
+      Replacement page(platform);
+      ASSERT_FALSE(failed(beginReplacement(page, "index.htm", MissingTarget::kLeaveMissing)));
+      EXPECT_TRUE(failed(finishReplacement(page, "new", 3)));
+      EXPECT_EQ(page.step, Replacement::kClosing);
+      // Standard input's copy takes the lowest number free, as a descriptor does.
+      ASSERT_FALSE(failed(later.openStandardInput()));
+    }
+    EXPECT_FALSE(failed(later.close())) << "closed by the replacement's way out";
+  }
+  EXPECT_EQ(world().content("index.htm"), "old");
+  EXPECT_EQ(world().names(), (std::vector<std::string>{"A.TXT", "B.TXT", "index.htm"}));
+}
+
+constexpr const char* kWhereNames[] = {"Memory", "MemoryWithNamedTemporaries", "System"};
+
+INSTANTIATE_TEST_SUITE_P(Platforms, PlatformContractTest,
+                         ::testing::Values(Where::kMemory, Where::kMemoryWithNamedTemporaries,
+                                           Where::kSystem),
+                         [](const ::testing::TestParamInfo<Where>& info) {
+                           return std::string(kWhereNames[static_cast<int>(info.param)]);
+                         });
+
+}  // namespace
