@@ -5,8 +5,10 @@
 #include "base/printable.h"
 #include "directory/directory.h"
 #include "platform/replacement.h"
+#include "platform/system_error.h"
 #include "program/command_line.h"
 #include "program/fatal_stop.h"
+#include "program/program.h"
 #include "program/stop_words.h"
 #include "report/page.h"
 #include "report/ranking.h"
@@ -80,6 +82,18 @@ void sayNoResultFiles(Platform& platform) {
   sayToPerson(platform, words);
 }
 
+// A directory the run may not read leaves every name a file name, which the
+// page alone would not explain; a missing one is an ordinary contest.
+void sayDirectoryUnread(Platform& platform, const Error& why) {
+  if (why.number != kAccessDenied) return;
+  Message words{};
+  appendPlace(words, "scoreboard", kDirectoryPath, 0, {});
+  append(words, "cannot read it (");
+  appendCause(words, why);
+  append(words, "), so every participant is shown by the name of their result file");
+  sayToPerson(platform, words);
+}
+
 // The driver's one way to a fatal stop: the phase goes with the error, the
 // words are found while what the run was doing is still at hand, and they
 // are said at once, Ctrl-Break or not.
@@ -96,8 +110,10 @@ Ending stopAt(Platform& platform, Run& run, Phase phase, const Error& error,
 Ending runPhases(Platform& platform, Run& run) {
   // The page's owner: the temporary file goes on every way out but the rename.
   Replacement page(platform);
-  if (Error error = loadDirectory(platform, run.directory); failed(error))
+  Error notThere;
+  if (Error error = loadDirectory(platform, run.directory, &notThere); failed(error))
     return stopAt(platform, run, kPhaseDirectoryLoad, error, page);
+  sayDirectoryUnread(platform, notThere);
   if (Error error = preparePage(page); failed(error))
     return stopAt(platform, run, kPhasePageCreation, error, page);
   Error scanned = scanResults(platform, run.settings, run.participants, &run.scanPlace);

@@ -6,9 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "platform/system_error.h"
 #include "testing/directory_record.h"
 #include "testing/fake_platform.h"
 #include "testing/faulty_platform.h"
+#include "testing/system_codes.h"
 
 namespace {
 
@@ -67,6 +69,51 @@ TEST(RunScoreboardTest, ACompleteRunReplacesThePageSilently) {
   EXPECT_EQ(platform.openHandles(), 0);
 }
 
+// The small contest, changed by arrange, run with one fault aimed at it;
+// expected is what the case looks for in what the run said.
+struct FaultCase {
+  const char* label;
+  void (*arrange)(FakePlatform&);
+  Fault fault;
+  std::string expected;
+};
+
+int runCase(FakePlatform& platform, const FaultCase& c) {
+  addContest(platform);
+  c.arrange(platform);
+  FaultyPlatform faulty(platform);
+  faulty.fault = c.fault;
+  return run(faulty);
+}
+
+// A directory that is not there is an ordinary contest; one the run may not
+// read gives the same page of file names, and one line that says why.
+TEST(RunScoreboardTest, AnUnreadableDirectorySaysWhyTheNamesAreFileNames) {
+  const FaultCase cases[] = {
+      {"not there", [](FakePlatform& p) { p.files.erase(p.files.begin()); }, {}, ""},
+      {"unreadable",
+       [](FakePlatform&) {},
+       {Call::kOpenForReading, 1, Fault::kError, EACCES},
+       "scoreboard: ../db.dat: cannot read it (" +
+           std::string(describeSystemError(systemCode(EACCES))) +
+           "), so every participant is shown by the name of their result file\n"},
+      {"a folder",
+       [](FakePlatform& p) { p.find("../db.dat")->kind = FakeFile::kDirectory; },
+       {},
+       "scoreboard: ../db.dat: cannot read it (is a directory), so every participant is shown "
+       "by the name of their result file\n"},
+  };
+  for (const FaultCase& c : cases) {
+    FakePlatform platform;
+    EXPECT_EQ(runCase(platform, c), 0) << c.label;
+    EXPECT_EQ(platform.diagnostics, c.expected) << c.label;
+    EXPECT_EQ(platform.console, "") << c.label;
+    std::string page = *platform.contentOf("index.htm");
+    EXPECT_EQ(page.find("<a href="), std::string::npos) << c.label;
+    EXPECT_NE(page.find(">alice.txt</td>"), std::string::npos) << c.label;
+  }
+}
+
 TEST(RunScoreboardTest, ABadArgumentTouchesNothing) {
   FakePlatform platform;
   addContest(platform);
@@ -77,14 +124,7 @@ TEST(RunScoreboardTest, ABadArgumentTouchesNothing) {
   EXPECT_EQ(*platform.contentOf("index.htm"), kOldPage);
 }
 
-struct StopCase {
-  const char* label;
-  void (*arrange)(FakePlatform&);
-  Fault fault;
-  std::string line;
-};
-
-const StopCase kStopCases[] = {
+const FaultCase kStopCases[] = {
     {"a bad token",
      [](FakePlatform& p) { p.addFile("EVE.TXT", "1 0 1e3\r\n"); },
      {},
@@ -124,15 +164,11 @@ const StopCase kStopCases[] = {
 };
 
 TEST(RunScoreboardTest, AFatalStopKeepsTheOldPageAndLeavesNoTemporaryFile) {
-  for (const StopCase& c : kStopCases) {
+  for (const FaultCase& c : kStopCases) {
     FakePlatform platform;
-    addContest(platform);
-    c.arrange(platform);
-    FaultyPlatform faulty(platform);
-    faulty.fault = c.fault;
-    int status = run(faulty);
-    EXPECT_EQ(platform.console, c.line) << c.label;
-    EXPECT_EQ(status, std::stoi(c.line.substr(14, 3))) << c.label;
+    int status = runCase(platform, c);
+    EXPECT_EQ(platform.console, c.expected) << c.label;
+    EXPECT_EQ(status, std::stoi(c.expected.substr(14, 3))) << c.label;
     EXPECT_EQ(*platform.contentOf("index.htm"), kOldPage) << c.label;
     EXPECT_TRUE(temporaryFiles(platform).empty()) << c.label;
     EXPECT_EQ(platform.openHandles(), 0) << c.label;
