@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/replacement.h"
 #include "testing/directory_record.h"
 #include "testing/fake_platform.h"
 #include "testing/faulty_platform.h"
@@ -37,7 +38,7 @@ int run(Platform& platform, std::vector<const char*> arguments = {}) {
 std::vector<std::string> temporaryFiles(const FakePlatform& platform) {
   std::vector<std::string> names;
   for (const std::string& name : platform.workingDirectoryNames()) {
-    if (name.find(".tmp") != std::string::npos) names.push_back(name);
+    if (isTemporaryName(name)) names.push_back(name);
   }
   return names;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <utility>
@@ -78,10 +79,10 @@ class FakePlatform : public Platform {
   FakeHandle* handle(Handle file);
   Handle addHandle(const std::string& name);
   void remove(const std::string& name);
-  std::string nextTemporaryName();
+  Error freshTemporaryName(EntryName* name);
 
   std::vector<FakeHandle> handles_;
   std::vector<std::string> searchNames_;
   std::size_t searchPosition_ = 0;
-  int temporaryCount_ = 0;
+  uint64_t temporaryCount_ = 0;
 };
