@@ -125,11 +125,31 @@ Error followLink(Walk& walk, int fd, const Walked& walked) {
   return kSuccess;
 }
 
+// A descriptor the walk opened, closed on every way out unless handed on.
+class OwnedFd {
+ public:
+  explicit OwnedFd(int fd) : fd_(fd) {}
+  OwnedFd(const OwnedFd&) = delete;
+  OwnedFd& operator=(const OwnedFd&) = delete;
+  ~OwnedFd() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  int get() const { return fd_; }
+  int handOn() {
+    int fd = fd_;
+    fd_ = -1;
+    return fd;
+  }
+
+ private:
+  int fd_;
+};
+
 // Pins the step in walked and judges what it found; *done when the walk is over.
 Error pinStep(Walk& walk, IfMissing missing, Walked* walked, bool* done) {
   bool last = left(walk) == 0;
-  int fd = ::openat(walk.base, walked->step, O_PATH | O_NOFOLLOW | O_CLOEXEC);
-  if (fd < 0) {
+  OwnedFd fd(::openat(walk.base, walked->step, O_PATH | O_NOFOLLOW | O_CLOEXEC));
+  if (fd.get() < 0) {
     int errnoValue = errno;
     if (errnoValue == ENOENT && last && missing == IfMissing::kAllow && !walked->name.empty()) {
       walked->pinned = -1;
@@ -138,41 +158,23 @@ Error pinStep(Walk& walk, IfMissing missing, Walked* walked, bool* done) {
     }
     return inPart(systemError(errnoValue), partOf(errnoValue, last, walk, *walked));
   }
-  if (::fstat(fd, &walked->status) != 0) {
-    Error error = lastError();
-    ::close(fd);
-    return error;
-  }
+  if (::fstat(fd.get(), &walked->status) != 0) return lastError();
   if (S_ISLNK(walked->status.st_mode)) {
-    if (++walk.followed > kMostLinks) {
-      ::close(fd);
-      return systemError(ELOOP);
-    }
+    if (++walk.followed > kMostLinks) return systemError(ELOOP);
     // Fewer links are pending than were followed, so there is room for this one.
     walk.pending[walk.pendingCount] = {walked->status.st_uid, left(walk)};
-    Error error = followLink(walk, fd, *walked);
+    Error error = followLink(walk, fd.get(), *walked);
     if (!failed(error)) ++walk.pendingCount;
-    ::close(fd);
     return error;
   }
   if (!last) {
-    if (!S_ISDIR(walked->status.st_mode)) {
-      ::close(fd);
-      return inPart(systemError(ENOTDIR), kAFolder);
-    }
-    setBase(walk, fd);
+    if (!S_ISDIR(walked->status.st_mode)) return inPart(systemError(ENOTDIR), kAFolder);
+    setBase(walk, fd.handOn());
     return judgeLinks(walk, walked->status.st_uid);
   }
-  Error error = judgeLinks(walk, walked->status.st_uid);
-  if (failed(error)) {
-    ::close(fd);
-    return error;
-  }
-  if (walked->name.empty()) {
-    ::close(fd);
-    return systemError(ENAMETOOLONG);
-  }
-  walked->pinned = fd;
+  if (Error error = judgeLinks(walk, walked->status.st_uid); failed(error)) return error;
+  if (walked->name.empty()) return systemError(ENAMETOOLONG);
+  walked->pinned = fd.handOn();
   *done = true;
   return kSuccess;
 }
