@@ -19,7 +19,9 @@ namespace {
 
 void fillTarget(ReplaceTarget* target, const struct stat& status) {
   target->exists = true;
-  target->mode = status.st_mode & 07777;
+  // Never the set-user-ID, set-group-ID or sticky bit: a new page has no
+  // business with them, and a run as root would otherwise hand them on.
+  target->mode = status.st_mode & 0777;
   target->owner = status.st_uid;
   target->group = status.st_gid;
 }

@@ -125,6 +125,32 @@ Error followLink(Walk& walk, int fd, const Walked& walked) {
   return kSuccess;
 }
 
+// The folder that holds the step, relative to the walk's base: its "." and
+// ".." parts, or "." for a bare name.
+void holderPath(const Walked& walked, char (&path)[sizeof walked.stepBuffer]) {
+  std::size_t length = walked.prefixLength;
+  if (length == 0)
+    path[length++] = '.';
+  else
+    std::memcpy(path, walked.step, length);
+  path[length] = '\0';
+}
+
+// A file of more than one name, in a folder that others than the file's
+// owner may write, may have been linked there by one of them, as a hard link
+// to a file of root's is where fs.protected_hardlinks is 0: then the name
+// is nobody's word for the file. The organiser's own second name for their
+// file in their own folder is.
+Error judgeOtherNames(const Walk& walk, const Walked& walked) {
+  if (!S_ISREG(walked.status.st_mode) || walked.status.st_nlink <= 1) return kSuccess;
+  char folder[sizeof walked.stepBuffer];
+  holderPath(walked, folder);
+  struct stat status;
+  if (::fstatat(walk.base, folder, &status, 0) != 0) return lastError();
+  bool othersMayWrite = status.st_uid != walked.status.st_uid || (status.st_mode & 022) != 0;
+  return othersMayWrite ? refused(kForeignHardLink) : kSuccess;
+}
+
 // A descriptor the walk opened, closed on every way out unless handed on.
 class OwnedFd {
  public:
@@ -160,6 +186,9 @@ Error pinStep(Walk& walk, IfMissing missing, Walked* walked, bool* done) {
   }
   if (::fstat(fd.get(), &walked->status) != 0) return lastError();
   if (S_ISLNK(walked->status.st_mode)) {
+    // Its owner vouches for one name only: another was linked to it by
+    // whoever could write that name's folder.
+    if (walked->status.st_nlink > 1) return refused(kLinkOfManyNames);
     if (++walk.followed > kMostLinks) return systemError(ELOOP);
     // Fewer links are pending than were followed, so there is room for this one.
     walk.pending[walk.pendingCount] = {walked->status.st_uid, left(walk)};
@@ -173,6 +202,7 @@ Error pinStep(Walk& walk, IfMissing missing, Walked* walked, bool* done) {
     return judgeLinks(walk, walked->status.st_uid);
   }
   if (Error error = judgeLinks(walk, walked->status.st_uid); failed(error)) return error;
+  if (Error error = judgeOtherNames(walk, *walked); failed(error)) return error;
   if (walked->name.empty()) return systemError(ENAMETOOLONG);
   walked->pinned = fd.handOn();
   *done = true;
@@ -226,12 +256,7 @@ void releaseWalk(Walked& walked) {
 
 Error openWalkedFolder(const Walked& walked, int* folder) {
   char path[sizeof walked.stepBuffer];
-  std::size_t length = walked.prefixLength;
-  if (length == 0)
-    path[length++] = '.';
-  else
-    std::memcpy(path, walked.step, length);
-  path[length] = '\0';
+  holderPath(walked, path);
   *folder = ::openat(walked.base, path, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (*folder >= 0) return kSuccess;
   bool working = walked.base == AT_FDCWD && walked.prefixLength == 0;

@@ -15,7 +15,7 @@ void appendRefusal(Message& out, const Error& error, std::string_view wanted) {
   if (error.refusal == kIsDirectory || error.refusal == kIsSpecialFile) {
     append(out, ", not ");
     append(out, wanted);
-  } else if (error.refusal == kNoWriteBit) {
+  } else if (error.refusal == kNoWriteBit || error.refusal == kForeignHardLink) {
     append(out, ", so a run leaves it alone");
   } else if (error.refusal == kReparsePoint) {
     return;
