@@ -19,7 +19,7 @@ void appendCause(Message& out, const Error& error) {
       return;
     case kForeignHardLink:
       append(out,
-             "has more than one name, in a folder that others than its owner may write, so this "
+             "has more than one name, in a folder that others than its owner may write: this "
              "name may be somebody else's link to it");
       return;
     case kReparsePoint:

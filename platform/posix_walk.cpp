@@ -30,7 +30,8 @@ struct Walk {
   PendingLink pending[kMostLinks];
   int pendingCount;
   int followed;
-  int base;  // AT_FDCWD, or a folder the walk owns
+  int base;            // AT_FDCWD, or a folder the walk owns
+  WalkReport* report;  // for a walk that describes rather than judges
 };
 
 std::size_t left(const Walk& walk) { return kTextCapacity - walk.start; }
@@ -61,10 +62,23 @@ bool mayFollow(unsigned linkOwner, unsigned fileOwner) {
   return linkOwner == ::geteuid() || linkOwner == fileOwner;
 }
 
+// A refusal of the link rule, or for a walk that describes, the first such
+// link noted and followed all the same.
+Error refuseLink(Walk& walk, Refusal why, unsigned linkOwner) {
+  if (walk.report == nullptr) return refused(why);
+  if (!walk.report->refusedLink) {
+    walk.report->refusedLink = true;
+    walk.report->refusedOwner = linkOwner;
+  }
+  return kSuccess;
+}
+
 // Judges the links whose text is used up against the owner of what the walk reached.
 Error judgeLinks(Walk& walk, unsigned owner) {
   while (walk.pendingCount > 0 && walk.pending[walk.pendingCount - 1].leftAfter >= left(walk)) {
-    if (!mayFollow(walk.pending[--walk.pendingCount].owner, owner)) return refused(kForeignLink);
+    unsigned linkOwner = walk.pending[--walk.pendingCount].owner;
+    if (mayFollow(linkOwner, owner)) continue;
+    if (Error error = refuseLink(walk, kForeignLink, linkOwner); failed(error)) return error;
   }
   return kSuccess;
 }
@@ -142,7 +156,8 @@ void holderPath(const Walked& walked, char (&path)[sizeof walked.stepBuffer]) {
 // is nobody's word for the file. The organiser's own second name for their
 // file in their own folder is.
 Error judgeOtherNames(const Walk& walk, const Walked& walked) {
-  if (!S_ISREG(walked.status.st_mode) || walked.status.st_nlink <= 1) return kSuccess;
+  if (!S_ISREG(walked.status.st_mode) || walked.status.st_nlink <= 1 || walk.report != nullptr)
+    return kSuccess;
   char folder[sizeof walked.stepBuffer];
   holderPath(walked, folder);
   struct stat status;
@@ -188,7 +203,10 @@ Error pinStep(Walk& walk, IfMissing missing, Walked* walked, bool* done) {
   if (S_ISLNK(walked->status.st_mode)) {
     // Its owner vouches for one name only: another was linked to it by
     // whoever could write that name's folder.
-    if (walked->status.st_nlink > 1) return refused(kLinkOfManyNames);
+    if (walked->status.st_nlink > 1) {
+      if (Error error = refuseLink(walk, kLinkOfManyNames, walked->status.st_uid); failed(error))
+        return error;
+    }
     if (++walk.followed > kMostLinks) return systemError(ELOOP);
     // Fewer links are pending than were followed, so there is room for this one.
     walk.pending[walk.pendingCount] = {walked->status.st_uid, left(walk)};
@@ -211,12 +229,14 @@ Error pinStep(Walk& walk, IfMissing missing, Walked* walked, bool* done) {
 
 }  // namespace
 
-Error walkPath(const char* path, IfMissing missing, Walked* walked) {
+Error walkPath(const char* path, IfMissing missing, Walked* walked, WalkReport* report) {
   Walk walk;
   walk.start = kTextCapacity;
   walk.pendingCount = 0;
   walk.followed = 0;
   walk.base = AT_FDCWD;
+  walk.report = report;
+  if (report != nullptr) *report = {};
   walked->pinned = -1;
   std::string_view whole(path);
   bool done = false;
@@ -244,6 +264,7 @@ Error walkPath(const char* path, IfMissing missing, Walked* walked) {
     return error;
   }
   walked->base = walk.base;
+  if (report != nullptr) report->followedLinks = walk.followed > 0;
   return kSuccess;
 }
 

@@ -262,4 +262,7 @@ void FakePlatform::writeConsole(std::string_view text) { console.append(text); }
 
 void FakePlatform::writeDiagnostic(std::string_view text) { diagnostics.append(text); }
 
+// No accounts in memory to tell of.
+void FakePlatform::describeOwners(const char*, PathOwners* owners) { owners->known = false; }
+
 Breaks FakePlatform::breaks() { return {ctrlC, ctrlBreak}; }

@@ -102,7 +102,8 @@ TEST_F(PermissionTest, AWorkingDirectoryThatCannotBeReadIsNamedAsWhatFailed) {
   EXPECT_EQ(outcome.output, "Runtime error 005 at 0004:0000.\r\n");
   EXPECT_EQ(outcome.errors,
             "scoreboard: the working directory: cannot open it, as replacing index.htm needs: "
-            "Permission denied\n");
+            "Permission denied (it is " +
+                contest_.work().string() + ", owned by nobody; you are nobody)\n");
 }
 
 TEST_F(PermissionTest, APageOwnedBySomeoneElseIsLeftAlone) {
@@ -211,7 +212,12 @@ TEST_F(PermissionTest, AChainThroughSomeoneElsesLinkReachesNothingOfRoots) {
   RunResult outcome = runAsRoot();
   EXPECT_EQ(outcome.status, 5);
   EXPECT_EQ(outcome.output.substr(0, 26), "Runtime error 005 at 0005:");
-  EXPECT_EQ(outcome.errors.find("secret"), std::string::npos) << outcome.errors;
+  // The words may name where the link leads, never what the file holds.
+  EXPECT_EQ(outcome.errors.find("root's secret"), std::string::npos) << outcome.errors;
+  EXPECT_NE(outcome.errors.find("it leads to " + secret.string() +
+                                ", owned by root; the link is owned by "),
+            std::string::npos)
+      << outcome.errors;
   fs::remove(contest_.work() / "B.TXT");
 
   // The directory file: none, and no name from the secret on the page.
@@ -394,4 +400,62 @@ TEST_F(PermissionTest, ThePageNeverTakesTheOldOnesSpecialBits) {
     EXPECT_NE(readFile(pagePath()).find(">A.TXT</td>"), std::string::npos) << std::oct << c.old;
     EXPECT_EQ(modeOf(pagePath()), c.kept) << std::oct << c.old;
   }
+}
+
+// The organiser's slips on the way to a service's first run, and the words
+// that say what to change: the file a link leads to, its owner, the link's
+// owner where the link rule refuses it, and whom the run runs as.
+TEST_F(PermissionTest, APermissionStopNamesWhatTheLinkLeadsToAndWhoOwnsWhat) {
+  giveToUser(contest_.work());
+  writeFile(contest_.work() / "A.TXT", "1 0 0\r\n");
+  const fs::path table = contest_.root / "table";
+  fs::create_directory(table);
+  giveToUser(table);
+  writeFile(table / "index.htm", kOldPage);
+  const std::string leadsTo = fs::canonical(table).string() + "/index.htm";
+  const std::string page = "Runtime error 005 at 0004:0000.\r\n";
+
+  // The layout's link made by root before the service's user existed.
+  giveToUser(table / "index.htm");
+  fs::create_symlink("../table/index.htm", pagePath());
+  RunResult outcome = runAsUser();
+  EXPECT_EQ(outcome.status, 5);
+  EXPECT_EQ(outcome.output, page);
+  EXPECT_EQ(
+      outcome.errors,
+      "scoreboard: index.htm: is a symbolic link that neither you nor the owner of the file it "
+      "leads to made, so a run does not follow it (it leads to " +
+          leadsTo + ", owned by nobody; the link is owned by root; you are nobody)\n");
+
+  // The link made again as that user, but a page left from a run by hand is root's.
+  ASSERT_EQ(lchown(pagePath().c_str(), static_cast<uid_t>(account_.uid),
+                   static_cast<gid_t>(account_.gid)),
+            0);
+  ASSERT_EQ(chown((table / "index.htm").c_str(), 0, 0), 0);
+  outcome = runAsUser();
+  EXPECT_EQ(outcome.status, 5);
+  EXPECT_EQ(outcome.output, page);
+  EXPECT_EQ(outcome.errors,
+            "scoreboard: index.htm: cannot check the page: Permission denied (it "
+            "leads to " +
+                leadsTo + ", owned by root; you are nobody)\n");
+  EXPECT_EQ(readFile(table / "index.htm"), kOldPage);
+
+  // Mended: the run writes the page.
+  giveToUser(table / "index.htm");
+  outcome = runAsUser();
+  EXPECT_EQ(outcome.status, 0) << outcome.errors;
+  EXPECT_NE(readFile(table / "index.htm").find(">A.TXT</td>"), std::string::npos);
+
+  // A result file somebody else's second name may be: its folder's owner too.
+  writeFile(contest_.root / "B.TXT", "1 0 0\r\n");
+  ASSERT_EQ(link((contest_.root / "B.TXT").c_str(), (contest_.work() / "B.TXT").c_str()), 0);
+  outcome = runAsRoot();
+  EXPECT_EQ(outcome.status, 5);
+  const std::string words =
+      "scoreboard: B.TXT: has more than one name, in a folder that others than its owner may "
+      "write: this name may be somebody else's link to it, so a run leaves it alone (owned by "
+      "root; its folder is " +
+      fs::canonical(contest_.work()).string() + ", owned by nobody; you are root) (result file ";
+  EXPECT_EQ(outcome.errors.substr(0, words.size()), words);
 }
