@@ -14,6 +14,14 @@ void appendCause(Message& out, const Error& error) {
     case kForeignLink:
       append(out, "is a symbolic link that neither you nor the owner of the file it leads to made");
       return;
+    case kLinkOfManyNames:
+      append(out, "is a symbolic link with more than one name, which nobody can vouch for");
+      return;
+    case kForeignHardLink:
+      append(out,
+             "has more than one name, in a folder that others than its owner may write: this "
+             "name may be somebody else's link to it");
+      return;
     case kReparsePoint:
       append(out, "is a symbolic link or junction, which the tool does not follow on Windows");
       return;

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "base/error.h"
+#include "base/text.h"
 
 // Thrown by a platform call that notices a Ctrl-C: like the old system, the
 // platform ends the run itself, so no caller can mistake a break for a failure
@@ -42,6 +43,28 @@ struct ReplaceTarget {
 struct TemporaryFile {
   Handle file;
   EntryName name;
+};
+
+// A user account, by number and, where the system has one for it, by name.
+struct UserAccount {
+  unsigned id;
+  Text<32> name;
+};
+
+// Who owns what on the way to a file, for the words of a stop that a
+// permission or the link rule made: plain facts, nothing to act on.
+struct PathOwners {
+  bool known;          // false where the system tells nothing (Windows, the fake)
+  UserAccount user;    // whom the process runs as
+  bool reached;        // whether a walk that follows every link got to the end
+  bool throughLinks;   // whether it followed a symbolic link on the way
+  Text<4096> leadsTo;  // where it ended, as an absolute path
+  bool exists;         // whether a file is there
+  UserAccount owner;   // of that file
+  Text<4096> folder;   // the folder that holds it, as an absolute path; empty if unknown
+  UserAccount folderOwner;
+  bool linkRefused;       // whether the link rule refuses a link on the way
+  UserAccount linkOwner;  // of the first such link
 };
 
 // The breaks that have arrived so far, as a platform's system delivered them.
@@ -175,6 +198,10 @@ class Platform {
   virtual void writeConsole(std::string_view text) = 0;
   // Standard error, for words to people.
   virtual void writeDiagnostic(std::string_view text) = 0;
+
+  // Who owns what on the way to path, following every link and judging
+  // none; never fails and never notices a break.
+  virtual void describeOwners(const char* path, PathOwners* owners) = 0;
 
   // What breaks have arrived since the process started.
   virtual Breaks breaks() = 0;

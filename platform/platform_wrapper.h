@@ -17,6 +17,9 @@ class PlatformWrapper : public Platform {
   }
   void writeConsole(std::string_view text) override { target_.writeConsole(text); }
   void writeDiagnostic(std::string_view text) override { target_.writeDiagnostic(text); }
+  void describeOwners(const char* path, PathOwners* owners) override {
+    target_.describeOwners(path, owners);
+  }
   Breaks breaks() override { return target_.breaks(); }
 
  protected:

@@ -3,15 +3,17 @@
 #include "platform/platform.h"
 
 // The platform on Linux. One directory search at a time, which is all a run
-// needs. Its calls live in four files, one concern each: reading and listing
+// needs. Its calls live in five files, one concern each: reading and listing
 // (posix_platform.cpp), the walk of paths and their links (posix_walk.cpp),
-// the replacement's files (posix_replace.cpp) and breaks (posix_signals.cpp).
+// the replacement's files (posix_replace.cpp), who owns what on a path
+// (posix_owners.cpp) and breaks (posix_signals.cpp).
 class PosixPlatform : public Platform {
  public:
   void release(Handle handle) override;
   void removeTemporary(const TemporaryFile& temporary, const ReplaceTarget& target) override;
   void writeConsole(std::string_view text) override;
   void writeDiagnostic(std::string_view text) override;
+  void describeOwners(const char* path, PathOwners* owners) override;
   Breaks breaks() override;
 
  private:

@@ -12,13 +12,16 @@
 #include "platform/posix_files.h"
 #include "platform/posix_platform.h"
 #include "platform/posix_walk.h"
+#include "platform/replacement.h"
 #include "platform/system_error.h"
 
 namespace {
 
 void fillTarget(ReplaceTarget* target, const struct stat& status) {
   target->exists = true;
-  target->mode = status.st_mode & 07777;
+  // Never the set-user-ID, set-group-ID or sticky bit: a new page has no
+  // business with them, and a run as root would otherwise hand them on.
+  target->mode = status.st_mode & 0777;
   target->owner = status.st_uid;
   target->group = status.st_gid;
 }
@@ -34,29 +37,13 @@ Error checkWritable(int pinned, const struct stat& status) {
   return kSuccess;
 }
 
-// Names no other process is likely to pick at the same moment; creating with
-// O_EXCL or linking makes sure of it.
-void temporaryName(unsigned attempt, EntryName* name) {
-  static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+// The temporary names' random source: the clock's nanoseconds, and the
+// stack's address, which differs from one process to the next. Creating
+// with O_EXCL or linking makes sure that a name is no other file's.
+uint64_t randomBits() {
   timespec now;
   ::clock_gettime(CLOCK_MONOTONIC, &now);
-  uint64_t bits = static_cast<uint64_t>(now.tv_nsec) * 0x9E3779B97F4A7C15u ^
-                  reinterpret_cast<uintptr_t>(&now) ^ attempt;
-  char text[] = ".scoreboard-XXXXXX.tmp";
-  for (std::size_t i = 12; i < 18; ++i, bits /= 36) text[i] = kLetters[bits % 36];
-  takeName(text, name);
-}
-
-// Tries fresh temporary names until make takes one (returns true), or fails
-// for another reason than a name already taken.
-template <typename Make>
-Error withFreshName(EntryName* name, Make make) {
-  constexpr unsigned kMostAttempts = 100;
-  for (unsigned attempt = 0;; ++attempt) {
-    temporaryName(attempt, name);
-    if (make(*name)) return kSuccess;
-    if (errno != EEXIST || attempt == kMostAttempts) return lastError();
-  }
+  return static_cast<uint64_t>(now.tv_nsec) ^ reinterpret_cast<uintptr_t>(&now);
 }
 
 // Where /proc is not mounted, an unnamed file could not be given a name.
@@ -118,10 +105,10 @@ Error PosixPlatform::doCreateTemporary(const ReplaceTarget& target, TemporaryFil
     // Refused by a file system or kernel without unnamed files: a named one does as well.
     if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) return lastError();
   }
-  return withFreshName(&temporary->name, [&](const EntryName& name) {
+  return withFreshName(&temporary->name, EEXIST, randomBits, [&](const EntryName& name) {
     int fd = ::openat(folder, name.bytes, kCreateFlags, 0666);
     temporary->file = fd;
-    return fd >= 0;
+    return fd >= 0 ? kSuccess : lastError();
   });
 }
 
@@ -142,9 +129,11 @@ Error PosixPlatform::doNameTemporary(TemporaryFile* temporary, const ReplaceTarg
   char proc[32];
   procPath(static_cast<int>(temporary->file), proc);
   EntryName name;
-  Error error = withFreshName(&name, [&](const EntryName& fresh) {
+  Error error = withFreshName(&name, EEXIST, randomBits, [&](const EntryName& fresh) {
     return ::linkat(AT_FDCWD, proc, static_cast<int>(target.folder), fresh.bytes,
-                    AT_SYMLINK_FOLLOW) == 0;
+                    AT_SYMLINK_FOLLOW) == 0
+               ? kSuccess
+               : lastError();
   });
   if (!failed(error)) temporary->name = name;
   return error;

@@ -30,7 +30,8 @@ struct Walk {
   PendingLink pending[kMostLinks];
   int pendingCount;
   int followed;
-  int base;  // AT_FDCWD, or a folder the walk owns
+  int base;            // AT_FDCWD, or a folder the walk owns
+  WalkReport* report;  // for a walk that describes rather than judges
 };
 
 std::size_t left(const Walk& walk) { return kTextCapacity - walk.start; }
@@ -61,10 +62,23 @@ bool mayFollow(unsigned linkOwner, unsigned fileOwner) {
   return linkOwner == ::geteuid() || linkOwner == fileOwner;
 }
 
+// A refusal of the link rule, or for a walk that describes, the first such
+// link noted and followed all the same.
+Error refuseLink(Walk& walk, Refusal why, unsigned linkOwner) {
+  if (walk.report == nullptr) return refused(why);
+  if (!walk.report->refusedLink) {
+    walk.report->refusedLink = true;
+    walk.report->refusedOwner = linkOwner;
+  }
+  return kSuccess;
+}
+
 // Judges the links whose text is used up against the owner of what the walk reached.
 Error judgeLinks(Walk& walk, unsigned owner) {
   while (walk.pendingCount > 0 && walk.pending[walk.pendingCount - 1].leftAfter >= left(walk)) {
-    if (!mayFollow(walk.pending[--walk.pendingCount].owner, owner)) return refused(kForeignLink);
+    unsigned linkOwner = walk.pending[--walk.pendingCount].owner;
+    if (mayFollow(linkOwner, owner)) continue;
+    if (Error error = refuseLink(walk, kForeignLink, linkOwner); failed(error)) return error;
   }
   return kSuccess;
 }
@@ -125,11 +139,58 @@ Error followLink(Walk& walk, int fd, const Walked& walked) {
   return kSuccess;
 }
 
+// The folder that holds the step, relative to the walk's base: its "." and
+// ".." parts, or "." for a bare name.
+void holderPath(const Walked& walked, char (&path)[sizeof walked.stepBuffer]) {
+  std::size_t length = walked.prefixLength;
+  if (length == 0)
+    path[length++] = '.';
+  else
+    std::memcpy(path, walked.step, length);
+  path[length] = '\0';
+}
+
+// A file of more than one name, in a folder that others than the file's
+// owner may write, may have been linked there by one of them, as a hard link
+// to a file of root's is where fs.protected_hardlinks is 0: then the name
+// is nobody's word for the file. The organiser's own second name for their
+// file in their own folder is.
+Error judgeOtherNames(const Walk& walk, const Walked& walked) {
+  if (!S_ISREG(walked.status.st_mode) || walked.status.st_nlink <= 1 || walk.report != nullptr)
+    return kSuccess;
+  char folder[sizeof walked.stepBuffer];
+  holderPath(walked, folder);
+  struct stat status;
+  if (::fstatat(walk.base, folder, &status, 0) != 0) return lastError();
+  bool othersMayWrite = status.st_uid != walked.status.st_uid || (status.st_mode & 022) != 0;
+  return othersMayWrite ? refused(kForeignHardLink) : kSuccess;
+}
+
+// A descriptor the walk opened, closed on every way out unless handed on.
+class OwnedFd {
+ public:
+  explicit OwnedFd(int fd) : fd_(fd) {}
+  OwnedFd(const OwnedFd&) = delete;
+  OwnedFd& operator=(const OwnedFd&) = delete;
+  ~OwnedFd() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  int get() const { return fd_; }
+  int handOn() {
+    int fd = fd_;
+    fd_ = -1;
+    return fd;
+  }
+
+ private:
+  int fd_;
+};
+
 // Pins the step in walked and judges what it found; *done when the walk is over.
 Error pinStep(Walk& walk, IfMissing missing, Walked* walked, bool* done) {
   bool last = left(walk) == 0;
-  int fd = ::openat(walk.base, walked->step, O_PATH | O_NOFOLLOW | O_CLOEXEC);
-  if (fd < 0) {
+  OwnedFd fd(::openat(walk.base, walked->step, O_PATH | O_NOFOLLOW | O_CLOEXEC));
+  if (fd.get() < 0) {
     int errnoValue = errno;
     if (errnoValue == ENOENT && last && missing == IfMissing::kAllow && !walked->name.empty()) {
       walked->pinned = -1;
@@ -138,53 +199,44 @@ Error pinStep(Walk& walk, IfMissing missing, Walked* walked, bool* done) {
     }
     return inPart(systemError(errnoValue), partOf(errnoValue, last, walk, *walked));
   }
-  if (::fstat(fd, &walked->status) != 0) {
-    Error error = lastError();
-    ::close(fd);
-    return error;
-  }
+  if (::fstat(fd.get(), &walked->status) != 0) return lastError();
   if (S_ISLNK(walked->status.st_mode)) {
-    if (++walk.followed > kMostLinks) {
-      ::close(fd);
-      return systemError(ELOOP);
+    // Its owner vouches for one name only: another was linked to it by
+    // whoever could write that name's folder.
+    if (walked->status.st_nlink > 1) {
+      if (Error error = refuseLink(walk, kLinkOfManyNames, walked->status.st_uid); failed(error))
+        return error;
     }
+    if (++walk.followed > kMostLinks) return systemError(ELOOP);
     // Fewer links are pending than were followed, so there is room for this one.
     walk.pending[walk.pendingCount] = {walked->status.st_uid, left(walk)};
-    Error error = followLink(walk, fd, *walked);
+    Error error = followLink(walk, fd.get(), *walked);
     if (!failed(error)) ++walk.pendingCount;
-    ::close(fd);
     return error;
   }
   if (!last) {
-    if (!S_ISDIR(walked->status.st_mode)) {
-      ::close(fd);
-      return inPart(systemError(ENOTDIR), kAFolder);
-    }
-    setBase(walk, fd);
+    if (!S_ISDIR(walked->status.st_mode)) return inPart(systemError(ENOTDIR), kAFolder);
+    setBase(walk, fd.handOn());
     return judgeLinks(walk, walked->status.st_uid);
   }
-  Error error = judgeLinks(walk, walked->status.st_uid);
-  if (failed(error)) {
-    ::close(fd);
-    return error;
-  }
-  if (walked->name.empty()) {
-    ::close(fd);
-    return systemError(ENAMETOOLONG);
-  }
-  walked->pinned = fd;
+  if (Error error = judgeLinks(walk, walked->status.st_uid); failed(error)) return error;
+  if (Error error = judgeOtherNames(walk, *walked); failed(error)) return error;
+  if (walked->name.empty()) return systemError(ENAMETOOLONG);
+  walked->pinned = fd.handOn();
   *done = true;
   return kSuccess;
 }
 
 }  // namespace
 
-Error walkPath(const char* path, IfMissing missing, Walked* walked) {
+Error walkPath(const char* path, IfMissing missing, Walked* walked, WalkReport* report) {
   Walk walk;
   walk.start = kTextCapacity;
   walk.pendingCount = 0;
   walk.followed = 0;
   walk.base = AT_FDCWD;
+  walk.report = report;
+  if (report != nullptr) *report = {};
   walked->pinned = -1;
   std::string_view whole(path);
   bool done = false;
@@ -212,6 +264,7 @@ Error walkPath(const char* path, IfMissing missing, Walked* walked) {
     return error;
   }
   walked->base = walk.base;
+  if (report != nullptr) report->followedLinks = walk.followed > 0;
   return kSuccess;
 }
 
@@ -224,12 +277,7 @@ void releaseWalk(Walked& walked) {
 
 Error openWalkedFolder(const Walked& walked, int* folder) {
   char path[sizeof walked.stepBuffer];
-  std::size_t length = walked.prefixLength;
-  if (length == 0)
-    path[length++] = '.';
-  else
-    std::memcpy(path, walked.step, length);
-  path[length] = '\0';
+  holderPath(walked, path);
   *folder = ::openat(walked.base, path, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (*folder >= 0) return kSuccess;
   bool working = walked.base == AT_FDCWD && walked.prefixLength == 0;

@@ -24,6 +24,15 @@ struct Walked {
 
 enum class IfMissing { kFail, kAllow };
 
+// What a walk that describes a path, rather than judging it, found on the
+// way, for the words of a stop: it follows every link, and notes the first
+// one that the rule would refuse.
+struct WalkReport {
+  bool followedLinks;
+  bool refusedLink;
+  unsigned refusedOwner;  // of that link
+};
+
 // Walks path one part at a time from the working directory, so that no
 // symbolic link is ever followed by the kernel unjudged: a link is followed
 // only when the user running the tool made it, or the owner of what it
@@ -31,7 +40,9 @@ enum class IfMissing { kFail, kAllow };
 // link leads to what its chain ends at; for a missing last part (allowed
 // for a file about to be created) that is the user running the tool. At
 // most 40 links are followed, as the kernel's own walk does.
-Error walkPath(const char* path, IfMissing missing, Walked* walked);
+// With a report, the walk refuses no link and no second name, and says in
+// the report what it would have refused.
+Error walkPath(const char* path, IfMissing missing, Walked* walked, WalkReport* report = nullptr);
 
 // Closes what the walk holds open.
 void releaseWalk(Walked& walked);

@@ -1,5 +1,7 @@
 #include "platform/replacement.h"
 
+#include <cstring>
+
 Replacement::~Replacement() { abandonReplacement(*this); }
 
 Error findReplacement(Replacement& replacement, const char* path) {
@@ -79,4 +81,18 @@ void abandonReplacement(Replacement& replacement) {
       break;
   }
   replacement.state = Replacement::kInactive;
+}
+
+void makeTemporaryName(uint64_t bits, EntryName* name) {
+  static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+  constexpr std::size_t kRandomLetters = 6;
+  bits *= 0x9E3779B97F4A7C15u;  // spreads a clock's few changing bits over all of them
+  char* to = name->bytes;
+  std::memcpy(to, kTemporaryPrefix.data(), kTemporaryPrefix.size());
+  to += kTemporaryPrefix.size();
+  for (std::size_t i = 0; i < kRandomLetters; ++i, bits /= 36) *to++ = kLetters[bits % 36];
+  std::memcpy(to, kTemporarySuffix.data(), kTemporarySuffix.size());
+  to += kTemporarySuffix.size();
+  *to = '\0';
+  name->length = static_cast<std::size_t>(to - name->bytes);
 }

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <string_view>
 
 #include "platform/platform.h"
 
@@ -78,3 +80,32 @@ Error beginReplacement(Replacement& replacement, const char* path, MissingTarget
 Error finishReplacement(Replacement& replacement, const char* data, std::size_t size);
 
 void abandonReplacement(Replacement& replacement);
+
+// The name of every file a replacement makes beside its target: the
+// prefix, six random letters and digits, and a suffix that is never
+// ".txt", so that the result scan cannot take one for a participant.
+constexpr std::string_view kTemporaryPrefix = ".scoreboard-";
+constexpr std::string_view kTemporarySuffix = ".tmp";
+constexpr unsigned kMostNameAttempts = 100;
+
+// Whether a file of that name is one a replacement made, as a killed run
+// can leave behind.
+constexpr bool isTemporaryName(std::string_view name) { return name.starts_with(kTemporaryPrefix); }
+
+// A fresh temporary name from the bits of a system's random source.
+void makeTemporaryName(uint64_t bits, EntryName* name);
+
+// Tries fresh names until create(name) takes one (returns kSuccess), or
+// fails for another reason than the name being taken already (an Error
+// whose system code is nameTaken), or kMostNameAttempts have been tried;
+// returns create's last Error. Names no other process is likely to pick at
+// the same moment, from random(): each system supplies its own source.
+template <typename Random, typename Create>
+Error withFreshName(EntryName* name, int nameTaken, Random random, Create create) {
+  for (unsigned attempt = 0;; ++attempt) {
+    makeTemporaryName(random() ^ attempt, name);
+    Error error = create(static_cast<const EntryName&>(*name));
+    if (!failed(error) || error.systemError != nameTaken || attempt == kMostNameAttempts)
+      return error;
+  }
+}

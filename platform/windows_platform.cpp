@@ -133,6 +133,10 @@ Platform& systemPlatform() {
 
 std::unique_ptr<Platform> makeSystemPlatform() { return std::make_unique<WindowsPlatform>(); }
 
+// The tool follows no link on Windows, and a file's access list is no
+// owner and mode to name.
+void WindowsPlatform::describeOwners(const char*, PathOwners* owners) { owners->known = false; }
+
 Breaks WindowsPlatform::breaks() { return {ctrlCPending, ctrlBreakPending}; }
 
 // A plain file only: its attributes are looked at first, and its type once

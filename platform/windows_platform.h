@@ -20,6 +20,7 @@ class WindowsPlatform : public Platform {
   void removeTemporary(const TemporaryFile& temporary, const ReplaceTarget& target) override;
   void writeConsole(std::string_view text) override;
   void writeDiagnostic(std::string_view text) override;
+  void describeOwners(const char* path, PathOwners* owners) override;
   Breaks breaks() override;
 
  private:

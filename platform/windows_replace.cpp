@@ -4,8 +4,11 @@
 // which keeps its security descriptor, or MoveFileExW for a new one.
 
 #include <cstdint>
+#include <cstring>
 #include <cwchar>
+#include <string_view>
 
+#include "platform/replacement.h"
 #include "platform/system_error.h"
 #include "platform/windows_files.h"
 
@@ -13,20 +16,25 @@ namespace {
 
 constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
 
-// Names no other process is likely to pick at the same moment; creating
-// with CREATE_NEW makes sure of it. Never ends in ".txt".
-void freshName(unsigned attempt, const char* suffix, EntryName* name) {
-  static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+// The temporary names' random source: the performance counter and the
+// process's number. Creating with CREATE_NEW makes sure that a name is no
+// other file's.
+uint64_t randomBits() {
   LARGE_INTEGER now;
   QueryPerformanceCounter(&now);
-  uint64_t bits =
-      static_cast<uint64_t>(now.QuadPart) * 0x9E3779B97F4A7C15u ^ GetCurrentProcessId() ^ attempt;
-  char text[] = ".scoreboard-XXXXXX";
-  for (std::size_t i = 12; i < 18; ++i, bits /= 36) text[i] = kLetters[bits % 36];
-  std::size_t length = sizeof text - 1;
-  std::memcpy(name->bytes, text, length);
-  std::memcpy(name->bytes + length, suffix, std::strlen(suffix) + 1);
-  name->length = length + std::strlen(suffix);
+  return static_cast<uint64_t>(now.QuadPart) ^ GetCurrentProcessId();
+}
+
+// Where ReplaceFileW puts the old file aside: the temporary file's name with
+// another suffix, so that it is no other run's either.
+constexpr std::string_view kBackupSuffix = ".old";
+
+void backupName(const EntryName& temporary, EntryName* backup) {
+  std::size_t stem = temporary.length - kTemporarySuffix.size();
+  std::memcpy(backup->bytes, temporary.bytes, stem);
+  std::memcpy(backup->bytes + stem, kBackupSuffix.data(), kBackupSuffix.size());
+  backup->length = stem + kBackupSuffix.size();
+  backup->bytes[backup->length] = '\0';
 }
 
 // The path up to and with its last separator: the folder that holds it.
@@ -113,19 +121,14 @@ Error WindowsPlatform::doCreateTarget(ReplaceTarget* target) {
 
 Error WindowsPlatform::doCreateTemporary(const ReplaceTarget& target, TemporaryFile* temporary) {
   static wchar_t full[kWidePathCapacity];
-  constexpr unsigned kMostAttempts = 100;
-  for (unsigned attempt = 0;; ++attempt) {
-    freshName(attempt, ".tmp", &temporary->name);
-    if (!inFolder(nameOf(temporary->name), full)) return systemError(ERROR_FILENAME_EXCED_RANGE);
+  return withFreshName(&temporary->name, ERROR_FILE_EXISTS, randomBits, [&](const EntryName& name) {
+    if (!inFolder(nameOf(name), full)) return systemError(ERROR_FILENAME_EXCED_RANGE);
     HANDLE file = CreateFileW(full, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr,
                               CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file != INVALID_HANDLE_VALUE) {
-      temporary->file = handleFrom(file);
-      return kSuccess;
-    }
-    if (GetLastError() != ERROR_FILE_EXISTS || attempt == kMostAttempts)
-      return inPart(lastError(), target.folderPart);
-  }
+    if (file == INVALID_HANDLE_VALUE) return inPart(lastError(), target.folderPart);
+    temporary->file = handleFrom(file);
+    return kSuccess;
+  });
 }
 
 Error WindowsPlatform::doWrite(Handle file, const char* data, std::size_t size) {
@@ -159,9 +162,9 @@ Error WindowsPlatform::doMoveOver(const TemporaryFile& temporary, const ReplaceT
     if (MoveFileExW(from, to, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) return kSuccess;
     return lastError();
   }
-  EntryName backupName;
-  freshName(0, ".old", &backupName);
-  if (!inFolder(nameOf(backupName), backup)) return systemError(ERROR_FILENAME_EXCED_RANGE);
+  EntryName backupFile;
+  backupName(temporary.name, &backupFile);
+  if (!inFolder(nameOf(backupFile), backup)) return systemError(ERROR_FILENAME_EXCED_RANGE);
   if (ReplaceFileW(to, from, backup, REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr)) {
     DeleteFileW(backup);
     return kSuccess;

@@ -16,7 +16,7 @@ void appendRefusal(Message& out, const Error& error, std::string_view wanted) {
   if (error.refusal == kIsDirectory || error.refusal == kIsSpecialFile) {
     append(out, ", not ");
     append(out, wanted);
-  } else if (error.refusal == kNoWriteBit) {
+  } else if (error.refusal == kNoWriteBit || error.refusal == kForeignHardLink) {
     append(out, ", so a run leaves it alone");
   } else if (error.refusal == kReparsePoint) {
     return;
@@ -25,11 +25,74 @@ void appendRefusal(Message& out, const Error& error, std::string_view wanted) {
   }
 }
 
+// Whether the system or the tool refused a file for someone's rights, or
+// by the link rule, which owners and the user running the tool explain.
+bool turnsOnOwners(const Error& error) {
+  return error.number == kAccessDenied && error.refusal != kIsDirectory &&
+         error.refusal != kIsSpecialFile && error.refusal != kReparsePoint;
+}
+
+void appendAccount(Message& out, const UserAccount& account) {
+  if (account.name.length > 0) {
+    appendPrintable(out, view(account.name));
+  } else {
+    append(out, "uid ");
+    appendNumber(out, account.id);
+  }
+}
+
+// Who owns what, for a stop of turnsOnOwners at path, so that the one who
+// reads it knows what to change: "(it leads to /srv/contest/table/index.htm,
+// owned by root; you are scoreboard)". For a folder that failed, the folder
+// ("it is /srv/contest/results, owned by root"), and for a file that may be
+// somebody else's second name, its folder too.
+void appendOwners(Message& out, const Error& error, const StopContext& context, const char* path) {
+  if (context.platform == nullptr || !turnsOnOwners(error)) return;
+  static PathOwners owners;
+  context.platform->describeOwners(path, &owners);
+  if (!owners.known) return;
+  append(out, " (");
+  bool folder = error.part == kAFolder || error.refusal == kForeignHardLink;
+  if (owners.reached && error.part == kTheWorkingDirectory) {
+    append(out, "it is ");
+    appendPrintable(out, view(owners.leadsTo));
+    append(out, ", owned by ");
+    appendAccount(out, owners.owner);
+    append(out, "; ");
+  } else if (owners.reached && error.part == kTheFile) {
+    if (owners.throughLinks && owners.leadsTo.length > 0) {
+      append(out, "it leads to ");
+      appendPrintable(out, view(owners.leadsTo));
+      append(out, owners.exists ? ", " : ", which is not there; ");
+    }
+    if (owners.exists) {
+      append(out, "owned by ");
+      appendAccount(out, owners.owner);
+      append(out, "; ");
+    }
+  }
+  if (owners.reached && folder && owners.folder.length > 0) {
+    append(out, "its folder is ");
+    appendPrintable(out, view(owners.folder));
+    append(out, ", owned by ");
+    appendAccount(out, owners.folderOwner);
+    append(out, "; ");
+  }
+  if (owners.reached && owners.linkRefused) {
+    append(out, "the link is owned by ");
+    appendAccount(out, owners.linkOwner);
+    append(out, "; ");
+  }
+  append(out, "you are ");
+  appendAccount(out, owners.user);
+  append(out, ")");
+}
+
 // A folder that failed, rather than the file in it: the working directory
 // is named as itself ("cannot open it: ..."), any other folder by the file
 // it leads to.
-bool describeFolder(StopWords& words, const Error& error, std::string_view file,
-                    std::string_view whatFailed) {
+bool describeFolder(StopWords& words, const Error& error, const char* file,
+                    std::string_view whatFailed, const StopContext& context) {
   if (error.part == kTheFile) return false;
   Message& out = words.why;
   if (error.part == kTheWorkingDirectory) {
@@ -41,11 +104,13 @@ bool describeFolder(StopWords& words, const Error& error, std::string_view file,
     append(out, "cannot reach the folder it is in: ");
   }
   appendCause(out, error);
+  appendOwners(out, error, context, error.part == kTheWorkingDirectory ? "." : file);
   return true;
 }
 
-void describeDirectoryStop(StopWords& words, const Error& error) {
-  if (describeFolder(words, error, kDirectoryPath, "cannot reach ../db.dat from it")) return;
+void describeDirectoryStop(StopWords& words, const Error& error, const StopContext& context) {
+  if (describeFolder(words, error, kDirectoryPath, "cannot reach ../db.dat from it", context))
+    return;
   assign(words.file, kDirectoryPath);
   Message& out = words.why;
   if (error.number == kShortRecord) {
@@ -71,16 +136,19 @@ void describeDirectoryStop(StopWords& words, const Error& error) {
   }
 }
 
-void describePageStop(StopWords& words, const Error& error, Replacement::Step step) {
+void describePageStop(StopWords& words, const Error& error, const StopContext& context) {
+  Replacement::Step step = context.pageStep;
   bool creating = step != Replacement::kFinding;
   if (describeFolder(words, error, kPagePath,
                      creating ? "cannot create files in it, as replacing index.htm needs"
-                              : "cannot open it, as replacing index.htm needs"))
+                              : "cannot open it, as replacing index.htm needs",
+                     context))
     return;
   assign(words.file, kPagePath);
   Message& out = words.why;
   if (error.refusal != kNotRefused) {
     appendRefusal(out, error, "a page a run can replace");
+    appendOwners(out, error, context, kPagePath);
     return;
   }
   switch (step) {
@@ -104,6 +172,7 @@ void describePageStop(StopWords& words, const Error& error, Replacement::Step st
       break;
   }
   appendCause(out, error);
+  appendOwners(out, error, context, kPagePath);
 }
 
 void describeBadToken(Message& out, const Error& error, const ResultPlace& place) {
@@ -151,16 +220,19 @@ void describeScanStop(StopWords& words, const Error& error, const StopContext& c
     return;
   }
   words.participant = error.position;
-  if (describeFolder(words, error, name, "cannot open the result files in it")) return;
+  if (describeFolder(words, error, scan.entry.bytes, "cannot open the result files in it", context))
+    return;
   assign(words.file, name);
   if (error.number == kBadNumber || error.number == kBeyondLimit) {
     words.line = scan.inFile.line;
     describeBadToken(out, error, scan.inFile);
   } else if (error.refusal != kNotRefused) {
     appendRefusal(out, error, "a result file");
+    appendOwners(out, error, context, scan.entry.bytes);
   } else {
     append(out, "cannot read it: ");
     appendCause(out, error);
+    appendOwners(out, error, context, scan.entry.bytes);
   }
 }
 
@@ -173,11 +245,11 @@ void describeStop(StopWords& words, Phase phase, const Error& error, const StopC
   words.participant = 0;
   switch (phase) {
     case kPhaseDirectoryLoad:
-      describeDirectoryStop(words, error);
+      describeDirectoryStop(words, error, context);
       return;
     case kPhasePageCreation:
     case kPhasePageWriting:
-      describePageStop(words, error, context.pageStep);
+      describePageStop(words, error, context);
       return;
     case kPhaseResultScan:
       describeScanStop(words, error, context);

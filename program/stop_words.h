@@ -20,6 +20,9 @@ struct StopContext {
   const Settings& settings;
   const ScanPlace& scan;
   Replacement::Step pageStep;  // the page's, for a stop in its phases
+  // Asked who owns what when a permission or the link rule stopped the run;
+  // without one, the words do not say.
+  Platform* platform = nullptr;
 };
 
 // Why a run stopped, for a person to act on without the README.

@@ -99,7 +99,7 @@ void sayDirectoryUnread(Platform& platform, const Error& why) {
 // are said at once, Ctrl-Break or not.
 Ending stopAt(Platform& platform, Run& run, Phase phase, const Error& error,
               const Replacement& page) {
-  describeStop(run.words, phase, error, {run.settings, run.scanPlace, page.step});
+  describeStop(run.words, phase, error, {run.settings, run.scanPlace, page.step, &platform});
   Message words{};
   appendStopWords(words, "scoreboard", run.words);
   sayToPerson(platform, words);

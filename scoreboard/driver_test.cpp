@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/system_error.h"
+#include "platform/replacement.h"
 #include "testing/directory_record.h"
 #include "testing/fake_platform.h"
 #include "testing/faulty_platform.h"
@@ -39,7 +40,7 @@ int run(Platform& platform, std::vector<const char*> arguments = {}) {
 std::vector<std::string> temporaryFiles(const FakePlatform& platform) {
   std::vector<std::string> names;
   for (const std::string& name : platform.workingDirectoryNames()) {
-    if (name.find(".tmp") != std::string::npos) names.push_back(name);
+    if (isTemporaryName(name)) names.push_back(name);
   }
   return names;
 }

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/replacement.h"
 #include "platform/system_platform.h"
 #include "scoreboard/driver.h"
 #include "testing/directory_record.h"
@@ -131,7 +132,7 @@ const std::string kBadBen = "1 0 $X\r\n";
 
 bool noTemporaryFile(World& world) {
   for (const std::string& name : world.workingDirectoryNames()) {
-    if (name.ends_with(".tmp")) return false;
+    if (isTemporaryName(name)) return false;
   }
   return true;
 }

@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/replacement.h"
 #include "platform/system_error.h"
 #include "testing/system_codes.h"
 
@@ -173,17 +174,22 @@ std::string unnamedFile(Handle file) { return std::string(kUnnamed) + std::to_st
 
 }  // namespace
 
-std::string FakePlatform::nextTemporaryName() {
-  return std::string(".scoreboard-").append(std::to_string(++temporaryCount_)).append(".tmp");
+// A fresh name by the rule every platform names its temporary files by,
+// from a counter, so that a run's names are the same each time.
+Error FakePlatform::freshTemporaryName(EntryName* name) {
+  return withFreshName(
+      name, systemCode(EEXIST), [this] { return ++temporaryCount_; },
+      [this](const EntryName& fresh) {
+        return find(fresh.bytes) != nullptr ? systemError(systemCode(EEXIST)) : kSuccess;
+      });
 }
 
 Error FakePlatform::doCreateTemporary(const ReplaceTarget&, TemporaryFile* temporary) {
   if (!folderWritable) return systemError(systemCode(EACCES));
   if (namedTemporaries) {
-    std::string name = nextTemporaryName();
-    addFile(name, "", 0644);
-    setName(name, &temporary->name);
-    temporary->file = addHandle(name);
+    if (Error error = freshTemporaryName(&temporary->name); failed(error)) return error;
+    addFile(temporary->name.bytes, "", 0644);
+    temporary->file = addHandle(temporary->name.bytes);
     return kSuccess;
   }
   temporary->file = addHandle("");
@@ -198,12 +204,13 @@ Error FakePlatform::doNameTemporary(TemporaryFile* temporary, const ReplaceTarge
   FakeHandle* open = handle(temporary->file);
   if (temporary->name.length > 0) return kSuccess;
   if (open == nullptr) return systemError(systemCode(EBADF));
-  std::string name = nextTemporaryName();
+  EntryName name;
+  if (Error error = freshTemporaryName(&name); failed(error)) return error;
   for (auto& entry : files) {
-    if (entry.first == open->name) entry.first = name;
+    if (entry.first == open->name) entry.first = name.bytes;
   }
-  open->name = name;
-  setName(name, &temporary->name);
+  open->name = name.bytes;
+  temporary->name = name;
   return kSuccess;
 }
 
@@ -261,5 +268,8 @@ void FakePlatform::removeTemporary(const TemporaryFile& temporary, const Replace
 void FakePlatform::writeConsole(std::string_view text) { console.append(text); }
 
 void FakePlatform::writeDiagnostic(std::string_view text) { diagnostics.append(text); }
+
+// No accounts in memory to tell of.
+void FakePlatform::describeOwners(const char*, PathOwners* owners) { owners->known = false; }
 
 Breaks FakePlatform::breaks() { return {ctrlC, ctrlBreak}; }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <utility>
@@ -48,6 +49,7 @@ class FakePlatform : public Platform {
   void removeTemporary(const TemporaryFile& temporary, const ReplaceTarget& target) override;
   void writeConsole(std::string_view text) override;
   void writeDiagnostic(std::string_view text) override;
+  void describeOwners(const char* path, PathOwners* owners) override;
   Breaks breaks() override;
 
  private:
@@ -78,11 +80,11 @@ class FakePlatform : public Platform {
   FakeHandle* handle(Handle file);
   Handle addHandle(const std::string& name);
   void remove(const std::string& name);
-  std::string nextTemporaryName();
+  Error freshTemporaryName(EntryName* name);
 
   std::vector<FakeHandle> handles_;
   std::vector<std::string> searchNames_;
   std::size_t searchPosition_ = 0;
-  int temporaryCount_ = 0;
+  uint64_t temporaryCount_ = 0;
   std::size_t lastFound_ = 0;  // where find() looks first
 };

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/replacement.h"
 #include "testing/directory_record.h"
 #include "testing/expected_page.h"
 #include "tests/kernel_fixture.h"
@@ -39,7 +40,11 @@ TEST_F(KernelTest, ThePageIsOnDiskBeforeTheRenameAndTheRenameAfterIt) {
   EXPECT_EQ(readFile(pagePath()), page(row("A.TXT", marks("."), "5")));
   std::vector<std::string> lines = linesOf(trace());
   int created = findCall(lines, "openat", {"O_TMPFILE"});
-  if (created < 0) created = findCall(lines, "openat", {"\".scoreboard-", ".tmp\"", "O_CREAT"});
+  if (created < 0) {
+    created = findCall(
+        lines, "openat",
+        {"\"" + std::string(kTemporaryPrefix), std::string(kTemporarySuffix) + "\"", "O_CREAT"});
+  }
   ASSERT_GE(created, 0) << "no temporary file was created";
   std::string fd = returned(lines[static_cast<std::size_t>(created)]);
   int written = findCall(lines, "write", {"write(" + fd + ","}, created);

@@ -1,6 +1,7 @@
 // Access-denied paths as an ordinary user sees them: root would read and write
 // past most of these permissions, so the runs drop to an unprivileged account.
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -101,7 +102,8 @@ TEST_F(PermissionTest, AWorkingDirectoryThatCannotBeReadIsNamedAsWhatFailed) {
   EXPECT_EQ(outcome.output, "Runtime error 005 at 0004:0000.\r\n");
   EXPECT_EQ(outcome.errors,
             "scoreboard: the working directory: cannot open it, as replacing index.htm needs: "
-            "Permission denied\n");
+            "Permission denied (it is " +
+                contest_.work().string() + ", owned by nobody; you are nobody)\n");
 }
 
 TEST_F(PermissionTest, APageOwnedBySomeoneElseIsLeftAlone) {
@@ -214,7 +216,12 @@ TEST_F(PermissionTest, AChainThroughSomeoneElsesLinkReachesNothingOfRoots) {
   RunResult outcome = runAsRoot();
   EXPECT_EQ(outcome.status, 5);
   EXPECT_EQ(outcome.output.substr(0, 26), "Runtime error 005 at 0005:");
-  EXPECT_EQ(outcome.errors.find("secret"), std::string::npos) << outcome.errors;
+  // The words may name where the link leads, never what the file holds.
+  EXPECT_EQ(outcome.errors.find("root's secret"), std::string::npos) << outcome.errors;
+  EXPECT_NE(outcome.errors.find("it leads to " + secret.string() +
+                                ", owned by root; the link is owned by "),
+            std::string::npos)
+      << outcome.errors;
   fs::remove(contest_.work() / "B.TXT");
 
   // The directory file: none, and no name from the secret on the page.
@@ -272,3 +279,187 @@ TEST_F(PermissionTest, ALinkToAFileOfTheSameOwnerIsFollowed) {
 }
 
 }  // namespace
+
+// A second name for a file that the results' account could make itself
+// where fs.protected_hardlinks is 0; root makes them here, with no sysctl:
+// one more name of a root-owned symbolic link, and one of a root-only file
+// in a folder that others than root may write. A run as root uses neither,
+// and the checker reads neither.
+TEST_F(PermissionTest, ASecondNameThatSomebodyElseCouldMakeReachesNothingOfRoots) {
+  giveToUser(contest_.work());
+  writeFile(contest_.work() / "A.TXT", "1 0 0\r\n");
+  const fs::path secret = contest_.root / "secret";
+  // Read as a result file, its first token would be quoted on standard error.
+  writeFile(secret, "s3cret 0 0\r\n");
+  fs::permissions(secret, static_cast<fs::perms>(0600));
+  const fs::path rootsLink = contest_.root / "roots-link";
+  fs::create_symlink(secret, rootsLink);
+  const fs::path open = contest_.root / "open";  // root's, but anyone may write it
+  fs::create_directory(open);
+  fs::permissions(open, static_cast<fs::perms>(0777));
+  writeFile(open / "A.TXT", "1 0 0\r\n");
+  writeFile(open / "index.htm", kOldPage);
+  writeFile(pagePath(), kOldPage);
+  giveToUser(pagePath());
+  struct Case {
+    const char* label;
+    fs::path file;  // what the second name is for
+    fs::path name;
+    std::string output;
+    std::string words;
+  };
+  const std::string page = "Runtime error 005 at 0004:0000.\r\n";
+  const std::string scan = "Runtime error 005 at 0005:0002.\r\n";
+  const std::string manyNamedLink = "is a symbolic link with more than one name";
+  const std::string names = "has more than one name, in a folder that others than its owner";
+  const Case kCases[] = {
+      {"root's link, as the page", rootsLink, pagePath(), page, manyNamedLink},
+      {"root's link, as a result file", rootsLink, contest_.work() / "B.TXT", scan, manyNamedLink},
+      {"root's file, as the page in nobody's folder", secret, pagePath(), page, names},
+      {"root's file, as a result file in nobody's folder", secret, contest_.work() / "B.TXT", scan,
+       names},
+      {"root's file, as a result file in an open folder", secret, open / "B.TXT", scan, names},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.label);
+    fs::path kept = c.name.string() + ".kept";
+    bool isPage = c.name.filename() == "index.htm";
+    if (isPage) fs::rename(c.name, kept);
+    ASSERT_EQ(linkat(AT_FDCWD, c.file.c_str(), AT_FDCWD, c.name.c_str(), 0), 0);
+    RunOptions options;
+    options.binary = binary_.string();
+    RunResult outcome = runProgramIn(c.name.parent_path(), options);
+    EXPECT_EQ(outcome.status, 5);
+    EXPECT_EQ(outcome.output.substr(0, 26), c.output.substr(0, 26));
+    EXPECT_NE(outcome.errors.find(c.words), std::string::npos) << outcome.errors;
+    EXPECT_EQ(outcome.errors.find("s3cret"), std::string::npos) << outcome.errors;
+    options.binary = SCOREBOARD_CHECK_BINARY;
+    RunResult checked = runProgramIn(c.name.parent_path(), options);
+    EXPECT_EQ(checked.errors.find("s3cret"), std::string::npos) << checked.errors;
+    EXPECT_EQ(readFile(secret), "s3cret 0 0\r\n");
+    fs::remove(c.name);
+    if (isPage) fs::rename(kept, c.name);
+  }
+  EXPECT_TRUE(fs::is_symlink(rootsLink));
+
+  // The directory file, one up in a folder of nobody's, and the directory
+  // tool's files: none is used.
+  fs::remove(contest_.work() / "index.htm");
+  giveToUser(contest_.root);
+  writeFile(contest_.root / "people.dat", directoryRecord("A", "root's secret", "r@example.org"));
+  fs::permissions(contest_.root / "people.dat", static_cast<fs::perms>(0600));
+  ASSERT_EQ(link((contest_.root / "people.dat").c_str(), (contest_.root / "db.dat").c_str()), 0);
+  EXPECT_EQ(runAsRoot().status, 0);
+  EXPECT_EQ(readFile(pagePath()).find("secret"), std::string::npos);
+  EXPECT_NE(readFile(pagePath()).find(">A.TXT</td>"), std::string::npos);
+  RunOptions tool;
+  tool.binary = SCOREBOARD_DIRECTORY_BINARY;
+  writeFile(contest_.root / "roots.tsv", "A\troot's secret\tr@example.org\n");
+  fs::permissions(contest_.root / "roots.tsv", static_cast<fs::perms>(0600));
+  ASSERT_EQ(link((contest_.root / "roots.tsv").c_str(), (contest_.work() / "people.tsv").c_str()),
+            0);
+  tool.arguments = {"build", "people.tsv", "new.dat"};
+  RunResult built = runProgramIn(contest_.work(), tool);
+  EXPECT_EQ(built.status, 1);
+  EXPECT_NE(built.errors.find(names), std::string::npos) << built.errors;
+  EXPECT_FALSE(fs::exists(contest_.work() / "new.dat"));
+  writeFile(contest_.work() / "mine.tsv", "B\tBea\tb@example.org\n");
+  tool.arguments = {"build", "mine.tsv", "../db.dat"};
+  built = runProgramIn(contest_.work(), tool);
+  EXPECT_EQ(built.status, 1);
+  EXPECT_NE(built.errors.find(names), std::string::npos) << built.errors;
+  EXPECT_EQ(readFile(contest_.root / "people.dat"),
+            directoryRecord("A", "root's secret", "r@example.org"));
+}
+
+// The organiser's own second name for their own file, in their own folder,
+// is theirs to make: a result file of two names and a page of two names.
+TEST_F(PermissionTest, TheOrganisersOwnSecondNameInTheirOwnFolderStillWorks) {
+  writeFile(contest_.work() / "A.TXT", "1 0 0\r\n");
+  ASSERT_EQ(link((contest_.work() / "A.TXT").c_str(), (contest_.work() / "B.TXT").c_str()), 0);
+  writeFile(pagePath(), kOldPage);
+  ASSERT_EQ(link(pagePath().c_str(), (contest_.root / "page-copy.htm").c_str()), 0);
+  RunResult outcome = runAsRoot();
+  EXPECT_EQ(outcome.status, 0) << outcome.errors;
+  EXPECT_NE(readFile(pagePath()).find(">A.TXT</td>"), std::string::npos);
+  EXPECT_NE(readFile(pagePath()).find(">B.TXT</td>"), std::string::npos);
+  EXPECT_EQ(readFile(contest_.root / "page-copy.htm"), kOldPage);
+}
+
+// The new page takes the old one's permission bits, never its set-user-ID,
+// set-group-ID or sticky bit, which a run as root would otherwise hand on.
+TEST_F(PermissionTest, ThePageNeverTakesTheOldOnesSpecialBits) {
+  writeFile(contest_.work() / "A.TXT", "1 0 0\r\n");
+  struct Case {
+    unsigned old;
+    unsigned kept;
+  };
+  for (const Case& c : {Case{04755, 0755}, Case{02640, 0640}, Case{01666, 0666}, Case{07777, 0777},
+                        Case{0020, 0020}, Case{0002, 0002}}) {
+    fs::remove(pagePath());
+    writeFile(pagePath(), kOldPage);
+    ASSERT_EQ(chmod(pagePath().c_str(), c.old), 0);
+    RunResult outcome = runAsRoot();
+    EXPECT_EQ(outcome.status, 0) << std::oct << c.old << ": " << outcome.errors;
+    EXPECT_NE(readFile(pagePath()).find(">A.TXT</td>"), std::string::npos) << std::oct << c.old;
+    EXPECT_EQ(modeOf(pagePath()), c.kept) << std::oct << c.old;
+  }
+}
+
+// The organiser's slips on the way to a service's first run, and the words
+// that say what to change: the file a link leads to, its owner, the link's
+// owner where the link rule refuses it, and whom the run runs as.
+TEST_F(PermissionTest, APermissionStopNamesWhatTheLinkLeadsToAndWhoOwnsWhat) {
+  giveToUser(contest_.work());
+  writeFile(contest_.work() / "A.TXT", "1 0 0\r\n");
+  const fs::path table = contest_.root / "table";
+  fs::create_directory(table);
+  giveToUser(table);
+  writeFile(table / "index.htm", kOldPage);
+  const std::string leadsTo = fs::canonical(table).string() + "/index.htm";
+  const std::string page = "Runtime error 005 at 0004:0000.\r\n";
+
+  // The layout's link made by root before the service's user existed.
+  giveToUser(table / "index.htm");
+  fs::create_symlink("../table/index.htm", pagePath());
+  RunResult outcome = runAsUser();
+  EXPECT_EQ(outcome.status, 5);
+  EXPECT_EQ(outcome.output, page);
+  EXPECT_EQ(
+      outcome.errors,
+      "scoreboard: index.htm: is a symbolic link that neither you nor the owner of the file it "
+      "leads to made, so a run does not follow it (it leads to " +
+          leadsTo + ", owned by nobody; the link is owned by root; you are nobody)\n");
+
+  // The link made again as that user, but a page left from a run by hand is root's.
+  ASSERT_EQ(lchown(pagePath().c_str(), static_cast<uid_t>(account_.uid),
+                   static_cast<gid_t>(account_.gid)),
+            0);
+  ASSERT_EQ(chown((table / "index.htm").c_str(), 0, 0), 0);
+  outcome = runAsUser();
+  EXPECT_EQ(outcome.status, 5);
+  EXPECT_EQ(outcome.output, page);
+  EXPECT_EQ(outcome.errors,
+            "scoreboard: index.htm: cannot check the page: Permission denied (it "
+            "leads to " +
+                leadsTo + ", owned by root; you are nobody)\n");
+  EXPECT_EQ(readFile(table / "index.htm"), kOldPage);
+
+  // Mended: the run writes the page.
+  giveToUser(table / "index.htm");
+  outcome = runAsUser();
+  EXPECT_EQ(outcome.status, 0) << outcome.errors;
+  EXPECT_NE(readFile(table / "index.htm").find(">A.TXT</td>"), std::string::npos);
+
+  // A result file somebody else's second name may be: its folder's owner too.
+  writeFile(contest_.root / "B.TXT", "1 0 0\r\n");
+  ASSERT_EQ(link((contest_.root / "B.TXT").c_str(), (contest_.work() / "B.TXT").c_str()), 0);
+  outcome = runAsRoot();
+  EXPECT_EQ(outcome.status, 5);
+  const std::string words =
+      "scoreboard: B.TXT: has more than one name, in a folder that others than its owner may "
+      "write: this name may be somebody else's link to it, so a run leaves it alone (owned by "
+      "root; its folder is " +
+      fs::canonical(contest_.work()).string() + ", owned by nobody; you are root) (result file ";
+  EXPECT_EQ(outcome.errors.substr(0, words.size()), words);
+}

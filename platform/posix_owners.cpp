@@ -1,0 +1,101 @@
+// Who owns what on the way to a file, for the words of a stop that a
+// permission or the link rule made: a walk that follows every link, and the
+// names of the accounts.
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstring>
+#include <string_view>
+
+#include "platform/posix_files.h"
+#include "platform/posix_platform.h"
+#include "platform/posix_walk.h"
+
+namespace {
+
+// The name on a line "name:password:uid:...", when the uid is id.
+bool nameOnLine(std::string_view line, unsigned id, Text<32>* name) {
+  std::size_t first = line.find(':');
+  std::size_t second = first == std::string_view::npos ? first : line.find(':', first + 1);
+  std::size_t third = second == std::string_view::npos ? second : line.find(':', second + 1);
+  if (third == std::string_view::npos || third == second + 1) return false;
+  unsigned long long value = 0;
+  for (char c : line.substr(second + 1, third - second - 1)) {
+    if (c < '0' || c > '9' || value > 0xFFFFFFFFu) return false;
+    value = value * 10 + static_cast<unsigned>(c - '0');
+  }
+  if (value != id) return false;
+  assign(*name, line.substr(0, first));
+  return true;
+}
+
+// The account's name from /etc/passwd, read directly: the C library's
+// lookup would need its shared modules in a program linked statically. An
+// account that only a directory service knows, or that stands beyond the
+// first 64 KiB, keeps its number alone.
+UserAccount accountOf(unsigned id) {
+  UserAccount account{id, {}};
+  static char text[65536];
+  std::size_t length = 0;
+  int fd = ::open("/etc/passwd", O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return account;
+  for (ssize_t count = 1; count > 0 && length < sizeof text;
+       length += static_cast<std::size_t>(count))
+    count = std::max<ssize_t>(::read(fd, text + length, sizeof text - length), 0);
+  ::close(fd);
+  std::string_view rest(text, length);
+  while (!rest.empty()) {
+    std::size_t end = rest.find('\n');
+    if (nameOnLine(rest.substr(0, end), id, &account.name)) break;
+    rest.remove_prefix(end == std::string_view::npos ? rest.size() : end + 1);
+  }
+  return account;
+}
+
+// The absolute path of what fd holds, and name in it when there is one.
+void absolutePath(int fd, std::string_view name, Text<4096>* path) {
+  char proc[32];
+  procPath(fd, proc);
+  path->length = 0;
+  ssize_t length = ::readlink(proc, path->bytes, sizeof path->bytes);
+  if (length <= 0 || static_cast<std::size_t>(length) == sizeof path->bytes) return;
+  path->length = static_cast<std::size_t>(length);
+  if (name.empty()) return;
+  if (view(*path) != "/") append(*path, "/");
+  append(*path, name);
+}
+
+}  // namespace
+
+void PosixPlatform::describeOwners(const char* path, PathOwners* owners) {
+  owners->known = true;
+  owners->user = accountOf(::geteuid());
+  owners->reached = false;
+  Walked walked;
+  WalkReport report;
+  if (failed(walkPath(path, IfMissing::kAllow, &walked, &report))) return;
+  owners->reached = true;
+  owners->throughLinks = report.followedLinks;
+  owners->linkRefused = report.refusedLink;
+  if (report.refusedLink) owners->linkOwner = accountOf(report.refusedOwner);
+  owners->exists = walked.pinned >= 0;
+  owners->leadsTo.length = 0;
+  owners->folder.length = 0;
+  if (owners->exists) {
+    owners->owner = accountOf(walked.status.st_uid);
+    absolutePath(walked.pinned, {}, &owners->leadsTo);
+  }
+  if (int folder = -1; !failed(openWalkedFolder(walked, &folder))) {
+    struct stat status;
+    if (::fstat(folder, &status) == 0) {
+      absolutePath(folder, {}, &owners->folder);
+      owners->folderOwner = accountOf(status.st_uid);
+    }
+    if (!owners->exists) absolutePath(folder, walked.name, &owners->leadsTo);
+    ::close(folder);
+  }
+  releaseWalk(walked);
+}
