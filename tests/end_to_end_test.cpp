@@ -258,11 +258,11 @@ TEST_F(EndToEndTest, AFatalStopSaysWhatWentWrongOnStandardError) {
       {"a short directory record",
        [](EndToEndTest& t) { t.directoryFile(directoryRecord("BOB", "Bob", "b@x") + "short"); },
        "Runtime error 100 at 0002:0002.\r\n",
-       "scoreboard: ../db.dat: record 2 is cut short: the file must be whole records of 111 "
+       "scoreboard: ../db.dat: error: record 2 is cut short: the file must be whole records of 111 "
        "bytes\n"},
       {"a page that is a directory", [](EndToEndTest& t) { fs::create_directory(t.pagePath()); },
        "Runtime error 005 at 0004:0000.\r\n",
-       "scoreboard: index.htm: is a directory, not a page a run can replace\n"},
+       "scoreboard: index.htm: error: is a directory, not a page a run can replace\n"},
       {"a file name that would recolour the terminal",
        [](EndToEndTest& t) {
          t.result("red\x1b[31m.txt",

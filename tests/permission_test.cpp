@@ -99,9 +99,10 @@ TEST_F(PermissionTest, AWorkingDirectoryThatCannotBeReadIsNamedAsWhatFailed) {
   RunResult outcome = runAsUser();
   EXPECT_EQ(outcome.status, 5);
   EXPECT_EQ(outcome.output, "Runtime error 005 at 0004:0000.\r\n");
-  EXPECT_EQ(outcome.errors,
-            "scoreboard: the working directory: cannot open it, as replacing index.htm needs: "
-            "Permission denied\n");
+  EXPECT_EQ(
+      outcome.errors,
+      "scoreboard: the working directory: error: cannot open it, as replacing index.htm needs: "
+      "Permission denied\n");
 }
 
 TEST_F(PermissionTest, APageOwnedBySomeoneElseIsLeftAlone) {
