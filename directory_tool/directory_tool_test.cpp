@@ -188,8 +188,9 @@ TEST(DirectoryToolTest, ListSaysWhenAFileHoldsMoreRecordsThanARunReads) {
   FakePlatform platform;
   platform.addFile("db.dat", records);
   ASSERT_EQ(run(platform, {"list", "db.dat"}), kToolBadInput);
-  EXPECT_EQ(platform.diagnostics,
-            "scoreboard-directory: db.dat: holds 32768 records; scoreboard reads at most 32767\n");
+  EXPECT_EQ(
+      platform.diagnostics,
+      "scoreboard-directory: db.dat: error: holds 32768 records; scoreboard reads at most 32767\n");
   EXPECT_TRUE(platform.console.ends_with("k32768\tN\tE\n")) << "every record is listed";
 }
 

@@ -94,13 +94,14 @@ TEST(RunScoreboardTest, AnUnreadableDirectorySaysWhyTheNamesAreFileNames) {
       {"unreadable",
        [](FakePlatform&) {},
        {Call::kOpenForReading, 1, Fault::kError, EACCES},
-       "scoreboard: ../db.dat: cannot read it (" +
+       "scoreboard: ../db.dat: warning: cannot read it (" +
            std::string(describeSystemError(systemCode(EACCES))) +
            "), so every participant is shown by the name of their result file\n"},
       {"a folder",
        [](FakePlatform& p) { p.find("../db.dat")->kind = FakeFile::kDirectory; },
        {},
-       "scoreboard: ../db.dat: cannot read it (is a directory), so every participant is shown "
+       "scoreboard: ../db.dat: warning: cannot read it (is a directory), so every participant is "
+       "shown "
        "by the name of their result file\n"},
   };
   for (const FaultCase& c : cases) {

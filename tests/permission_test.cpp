@@ -132,7 +132,7 @@ TEST_F(PermissionTest, AnUnreadableDirectoryFileCountsAsNone) {
   EXPECT_EQ(readFile(pagePath()).find("<a href="), std::string::npos);
   EXPECT_NE(readFile(pagePath()).find(">A.TXT</td>"), std::string::npos);
   // A journal keeps standard error: one line there says why the names are file names.
-  EXPECT_EQ(outcome.errors.rfind("scoreboard: ../db.dat: cannot read it (", 0), 0u)
+  EXPECT_EQ(outcome.errors.rfind("scoreboard: ../db.dat: warning: cannot read it (", 0), 0u)
       << outcome.errors;
   EXPECT_EQ(outcome.errors.find('\n'), outcome.errors.size() - 1) << outcome.errors;
 }
