@@ -152,7 +152,7 @@ const FaultCase kStopCases[] = {
      "Runtime error 162 at 0007:0000.\r\n"},
     {"a failing close of the page",
      [](FakePlatform&) {},
-     {Call::kClose, 4, Fault::kError, EIO},
+     {Call::kClose, 1, Fault::kError, EIO, "the temporary file"},
      "Runtime error 162 at 0007:0000.\r\n"},
     {"a failing rename",
      [](FakePlatform&) {},
