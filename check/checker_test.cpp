@@ -92,7 +92,8 @@ const CheckCase kCases[] = {
            "1 0 0\r\n1 0 0\r\n";
      },
      kThreeTests,
-     "BEN.TXT: warning: starts with a UTF-8 byte-order mark, which a run reads as part of a "
+     "scoreboard-check: BEN.TXT: warning: starts with a UTF-8 byte-order mark, which a run reads "
+     "as part of a "
      "number\n"
      "BEN.TXT:1: error: test 1: the status '\\xef\\xbb\\xbf1' is not an integer: the file "
      "starts with a UTF-8 byte-order mark; save it without one (a run stops with 106)\n"
@@ -111,7 +112,8 @@ const CheckCase kCases[] = {
      {"1", "1", "5", "5"},
      "ANN.TXT:2: warning: more tests than the 1 a run reads; from this line on they count for "
      "nothing (are the arguments right?)\n"
-     "BEN.TXT: warning: is UTF-16, which a run cannot read; save it as ASCII or UTF-8\n"
+     "scoreboard-check: BEN.TXT: warning: is UTF-16, which a run cannot read; save it as ASCII or "
+     "UTF-8\n"
      "BEN.TXT:1: error: test 1: the status '\\xff\\xfe1' is not an integer (a run stops with "
      "106)\n",
      kCheckWouldStop},
@@ -123,20 +125,25 @@ const CheckCase kCases[] = {
            21);
      },
      kThreeTests,
-     "BEN.TXT: warning: holds NUL bytes, which a run takes for spaces (UTF-16 without a mark?)\n",
+     "scoreboard-check: BEN.TXT: warning: holds NUL bytes, which a run takes for spaces (UTF-16 "
+     "without a mark?)\n",
      kCheckPublishes},
     {"a name the page cuts, with no record",
      [](FakePlatform& p) { p.addFile("A-VERY-LONG-NAME.TXT", kOnePass); }, kThreeTests,
-     "A-VERY-LONG-NAME.TXT: warning: the page shows only the first 12 bytes of its name, "
+     "scoreboard-check: A-VERY-LONG-NAME.TXT: warning: the page shows only the first 12 bytes of "
+     "its name, "
      "'A-VERY-LONG-'\n"
-     "A-VERY-LONG-NAME.TXT: warning: no record of ../db.dat has the key 'A-VERY-L' (letter case "
+     "scoreboard-check: A-VERY-LONG-NAME.TXT: warning: no record of ../db.dat has the key "
+     "'A-VERY-L' (letter case "
      "aside), so the page shows the file name\n",
      kCheckPublishes},
     {"a name cut inside a character",
      [](FakePlatform& p) { p.addFile("ABCDEFGHIJK\xC3\x89.TXT", kOnePass); }, kThreeTests,
-     "ABCDEFGHIJK\xC3\x89.TXT: warning: the page shows only the first 12 bytes of its name, "
+     "scoreboard-check: ABCDEFGHIJK\xC3\x89.TXT: warning: the page shows only the first 12 bytes "
+     "of its name, "
      "'ABCDEFGHIJK\\xc3', which cuts a character in two\n"
-     "ABCDEFGHIJK\xC3\x89.TXT: warning: no record of ../db.dat has the key 'ABCDEFGH' (letter "
+     "scoreboard-check: ABCDEFGHIJK\xC3\x89.TXT: warning: no record of ../db.dat has the key "
+     "'ABCDEFGH' (letter "
      "case aside), so the page shows the file name\n",
      kCheckPublishes},
     {"a record that matches no result file, and twins",
@@ -145,47 +152,58 @@ const CheckCase kCases[] = {
                                       directoryRecord("ann", "Ann 2", "a2@x");
      },
      kThreeTests,
-     "../db.dat: warning: records 1 and 4 have the key 'ANN' apart from letter case; a run "
+     "scoreboard-check: ../db.dat: warning: records 1 and 4 have the key 'ANN' apart from letter "
+     "case; a run "
      "uses record 4\n"
-     "../db.dat: warning: record 3, key 'ZED', matches no result file\n",
+     "scoreboard-check: ../db.dat: warning: record 3, key 'ZED', matches no result file\n",
      kCheckPublishes},
     {"a page from elsewhere",
      [](FakePlatform& p) { p.find("index.htm")->content = "<html>the home page</html>"; },
-     kThreeTests, "index.htm: warning: is not a results page, and a run replaces it with one\n",
+     kThreeTests,
+     "scoreboard-check: index.htm: warning: is not a results page, and a run replaces it with "
+     "one\n",
      kCheckPublishes},
     {"a page that is a directory",
      [](FakePlatform& p) { p.find("index.htm")->kind = FakeFile::kDirectory; }, kThreeTests,
-     "index.htm: error: is a directory, not a page a run can replace (a run stops with 005)\n",
+     "scoreboard-check: index.htm: error: is a directory, not a page a run can replace (a run "
+     "stops with 005)\n",
      kCheckWouldStop},
     {"a folder that cannot take the new page", [](FakePlatform& p) { p.folderWritable = false; },
      kThreeTests,
-     "the working directory: error: cannot create files in it, as replacing index.htm needs: " +
+     "scoreboard-check: the working directory: error: cannot create files in it, as replacing "
+     "index.htm needs: " +
          denied + " (a run stops with 005)\n",
      kCheckWouldStop},
     {"a short directory record", [](FakePlatform& p) { p.find("../db.dat")->content += "short"; },
      kThreeTests,
-     "../db.dat: error: record 3 is cut short: the file must be whole records of 111 bytes (a "
+     "scoreboard-check: ../db.dat: error: record 3 is cut short: the file must be whole records of "
+     "111 bytes (a "
      "run stops with 100)\n",
      kCheckWouldStop},
     {"a 32768th directory record",
      [](FakePlatform& p) { p.find("../db.dat")->content = records(32768); }, kThreeTests,
-     "../db.dat: error: record 32768 is one too many: a run reads at most 32767 participants' "
+     "scoreboard-check: ../db.dat: error: record 32768 is one too many: a run reads at most 32767 "
+     "participants' "
      "records (a run stops with 201)\n",
      kCheckWouldStop},
     {"an entry that is not a regular file",
      [](FakePlatform& p) { p.find("BEN.TXT")->kind = FakeFile::kDirectory; }, kThreeTests,
-     "BEN.TXT: error: is a directory, not a result file (a run stops with 005)\n", kCheckWouldStop},
+     "scoreboard-check: BEN.TXT: error: is a directory, not a result file (a run stops with 005)\n",
+     kCheckWouldStop},
     {"a FIFO or device named like a result file",
      [](FakePlatform& p) { p.find("BEN.TXT")->kind = FakeFile::kSpecial; }, kThreeTests,
-     "BEN.TXT: error: is a FIFO, socket or device, not a result file (a run stops with 005)\n",
+     "scoreboard-check: BEN.TXT: error: is a FIFO, socket or device, not a result file (a run "
+     "stops with 005)\n",
      kCheckWouldStop},
     {"a file that cannot be read", [](FakePlatform& p) { p.find("BEN.TXT")->mode = 0; },
-     kThreeTests, "BEN.TXT: error: cannot read it: " + denied + " (a run stops with 005)\n",
+     kThreeTests,
+     "scoreboard-check: BEN.TXT: error: cannot read it: " + denied + " (a run stops with 005)\n",
      kCheckWouldStop},
     {"more tests than a run reads",
      [](FakePlatform&) {},
      {"21", "10", "5", "5"},
-     "ANN.TXT: error: 21 tests asked for, a run reads at most 20 (a run stops with 201)\n",
+     "scoreboard-check: ANN.TXT: error: 21 tests asked for, a run reads at most 20 (a run stops "
+     "with 201)\n",
      kCheckWouldStop},
     {"a reason code without a letter",
      [](FakePlatform& p) { p.find("BEN.TXT")->content = "1 0 0\r\n0 0 -2\r\n1 0 0\r\n"; },
@@ -210,20 +228,22 @@ const CheckCase kCases[] = {
      kThreeTests,
      "scoreboard-check: warning: no result file (NAME.TXT) in the working directory, so the page "
      "lists nobody; is this the results folder?\n"
-     "../db.dat: warning: record 1, key 'ANN', matches no result file\n"
-     "../db.dat: warning: record 2, key 'BEN', matches no result file\n",
+     "scoreboard-check: ../db.dat: warning: record 1, key 'ANN', matches no result file\n"
+     "scoreboard-check: ../db.dat: warning: record 2, key 'BEN', matches no result file\n",
      kCheckPublishes},
     {"the directory file in the working directory",
      [](FakePlatform& p) { p.files[0].first = "db.dat"; }, kThreeTests,
      "scoreboard-check: note: no ../db.dat: every participant is shown by the name of their "
      "result file\n"
-     "db.dat: warning: is in the working directory, but a run reads ../db.dat, one folder up\n",
+     "scoreboard-check: db.dat: warning: is in the working directory, but a run reads ../db.dat, "
+     "one folder up\n",
      kCheckPublishes},
     {"a unique lowest total", [](FakePlatform& p) { p.addFile("CY.TXT", "0 0 0\r\n"); },
      kThreeTests,
      "CY.TXT:2: warning: the data ends before test 2 of 3; the tests after it count as not "
      "passed (are the arguments right?)\n"
-     "CY.TXT: warning: no record of ../db.dat has the key 'CY' (letter case aside), so the page "
+     "scoreboard-check: CY.TXT: warning: no record of ../db.dat has the key 'CY' (letter case "
+     "aside), so the page "
      "shows the file name\n",
      kCheckPublishes},
     {"a tie", [](FakePlatform& p) { p.find("BEN.TXT")->content = "1 0 0\r\n1 0 0\r\n1 0 0\r\n"; },

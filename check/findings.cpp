@@ -7,18 +7,7 @@ void Findings::say(FindingKind kind, std::string_view file, int line, const Mess
   ++counts_[kind];
   if (listing_ && kind != kErrorFinding) return;
   Message out{};
-  if (line > 0) {
-    appendPlace(out, kCheckerName, file, line, kFindingKindNames[kind]);
-  } else {
-    if (file.empty()) {
-      append(out, kCheckerName);
-    } else {
-      appendPrintable(out, file);
-    }
-    append(out, ": ");
-    append(out, kFindingKindNames[kind]);
-    append(out, ": ");
-  }
+  appendPlace(out, kCheckerName, file, line, kFindingKindNames[kind]);
   append(out, view(text));
   append(out, "\n");
   if (listing_) {

@@ -51,27 +51,24 @@ constexpr std::size_t kLongestTsvLine = 4 * (kKeyBytes + 2 * kFieldBytes) + 2 + 
 constexpr std::size_t kLargestTsv = 16 << 20;
 static_assert(kLargestTsv >= (kMaxDirectoryEntries + 1) * kLongestTsvLine);
 
-void complain(Platform& platform, std::string_view file, std::string_view message) {
-  Message line{};
-  appendPlace(line, kProgram, file, 0, {});
-  append(line, message);
-  append(line, "\n");
-  platform.writeDiagnostic(view(line));
-}
-
-std::string systemProblem(std::string_view doing, const Error& error) {
-  Message cause{};
-  appendCause(cause, error);
-  return joined({doing, ": ", view(cause)});
-}
-
-// A bad line of a TSV file, in the form editors jump to.
+// A message about a file, or about one of its lines, in the form editors jump to.
 void complainAt(Platform& platform, std::string_view file, const TsvProblem& problem) {
   Message line{};
   appendPlace(line, kProgram, file, problem.line, problem.warning ? "warning" : "error");
   append(line, problem.message);
   append(line, "\n");
   platform.writeDiagnostic(view(line));
+}
+
+// An error about a file as a whole.
+void complain(Platform& platform, std::string_view file, std::string_view message) {
+  complainAt(platform, file, {0, std::string(message)});
+}
+
+std::string systemProblem(std::string_view doing, const Error& error) {
+  Message cause{};
+  appendCause(cause, error);
+  return joined({doing, ": ", view(cause)});
 }
 
 // The whole file at path ("-" for standard input), or a message in *problem.

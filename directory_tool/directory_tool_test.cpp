@@ -57,7 +57,7 @@ TEST(DirectoryToolTest, AFailedWriteKeepsTheOldFileAndNoTemporary) {
     FaultyPlatform faulty(platform);
     faulty.fault = {call, call == Call::kClose ? 2 : 1, Fault::kError, ENOSPC};
     EXPECT_EQ(run(faulty, {"build", "people.tsv", "db.dat"}), kToolBadInput);
-    EXPECT_EQ(platform.diagnostics, "scoreboard-directory: db.dat: cannot write: " +
+    EXPECT_EQ(platform.diagnostics, "scoreboard-directory: db.dat: error: cannot write: " +
                                         std::string(describeSystemError(systemCode(ENOSPC))) +
                                         "\n");
     EXPECT_EQ(*platform.contentOf("db.dat"), "old");
@@ -79,8 +79,9 @@ TEST(DirectoryToolTest, ListRefusesAShortLastRecord) {
   platform.addFile("db.dat", directoryRecord("ann", "Ann", "a@x") + "short");
   EXPECT_EQ(run(platform, {"list", "db.dat"}), kToolBadInput);
   EXPECT_EQ(platform.console, "ann\tAnn\ta@x\n");
-  EXPECT_EQ(platform.diagnostics,
-            "scoreboard-directory: db.dat: ends in a record of 5 bytes; every record has 111\n");
+  EXPECT_EQ(
+      platform.diagnostics,
+      "scoreboard-directory: db.dat: error: ends in a record of 5 bytes; every record has 111\n");
 }
 
 TEST(DirectoryToolTest, UnknownWordsShowTheUsage) {
@@ -95,7 +96,7 @@ TEST(DirectoryToolTest, UnknownWordsShowTheUsage) {
 TEST(DirectoryToolTest, AMissingFileIsNamed) {
   FakePlatform platform;
   EXPECT_EQ(run(platform, {"build", "people.tsv", "db.dat"}), kToolBadInput);
-  EXPECT_EQ(platform.diagnostics, "scoreboard-directory: people.tsv: cannot open: " +
+  EXPECT_EQ(platform.diagnostics, "scoreboard-directory: people.tsv: error: cannot open: " +
                                       std::string(describeSystemError(systemCode(ENOENT))) + "\n");
   EXPECT_EQ(platform.find("db.dat"), nullptr);
 }
@@ -187,8 +188,9 @@ TEST(DirectoryToolTest, ListSaysWhenAFileHoldsMoreRecordsThanARunReads) {
   FakePlatform platform;
   platform.addFile("db.dat", records);
   ASSERT_EQ(run(platform, {"list", "db.dat"}), kToolBadInput);
-  EXPECT_EQ(platform.diagnostics,
-            "scoreboard-directory: db.dat: holds 32768 records; scoreboard reads at most 32767\n");
+  EXPECT_EQ(
+      platform.diagnostics,
+      "scoreboard-directory: db.dat: error: holds 32768 records; scoreboard reads at most 32767\n");
   EXPECT_TRUE(platform.console.ends_with("k32768\tN\tE\n")) << "every record is listed";
 }
 

@@ -82,11 +82,11 @@ void writeWords(DWORD which, std::string_view text) {
   writeAll(out, text.data(), text.size());
 }
 
+}  // namespace
+
 void signalRunEnded() {
   if (runEnded != nullptr) SetEvent(runEnded);
 }
-
-}  // namespace
 
 Refusal refusalOfAttributes(DWORD attributes) {
   if (attributes & FILE_ATTRIBUTE_REPARSE_POINT) return kReparsePoint;

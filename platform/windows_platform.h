@@ -64,3 +64,7 @@ BOOL WINAPI onConsoleEvent(DWORD event);
 // Installs the handler, and has device failures answered without asking.
 // A parent that disabled Ctrl-C (it is inherited) keeps it disabled.
 void installBreakHandlers();
+
+// The run has ended, as the process's exit says: a closing console's
+// handler, which keeps the process alive until then, returns.
+void signalRunEnded();

@@ -175,16 +175,19 @@ TEST_F(WindowsPlatformTest, CtrlCEndsTheRunAtItsNextCallAndCtrlBreakIsNotedForIt
 
 TEST_F(WindowsPlatformTest, AClosingConsoleEndsTheRunAsCtrlCDoes) {
   installBreakHandlers();
-  DWORD started = GetTickCount();
   HANDLE thread = CreateThread(
       nullptr, 0, [](void*) -> DWORD { return onConsoleEvent(CTRL_CLOSE_EVENT) ? 0 : 1; }, nullptr,
       0, nullptr);
-  // The handler waits for the run to end, as long as Windows allows at most.
-  EXPECT_EQ(WaitForSingleObject(thread, 10000), WAIT_OBJECT_0);
-  CloseHandle(thread);
-  EXPECT_LT(GetTickCount() - started, 5000u);
+  // Windows ends the process once the handler returns: it waits for the run.
+  EXPECT_EQ(WaitForSingleObject(thread, 200), static_cast<DWORD>(WAIT_TIMEOUT));
   Handle file;
   EXPECT_THROW(platform_.openForReading("A.TXT", &file), KeyboardBreak);
+  signalRunEnded();
+  EXPECT_EQ(WaitForSingleObject(thread, 1000), WAIT_OBJECT_0) << "the handler outlived the run";
+  DWORD handled = 1;
+  GetExitCodeThread(thread, &handled);
+  EXPECT_EQ(handled, 0u);
+  CloseHandle(thread);
 }
 
 }  // namespace

@@ -37,15 +37,14 @@ void appendPlace(Message& out, std::string_view program, std::string_view file, 
     appendPrintable(out, file);
     append(out, ":");
     appendNumber(out, line);
-    append(out, ": ");
-    append(out, kind);
-    append(out, ": ");
-    return;
+  } else {
+    append(out, program);
+    if (!file.empty()) {
+      append(out, ": ");
+      appendPrintable(out, file);
+    }
   }
-  append(out, program);
   append(out, ": ");
-  if (!file.empty()) {
-    appendPrintable(out, file);
-    append(out, ": ");
-  }
+  append(out, kind);
+  append(out, ": ");
 }

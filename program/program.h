@@ -47,8 +47,10 @@ int runProgram(Platform& platform, Work work) {
   return finish(platform, ending);
 }
 
-// The words about a place in a file, in the form editors jump to:
-// "FILE:LINE: KIND: " (FILE made printable), or "PROGRAM: FILE: " when
-// there is no line, or "PROGRAM: " when there is no file either.
+// Where every message about a place begins, in every program: "FILE:LINE:
+// KIND: " (FILE made printable), the form editors jump to; "PROGRAM: FILE:
+// KIND: " for a file without a line, since an editor would read "PROGRAM:
+// FILE:LINE:" as a file named "PROGRAM: FILE"; and "PROGRAM: KIND: " for
+// the program's work as a whole. KIND is "error", "warning" or "note".
 void appendPlace(Message& out, std::string_view program, std::string_view file, int line,
                  std::string_view kind);

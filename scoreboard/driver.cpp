@@ -87,7 +87,7 @@ void sayNoResultFiles(Platform& platform) {
 void sayDirectoryUnread(Platform& platform, const Error& why) {
   if (why.number != kAccessDenied) return;
   Message words{};
-  appendPlace(words, "scoreboard", kDirectoryPath, 0, {});
+  appendPlace(words, "scoreboard", kDirectoryPath, 0, "warning");
   append(words, "cannot read it (");
   appendCause(words, why);
   append(words, "), so every participant is shown by the name of their result file");

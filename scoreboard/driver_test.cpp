@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/system_error.h"
 #include "platform/replacement.h"
+#include "platform/system_error.h"
 #include "testing/directory_record.h"
 #include "testing/fake_platform.h"
 #include "testing/faulty_platform.h"
@@ -95,13 +95,14 @@ TEST(RunScoreboardTest, AnUnreadableDirectorySaysWhyTheNamesAreFileNames) {
       {"unreadable",
        [](FakePlatform&) {},
        {Call::kOpenForReading, 1, Fault::kError, EACCES},
-       "scoreboard: ../db.dat: cannot read it (" +
+       "scoreboard: ../db.dat: warning: cannot read it (" +
            std::string(describeSystemError(systemCode(EACCES))) +
            "), so every participant is shown by the name of their result file\n"},
       {"a folder",
        [](FakePlatform& p) { p.find("../db.dat")->kind = FakeFile::kDirectory; },
        {},
-       "scoreboard: ../db.dat: cannot read it (is a directory), so every participant is shown "
+       "scoreboard: ../db.dat: warning: cannot read it (is a directory), so every participant is "
+       "shown "
        "by the name of their result file\n"},
   };
   for (const FaultCase& c : cases) {
@@ -152,7 +153,7 @@ const FaultCase kStopCases[] = {
      "Runtime error 162 at 0007:0000.\r\n"},
     {"a failing close of the page",
      [](FakePlatform&) {},
-     {Call::kClose, 4, Fault::kError, EIO},
+     {Call::kClose, 1, Fault::kError, EIO, "the temporary file"},
      "Runtime error 162 at 0007:0000.\r\n"},
     {"a failing rename",
      [](FakePlatform&) {},

@@ -7,9 +7,9 @@
 #
 #   scripts/build-package.sh BUILD_DIR
 set -eu
-top=$(cd "$(dirname "$0")/.." && pwd)
+. "$(dirname "$0")/lib.sh"
 build=$(mkdir -p "$1" && cd "$1" && pwd)
-version=$(sed -n 's/^project(scoreboard VERSION \([0-9.]*\).*/\1/p' "$top/CMakeLists.txt")
+version=$(project_version)
 out="$build/package"
 source="$out/scoreboard-$version"
 
@@ -23,12 +23,9 @@ fi
 
 rm -rf "$out"
 mkdir -p "$source"
-# The committed sources and those about to be, without any build folder.
-if git -C "$top" rev-parse --is-inside-work-tree >/dev/null 2>&1; then
-  (cd "$top" && git ls-files -z --cached --others --exclude-standard | xargs -0 cp --parents -t "$source")
-else
-  (cd "$top" && tar cf - --exclude='./build*' .) | (cd "$source" && tar xf -)
-fi
+# The project's own files, listed before any is copied, and no build folder.
+mapfile -d '' files < <(project_files)
+(cd "$top" && cp --parents -t "$source" "${files[@]}")
 (cd "$source" && dpkg-buildpackage -us -uc -b >"$out/build.log" 2>&1) || {
   tail -n 40 "$out/build.log" >&2
   exit 1

@@ -1,19 +1,13 @@
 #!/usr/bin/env bash
-# Fails when a C++ file differs from what clang-format makes of it with the
-# committed .clang-format.
+# Fails when a C++ file of the project (scripts/lib.sh's project_files: a
+# build folder's are none) differs from what clang-format makes of it with
+# the committed .clang-format.
 set -u
-cd "$(dirname "$0")/.."
-scripts/need-package clang-format clang-format
-case $? in
-  0) ;;
-  77) echo "formatting not checked: clang-format is not installed"; exit 0 ;;
-  *) exit 1 ;;
-esac
-if git rev-parse --is-inside-work-tree >/dev/null 2>&1; then
-  mapfile -t files < <(git ls-files --cached --others --exclude-standard '*.cpp' '*.h')
-else
-  mapfile -t files < <(find . -path ./build -prune -o \( -name '*.cpp' -o -name '*.h' \) -print)
-fi
-existing=()
-for file in "${files[@]}"; do [ -f "$file" ] && existing+=("$file"); done
-clang-format --dry-run -Werror "${existing[@]}" && echo "format: ${#existing[@]} files as clang-format writes them"
+. "$(dirname "$0")/lib.sh"
+cd "$top"
+need_or_skip "formatting check" clang-format clang-format
+files=()
+while IFS= read -r -d '' file; do
+  case "$file" in *.cpp | *.h) files+=("$file") ;; esac
+done < <(project_files)
+clang-format --dry-run -Werror "${files[@]}" && echo "format: ${#files[@]} files as clang-format writes them"

@@ -5,15 +5,15 @@
 set -u
 cd "$(dirname "$0")/.."
 
+# The file read by the build's own reader, so that the two cannot differ.
+parsed=$(cmake -P cmake/layers.cmake) || exit 1
 declare -A stands_on=()
 order=()
 while IFS= read -r line; do
-  line=${line%%#*}
-  [[ $line == *:* ]] || continue
   folder=${line%%:*}
   stands_on[$folder]=${line#*:}
   order+=("$folder")
-done <layers
+done <<<"$parsed"
 
 # Every folder below one, through the folders it stands on.
 below() {

@@ -31,10 +31,9 @@ int typicalErrno(Call call) {
 
 bool FaultyPlatform::hits(Call call, const std::string& path) {
   ++calls;
-  int ofKind = ++callsOfKind_[static_cast<int>(call)];
-  int count = fault.call == Call::kAny ? calls : ofKind;
-  if (fault.nth == 0 || count != fault.nth || (fault.call != Call::kAny && fault.call != call))
-    return false;
+  bool aimed = (fault.call == Call::kAny || fault.call == call) &&
+               (fault.path.empty() || fault.path == path);
+  if (!aimed || fault.nth == 0 || ++aimedCalls_ != fault.nth) return false;
   faultHit = call;
   faultPath = path;
   switch (fault.kind) {

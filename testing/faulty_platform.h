@@ -3,6 +3,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "platform/platform_wrapper.h"
 
@@ -28,13 +29,24 @@ enum class Call {
   kSyncFolder,
 };
 
-// What happens at the nth call of one kind (or of any kind, counting them all).
+// What happens at the nth call of one kind (or of any kind, counting them
+// all), of those about path when one is given: {Call::kClose, 1, kError, EIO,
+// "BEN.TXT"} fails the first close of BEN.TXT, however many came before.
 struct Fault {
   enum Kind { kError, kCtrlC, kCtrlBreak };
+  Fault() = default;
+  Fault(Call aimedAt, int nthCall, Kind what, int errnoOrZero, std::string aboutPath = {})
+      : call(aimedAt),
+        nth(nthCall),
+        kind(what),
+        errnoValue(errnoOrZero),
+        path(std::move(aboutPath)) {}
+
   Call call = Call::kAny;
   int nth = 0;  // 0 for never
   Kind kind = kError;
   int errnoValue = 0;  // for kError; 0 picks a typical errno for the call that is hit
+  std::string path;    // as faultPath names it; empty for a call about any file
 };
 
 // Wraps any platform, the in-memory one or the real one in a scratch folder,
@@ -94,7 +106,7 @@ class FaultyPlatform : public PlatformWrapper {
   std::string nameOf(Handle handle) const;
 
   std::map<Handle, std::string> names_;
-  int callsOfKind_[static_cast<int>(Call::kSyncFolder) + 1] = {};
+  int aimedCalls_ = 0;  // the calls the fault is aimed at, so far
   bool ctrlC_ = false;
   bool ctrlBreak_ = false;
 };

@@ -142,3 +142,15 @@ RunResult runProgramIn(const std::filesystem::path& dir, const RunOptions& optio
   std::fclose(errors);
   return result;
 }
+
+std::string runningUserName() {
+  const passwd* entry = getpwuid(geteuid());
+  return entry != nullptr ? entry->pw_name : std::to_string(geteuid());
+}
+
+std::string filledIn(std::string text, std::string_view placeholder, std::string_view value) {
+  for (std::size_t at = text.find(placeholder); at != std::string::npos;
+       at = text.find(placeholder, at + value.size()))
+    text.replace(at, placeholder.size(), value);
+  return text;
+}

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "testing/scratch.h"
@@ -46,6 +47,13 @@ struct Account {
   int gid;
 };
 bool findUnprivilegedAccount(Account* account);
+
+// The name of the user the tests run as, as the tools' words give it.
+std::string runningUserName();
+
+// text with every placeholder replaced by value, for expected words that
+// hold what only the running test knows (a scratch folder, the user).
+std::string filledIn(std::string text, std::string_view placeholder, std::string_view value);
 
 // Runs the built scoreboard (or options.binary, such as the directory tool)
 // in dir; a run that takes more than ten seconds is killed.

@@ -7,6 +7,8 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <map>
+#include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -49,33 +51,29 @@ TEST_F(EndToEndTest, WritesTheScoredPageFromLfAndCrLfFiles) {
   EXPECT_EQ(listDirectory(work()), (std::vector<std::string>{"ALICE.TXT", "index.htm"}));
 }
 
-TEST_F(EndToEndTest, RanksByFallingTotalWithTiesAsTheScanLeavesThem) {
-  const std::vector<std::pair<std::string, int>> passes = {
-      {"A.TXT", 1}, {"B.TXT", 1}, {"C.TXT", 3}, {"D.TXT", 1}, {"E.TXT", 3}, {"F.TXT", 0}};
-  for (const auto& [name, passed] : passes) {
-    std::string content;
-    for (int t = 0; t < 3; ++t) content += t < passed ? "1 0 0\r\n" : "0 0 0\r\n";
-    result(name, content);
-  }
-  // The exchange sort, applied to the order in which this file system lists the files.
-  std::vector<std::pair<std::string, int>> ranked;
-  for (const std::string& name : directoryReadOrder(work())) {
-    for (const auto& entry : passes) {
-      if (entry.first == name) ranked.push_back(entry);
-    }
-  }
-  for (std::size_t i = 0; i < ranked.size(); ++i) {
-    for (std::size_t j = i + 1; j < ranked.size(); ++j) {
-      if (ranked[i].second < ranked[j].second) std::swap(ranked[i], ranked[j]);
-    }
-  }
+TEST_F(EndToEndTest, RanksByFallingTotalWithTiesAsTheExchangeSortLeavesThem) {
+  // A and B tie on 1, C has 3. The file system decides the scan's order, so
+  // the page's order is stated for every order it may list them in: the
+  // exchange sort leaves a tie reversed when the higher total came last.
+  result("A.TXT", "1 0 0\r\n0 0 0\r\n0 0 0\r\n");
+  result("B.TXT", "1 0 0\r\n0 0 0\r\n0 0 0\r\n");
+  result("C.TXT", "1 0 0\r\n1 0 0\r\n1 0 0\r\n");
+  const std::map<std::string, std::string> kPageOrder = {
+      {"A.TXT B.TXT C.TXT", "C.TXT B.TXT A.TXT"}, {"A.TXT C.TXT B.TXT", "C.TXT A.TXT B.TXT"},
+      {"B.TXT A.TXT C.TXT", "C.TXT A.TXT B.TXT"}, {"B.TXT C.TXT A.TXT", "C.TXT B.TXT A.TXT"},
+      {"C.TXT A.TXT B.TXT", "C.TXT A.TXT B.TXT"}, {"C.TXT B.TXT A.TXT", "C.TXT B.TXT A.TXT"},
+  };
+  std::string scanned;
+  for (const std::string& name : directoryReadOrder(work()))
+    scanned += (scanned.empty() ? "" : " ") + name;
+  ASSERT_TRUE(kPageOrder.contains(scanned)) << scanned;
   std::string rows;
-  for (const auto& [name, passed] : ranked) {
-    rows += row(name, marks(std::string(passed, '.') + std::string(3 - passed, 'F')),
-                std::to_string(passed));
+  for (std::size_t at = 0; at < kPageOrder.at(scanned).size(); at += 6) {
+    std::string name = kPageOrder.at(scanned).substr(at, 5);
+    rows += name == "C.TXT" ? row(name, marks("..."), "3") : row(name, marks(".FF"), "1");
   }
   EXPECT_EQ(run({"3", "3", "1", "1"}).status, 0);
-  EXPECT_EQ(readFile(pagePath()), page(rows));
+  EXPECT_EQ(readFile(pagePath()), page(rows)) << "scanned " << scanned;
 }
 
 TEST_F(EndToEndTest, ABadArgumentEndsWithStatusOneAndTouchesNothing) {
@@ -89,45 +87,6 @@ TEST_F(EndToEndTest, ABadArgumentEndsWithStatusOneAndTouchesNothing) {
   writeFile(pagePath(), kOldPage);
   EXPECT_EQ(run({"5x", "1", "1", "1"}).status, 1);
   EXPECT_EQ(readFile(pagePath()), kOldPage);
-}
-
-TEST_F(EndToEndTest, ABadTokenKeepsTheOldPageAndLeavesNoTemporaryFile) {
-  result("A.TXT", "1 0 0\r\n1 0 1e3\r\n");
-  writeFile(pagePath(), kOldPage);
-  RunResult outcome = run();
-  EXPECT_EQ(outcome.status, 106);
-  EXPECT_EQ(outcome.output, "Runtime error 106 at 0005:0001.\r\n");
-  EXPECT_EQ(readFile(pagePath()), kOldPage);
-  EXPECT_EQ(listDirectory(work()), (std::vector<std::string>{"A.TXT", "index.htm"}));
-}
-
-TEST_F(EndToEndTest, APageThatCannotBeReplacedStopsBeforeTheScan) {
-  result("A.TXT", "not a number\r\n");  // would stop with 106 if it were read
-  fs::create_directory(pagePath());
-  RunResult outcome = run();
-  EXPECT_EQ(outcome.status, 5);
-  EXPECT_EQ(outcome.output, "Runtime error 005 at 0004:0000.\r\n");
-  fs::remove(pagePath());
-
-  ASSERT_EQ(mkfifo(pagePath().c_str(), 0644), 0);
-  outcome = run();
-  EXPECT_EQ(outcome.status, 5);
-  EXPECT_EQ(outcome.output, "Runtime error 005 at 0004:0000.\r\n");
-  fs::remove(pagePath());
-
-  writeFile(pagePath(), kOldPage);
-  fs::permissions(pagePath(), fs::perms::owner_read | fs::perms::group_read);
-  outcome = run();  // refused on the mode bits, even when run as root
-  EXPECT_EQ(outcome.status, 5);
-  EXPECT_EQ(readFile(pagePath()), kOldPage);
-  EXPECT_EQ(listDirectory(work()), (std::vector<std::string>{"A.TXT", "index.htm"}));
-}
-
-TEST_F(EndToEndTest, AFifoNamedLikeAResultFileIsRefusedWithoutHanging) {
-  ASSERT_EQ(mkfifo((work() / "PIPE.TXT").c_str(), 0644), 0);
-  RunResult outcome = run();
-  EXPECT_EQ(outcome.status, 5);
-  EXPECT_EQ(outcome.output, "Runtime error 005 at 0005:0001.\r\n");
 }
 
 TEST_F(EndToEndTest, ThePageKeepsItsPermissionsAndItsSymbolicLink) {
@@ -214,17 +173,6 @@ TEST_F(EndToEndTest, AFolderAtTheDirectoryPathCountsAsNoDirectory) {
   EXPECT_EQ(readFile(pagePath()), page(row("ALICE.TXT", marks("."), "5")));
 }
 
-TEST_F(EndToEndTest, AShortDirectoryRecordLeavesThePageUntouched) {
-  directoryFile(directoryRecord("BOB", "Bob", "b@x") + "short");
-  writeFile(pagePath(), kOldPage);
-  result("BOB.TXT", "1 0 0\r\n");
-  RunResult outcome = run();
-  EXPECT_EQ(outcome.status, 100);
-  EXPECT_EQ(outcome.output, "Runtime error 100 at 0002:0002.\r\n");
-  EXPECT_EQ(readFile(pagePath()), kOldPage);
-  EXPECT_EQ(listDirectory(work()), (std::vector<std::string>{"BOB.TXT", "index.htm"}));
-}
-
 TEST_F(EndToEndTest, HelpAndVersionReadAndWriteNothing) {
   result("A.TXT", "1 0 0\r\n");
   for (const char* request : {"--help", "-h", "--version"}) {
@@ -242,46 +190,101 @@ TEST_F(EndToEndTest, HelpAndVersionReadAndWriteNothing) {
   EXPECT_EQ(listDirectory(work()), (std::vector<std::string>{"A.TXT", "index.htm"}));
 }
 
-TEST_F(EndToEndTest, AFatalStopSaysWhatWentWrongOnStandardError) {
-  struct Case {
-    const char* label;
-    void (*arrange)(EndToEndTest&);
-    std::string output;
-    std::string errors;
-  };
-  const Case kCases[] = {
-      {"a typo in a result file",
-       [](EndToEndTest& t) { t.result("lukas.txt", "1 0 0\r\n1 0 0\r\n1 0 0\r\nO 0 0\r\n"); },
-       "Runtime error 106 at 0005:0001.\r\n",
-       "lukas.txt:4: error: test 4: the status 'O' is not an integer (result file 1 in the "
-       "order the directory lists them)\n"},
-      {"a short directory record",
-       [](EndToEndTest& t) { t.directoryFile(directoryRecord("BOB", "Bob", "b@x") + "short"); },
-       "Runtime error 100 at 0002:0002.\r\n",
-       "scoreboard: ../db.dat: record 2 is cut short: the file must be whole records of 111 "
-       "bytes\n"},
-      {"a page that is a directory", [](EndToEndTest& t) { fs::create_directory(t.pagePath()); },
-       "Runtime error 005 at 0004:0000.\r\n",
-       "scoreboard: index.htm: is a directory, not a page a run can replace\n"},
-      {"a file name that would recolour the terminal",
-       [](EndToEndTest& t) {
-         t.result("red\x1b[31m.txt",
-                  "1 2 \x9b"
-                  "0m\r\n");
-       },
-       "Runtime error 106 at 0005:0001.\r\n",
-       "red\\x1b[31m.txt:1: error: test 1: the reason code '\\x9b0m' is not an integer "
-       "(result file 1 in the order the directory lists them)\n"},
-  };
-  for (const Case& c : kCases) {
-    TearDown();
-    SetUp();
-    c.arrange(*this);
-    RunResult outcome = run({"4", "4", "5", "5"});
-    EXPECT_EQ(outcome.output, c.output) << c.label;
-    EXPECT_EQ(outcome.errors, c.errors) << c.label;
+// A fatal stop: its status, its one line, its words, the old page kept as
+// it was and nothing left beside it.
+struct StopCase {
+  const char* name;
+  void (*arrange)(EndToEndTest&);
+  int status;
+  std::string output;
+  std::string errors;  // @ME@ stands for the running user's name
+};
+
+const StopCase kStopCases[] = {
+    {"ATypoInAResultFile",
+     [](EndToEndTest& t) { t.result("lukas.txt", "1 0 0\r\n1 0 0\r\n1 0 0\r\nO 0 0\r\n"); }, 106,
+     "Runtime error 106 at 0005:0001.\r\n",
+     "lukas.txt:4: error: test 4: the status 'O' is not an integer (result file 1 in the "
+     "order the directory lists them)\n"},
+    {"ANumberWithAnExponent", [](EndToEndTest& t) { t.result("A.TXT", "1 0 0\r\n1 0 1e3\r\n"); },
+     106, "Runtime error 106 at 0005:0001.\r\n",
+     "A.TXT:2: error: test 2: the reason code '1e3' is not an integer (result file 1 in the "
+     "order the directory lists them)\n"},
+    {"AShortDirectoryRecord",
+     [](EndToEndTest& t) {
+       t.directoryFile(directoryRecord("BOB", "Bob", "b@x") + "short");
+       t.result("BOB.TXT", "1 0 0\r\n");
+     },
+     100, "Runtime error 100 at 0002:0002.\r\n",
+     "scoreboard: ../db.dat: error: record 2 is cut short: the file must be whole records of 111 "
+     "bytes\n"},
+    // A result file that would stop the run with 106 shows that the page is
+    // judged before the scan.
+    {"APageThatIsAFolder",
+     [](EndToEndTest& t) {
+       t.result("A.TXT", "not a number\r\n");
+       fs::remove(t.pagePath());
+       fs::create_directory(t.pagePath());
+     },
+     5, "Runtime error 005 at 0004:0000.\r\n",
+     "scoreboard: index.htm: error: is a directory, not a page a run can replace\n"},
+    {"APageThatIsAFifo",
+     [](EndToEndTest& t) {
+       t.result("A.TXT", "not a number\r\n");
+       fs::remove(t.pagePath());
+       ASSERT_EQ(mkfifo(t.pagePath().c_str(), 0644), 0);
+     },
+     5, "Runtime error 005 at 0004:0000.\r\n",
+     "scoreboard: index.htm: error: is a FIFO, socket or device, not a page a run can replace\n"},
+    // Refused on the mode bits, even when run as root.
+    {"APageWithoutAWriteBit",
+     [](EndToEndTest& t) {
+       t.result("A.TXT", "not a number\r\n");
+       fs::permissions(t.pagePath(), static_cast<fs::perms>(0440));
+     },
+     5, "Runtime error 005 at 0004:0000.\r\n",
+     "scoreboard: index.htm: error: has no write permission bit, so a run leaves it alone (owned "
+     "by @ME@; you are @ME@)\n"},
+    // Never opened, so that reading it cannot hang.
+    {"AFifoNamedLikeAResultFile",
+     [](EndToEndTest& t) { ASSERT_EQ(mkfifo((t.work() / "PIPE.TXT").c_str(), 0644), 0); }, 5,
+     "Runtime error 005 at 0005:0001.\r\n",
+     "scoreboard: PIPE.TXT: error: is a FIFO, socket or device, not a result file (result file 1 "
+     "in the order the directory lists them)\n"},
+    {"AFileNameThatWouldRecolourTheTerminal",
+     [](EndToEndTest& t) {
+       t.result("red\x1b[31m.txt",
+                "1 2 \x9b"
+                "0m\r\n");
+     },
+     106, "Runtime error 106 at 0005:0001.\r\n",
+     "red\\x1b[31m.txt:1: error: test 1: the reason code '\\x9b0m' is not an integer "
+     "(result file 1 in the order the directory lists them)\n"},
+};
+
+void PrintTo(const StopCase& c, std::ostream* out) { *out << c.name; }
+
+class FatalStopTest : public EndToEndTest, public ::testing::WithParamInterface<StopCase> {};
+
+TEST_P(FatalStopTest, SaysWhatWentWrongAndKeepsTheOldPage) {
+  writeFile(pagePath(), kOldPage);
+  GetParam().arrange(*this);
+  std::vector<std::string> names = listDirectory(work());
+  bool pageIsAFile = fs::is_regular_file(pagePath());
+  RunResult outcome = run({"4", "4", "5", "5"});
+  EXPECT_EQ(outcome.status, GetParam().status);
+  EXPECT_EQ(outcome.output, GetParam().output);
+  EXPECT_EQ(outcome.errors, filledIn(GetParam().errors, "@ME@", runningUserName()));
+  if (pageIsAFile) {
+    EXPECT_EQ(readFile(pagePath()), kOldPage);
   }
+  EXPECT_EQ(listDirectory(work()), names) << "a temporary file was left behind";
 }
+
+INSTANTIATE_TEST_SUITE_P(Stops, FatalStopTest, ::testing::ValuesIn(kStopCases),
+                         [](const ::testing::TestParamInfo<StopCase>& info) {
+                           return std::string(info.param.name);
+                         });
 
 TEST_F(EndToEndTest, AForgottenArgumentIsSaidButTheDefaultsStand) {
   result("A.TXT", "1 0 0\r\n");

@@ -71,7 +71,8 @@ TEST_F(LimitsTest, ThirtyTwoThousandResultFilesArePublishedAndOneMoreStops) {
   EXPECT_EQ(outcome.status, 201);
   EXPECT_EQ(outcome.output, "Runtime error 201 at 0005:8000.\r\n");
   EXPECT_TRUE(outcome.errors.starts_with("scoreboard: P")) << outcome.errors;
-  EXPECT_TRUE(outcome.errors.ends_with(".TXT: a 32768th result file: a run reads at most 32767\n"))
+  EXPECT_TRUE(
+      outcome.errors.ends_with(".TXT: error: a 32768th result file: a run reads at most 32767\n"))
       << outcome.errors;
   EXPECT_EQ(readFile(pagePath()), kOldPage);
   EXPECT_EQ(listDirectory(work()), namesAndPage()) << "a temporary file was left behind";
@@ -96,7 +97,7 @@ TEST_F(LimitsTest, ThirtyTwoThousandDirectoryRecordsLoadAndOneMoreStops) {
   EXPECT_EQ(outcome.status, 201);
   EXPECT_EQ(outcome.output, "Runtime error 201 at 0002:8000.\r\n");
   EXPECT_EQ(outcome.errors,
-            "scoreboard: ../db.dat: record 32768 is one too many: a run reads at most 32767 "
+            "scoreboard: ../db.dat: error: record 32768 is one too many: a run reads at most 32767 "
             "participants' records\n");
   EXPECT_EQ(readFile(pagePath()), kOldPage);
   EXPECT_EQ(listDirectory(work()), namesAndPage()) << "a temporary file was left behind";

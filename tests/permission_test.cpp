@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -21,7 +22,7 @@ namespace {
 const std::string kOldPage = "<p>the page from before</p>\r\n";
 
 class PermissionTest : public ::testing::Test {
- protected:
+ public:
   void SetUp() override {
     if (!findUnprivilegedAccount(&account_)) {
       GTEST_SKIP() << "needs root, to arrange files owned by another user and run as 'nobody'";
@@ -42,6 +43,7 @@ class PermissionTest : public ::testing::Test {
     ASSERT_EQ(
         chown(path.c_str(), static_cast<uid_t>(account_.uid), static_cast<gid_t>(account_.gid)), 0);
   }
+  fs::path work() const { return contest_.work(); }
   fs::path pagePath() const { return contest_.work() / "index.htm"; }
   // A symbolic link that the other user made.
   void plant(const fs::path& link, const fs::path& target) {
@@ -74,45 +76,83 @@ class PermissionTest : public ::testing::Test {
   fs::path binary_;
 };
 
-TEST_F(PermissionTest, AnUnreadableResultFileStopsTheScan) {
-  giveToUser(contest_.work());
-  writeFile(pagePath(), kOldPage);
-  giveToUser(pagePath());
-  writeFile(contest_.work() / "A.TXT", "1 0 0\r\n");
-  giveToUser(contest_.work() / "A.TXT");
-  fs::permissions(contest_.work() / "A.TXT", fs::perms::none);
-  expectStop(runAsUser(), "Runtime error 005 at 0005:0001.\r\n");
-  EXPECT_EQ(listDirectory(contest_.work()), (std::vector<std::string>{"A.TXT", "index.htm"}));
-}
+// A stop for lack of rights, run as the unprivileged user: its line, its
+// words, the old page kept and nothing left beside it.
+struct UserStopCase {
+  const char* name;
+  void (*arrange)(PermissionTest&);
+  std::string output;
+  std::string errors;  // @WORK@ stands for the working folder's path
+};
 
-TEST_F(PermissionTest, AFolderTheUserCannotWriteStopsBeforeTheScan) {
-  writeFile(pagePath(), kOldPage);
-  giveToUser(pagePath());  // the page itself is writable; its folder is not
-  writeFile(contest_.work() / "A.TXT", "x\r\n");
-  expectStop(runAsUser(), "Runtime error 005 at 0004:0000.\r\n");
-}
+void PrintTo(const UserStopCase& c, std::ostream* out) { *out << c.name; }
 
-TEST_F(PermissionTest, AWorkingDirectoryThatCannotBeReadIsNamedAsWhatFailed) {
-  giveToUser(contest_.work());
-  writeFile(contest_.work() / "A.TXT", "1 0 0\r\n");
-  giveToUser(contest_.work() / "A.TXT");
-  fs::permissions(contest_.work(), static_cast<fs::perms>(0333));
+const UserStopCase kUserStopCases[] = {
+    {"AnUnreadableResultFile",
+     [](PermissionTest& t) {
+       t.giveToUser(t.work());
+       writeFile(t.pagePath(), kOldPage);
+       t.giveToUser(t.pagePath());
+       writeFile(t.work() / "A.TXT", "1 0 0\r\n");
+       t.giveToUser(t.work() / "A.TXT");
+       fs::permissions(t.work() / "A.TXT", fs::perms::none);
+     },
+     "Runtime error 005 at 0005:0001.\r\n",
+     "scoreboard: A.TXT: error: cannot read it: Permission denied (owned by nobody; you are "
+     "nobody) (result file 1 in the order the directory lists them)\n"},
+    // The page itself is the user's; its folder is not. A result file that
+    // would stop the run with 106 shows that the stop comes before the scan.
+    {"AFolderTheUserCannotWrite",
+     [](PermissionTest& t) {
+       writeFile(t.pagePath(), kOldPage);
+       t.giveToUser(t.pagePath());
+       writeFile(t.work() / "A.TXT", "x\r\n");
+     },
+     "Runtime error 005 at 0004:0000.\r\n",
+     "scoreboard: the working directory: error: cannot create files in it, as replacing index.htm "
+     "needs: Permission denied (it is @WORK@, owned by root; you are nobody)\n"},
+    {"AWorkingFolderThatCannotBeRead",
+     [](PermissionTest& t) {
+       t.giveToUser(t.work());
+       writeFile(t.work() / "A.TXT", "1 0 0\r\n");
+       t.giveToUser(t.work() / "A.TXT");
+       fs::permissions(t.work(), static_cast<fs::perms>(0333));
+     },
+     "Runtime error 005 at 0004:0000.\r\n",
+     "scoreboard: the working directory: error: cannot open it, as replacing index.htm needs: "
+     "Permission denied (it is @WORK@, owned by nobody; you are nobody)\n"},
+    {"APageOwnedBySomeoneElse",
+     [](PermissionTest& t) {
+       t.giveToUser(t.work());
+       writeFile(t.pagePath(), kOldPage);
+       fs::permissions(t.pagePath(), static_cast<fs::perms>(0644));
+       writeFile(t.work() / "A.TXT", "x\r\n");
+     },
+     "Runtime error 005 at 0004:0000.\r\n",
+     "scoreboard: index.htm: error: cannot check the page: Permission denied (owned by root; you "
+     "are nobody)\n"},
+};
+
+class UserStopTest : public PermissionTest, public ::testing::WithParamInterface<UserStopCase> {};
+
+TEST_P(UserStopTest, StopsWithAccessDeniedAndKeepsTheOldPage) {
+  GetParam().arrange(*this);
+  std::vector<std::string> names = listDirectory(work());
+  bool pageThere = fs::exists(pagePath());
   RunResult outcome = runAsUser();
   EXPECT_EQ(outcome.status, 5);
-  EXPECT_EQ(outcome.output, "Runtime error 005 at 0004:0000.\r\n");
-  EXPECT_EQ(outcome.errors,
-            "scoreboard: the working directory: cannot open it, as replacing index.htm needs: "
-            "Permission denied (it is " +
-                contest_.work().string() + ", owned by nobody; you are nobody)\n");
+  EXPECT_EQ(outcome.output, GetParam().output);
+  EXPECT_EQ(outcome.errors, filledIn(GetParam().errors, "@WORK@", work().string()));
+  if (pageThere) {
+    EXPECT_EQ(readFile(pagePath()), kOldPage);
+  }
+  EXPECT_EQ(listDirectory(work()), names) << "a temporary file was left behind";
 }
 
-TEST_F(PermissionTest, APageOwnedBySomeoneElseIsLeftAlone) {
-  giveToUser(contest_.work());
-  writeFile(pagePath(), kOldPage);
-  fs::permissions(pagePath(), static_cast<fs::perms>(0644));
-  writeFile(contest_.work() / "A.TXT", "x\r\n");
-  expectStop(runAsUser(), "Runtime error 005 at 0004:0000.\r\n");
-}
+INSTANTIATE_TEST_SUITE_P(Stops, UserStopTest, ::testing::ValuesIn(kUserStopCases),
+                         [](const ::testing::TestParamInfo<UserStopCase>& info) {
+                           return std::string(info.param.name);
+                         });
 
 TEST_F(PermissionTest, AReadOnlyDirectoryFileIsLoaded) {
   giveToUser(contest_.work());
@@ -133,7 +173,7 @@ TEST_F(PermissionTest, AnUnreadableDirectoryFileCountsAsNone) {
   EXPECT_EQ(readFile(pagePath()).find("<a href="), std::string::npos);
   EXPECT_NE(readFile(pagePath()).find(">A.TXT</td>"), std::string::npos);
   // A journal keeps standard error: one line there says why the names are file names.
-  EXPECT_EQ(outcome.errors.rfind("scoreboard: ../db.dat: cannot read it (", 0), 0u)
+  EXPECT_EQ(outcome.errors.rfind("scoreboard: ../db.dat: warning: cannot read it (", 0), 0u)
       << outcome.errors;
   EXPECT_EQ(outcome.errors.find('\n'), outcome.errors.size() - 1) << outcome.errors;
 }
@@ -425,11 +465,11 @@ TEST_F(PermissionTest, APermissionStopNamesWhatTheLinkLeadsToAndWhoOwnsWhat) {
   RunResult outcome = runAsUser();
   EXPECT_EQ(outcome.status, 5);
   EXPECT_EQ(outcome.output, page);
-  EXPECT_EQ(
-      outcome.errors,
-      "scoreboard: index.htm: is a symbolic link that neither you nor the owner of the file it "
-      "leads to made, so a run does not follow it (it leads to " +
-          leadsTo + ", owned by nobody; the link is owned by root; you are nobody)\n");
+  EXPECT_EQ(outcome.errors,
+            "scoreboard: index.htm: error: is a symbolic link that neither you nor the owner of "
+            "the file it "
+            "leads to made, so a run does not follow it (it leads to " +
+                leadsTo + ", owned by nobody; the link is owned by root; you are nobody)\n");
 
   // The link made again as that user, but a page left from a run by hand is root's.
   ASSERT_EQ(lchown(pagePath().c_str(), static_cast<uid_t>(account_.uid),
@@ -440,7 +480,7 @@ TEST_F(PermissionTest, APermissionStopNamesWhatTheLinkLeadsToAndWhoOwnsWhat) {
   EXPECT_EQ(outcome.status, 5);
   EXPECT_EQ(outcome.output, page);
   EXPECT_EQ(outcome.errors,
-            "scoreboard: index.htm: cannot check the page: Permission denied (it "
+            "scoreboard: index.htm: error: cannot check the page: Permission denied (it "
             "leads to " +
                 leadsTo + ", owned by root; you are nobody)\n");
   EXPECT_EQ(readFile(table / "index.htm"), kOldPage);
@@ -457,7 +497,8 @@ TEST_F(PermissionTest, APermissionStopNamesWhatTheLinkLeadsToAndWhoOwnsWhat) {
   outcome = runAsRoot();
   EXPECT_EQ(outcome.status, 5);
   const std::string words =
-      "scoreboard: B.TXT: has more than one name, in a folder that others than its owner may "
+      "scoreboard: B.TXT: error: has more than one name, in a folder that others than its owner "
+      "may "
       "write: this name may be somebody else's link to it, so a run leaves it alone (owned by "
       "root; its folder is " +
       fs::canonical(contest_.work()).string() + ", owned by nobody; you are root) (result file ";
