@@ -36,6 +36,8 @@ done
 for unit in scoreboard@.service scoreboard@.path; do
   [ -f "$scratch/root/lib/systemd/system/$unit" ] || { echo "the package installs no $unit"; exit 1; }
 done
+# The folder of the arguments files, without which the service does not start.
+[ -d "$scratch/root/etc/scoreboard" ] || { echo "the package makes no /etc/scoreboard"; exit 1; }
 [ ! -e "$scratch/root/DEBIAN/postinst" ] || ! grep -q 'enable' "$scratch/root/DEBIAN/postinst" ||
   { echo "the package enables a unit"; exit 1; }
 "$top/scripts/test-units.sh" "$scratch/root"
