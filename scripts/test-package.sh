@@ -31,7 +31,9 @@ for tool in scoreboard scoreboard-check scoreboard-directory; do
   [ -f "$scratch/root/usr/share/man/man1/$tool.1.gz" ] || { echo "no man page for $tool"; exit 1; }
 done
 [ -f "$scratch/root/usr/share/doc/scoreboard/README.md.gz" ] || { echo "no README"; exit 1; }
-[ -d "$scratch/root/usr/share/doc/scoreboard/examples/publish" ] || { echo "no examples"; exit 1; }
+for recipe in index.html nginx-site.conf apache-site.conf entr-loop.sh; do
+  [ -f "$scratch/root/usr/share/doc/scoreboard/examples/publish/$recipe" ] || { echo "no $recipe"; exit 1; }
+done
 [ -f "$scratch/root/usr/share/doc/scoreboard/README.Debian" ] || { echo "no README.Debian"; exit 1; }
 for unit in scoreboard@.service scoreboard@.path; do
   [ -f "$scratch/root/lib/systemd/system/$unit" ] || { echo "the package installs no $unit"; exit 1; }
