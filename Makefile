@@ -53,7 +53,7 @@ windows:
 
 # Every test, then every test again under AddressSanitizer and UBSan, then a
 # short run of each fuzz target from its seeds, then the Debian package, the
-# page published through nginx and loaded in Chromium, and the Windows build
+# page published through nginx and Apache and loaded in Chromium, and the Windows build
 # under Wine.
 test: test-main test-sanitize test-fuzz test-package test-publish test-windows
 

@@ -31,11 +31,15 @@ for tool in scoreboard scoreboard-check scoreboard-directory; do
   [ -f "$scratch/root/usr/share/man/man1/$tool.1.gz" ] || { echo "no man page for $tool"; exit 1; }
 done
 [ -f "$scratch/root/usr/share/doc/scoreboard/README.md.gz" ] || { echo "no README"; exit 1; }
-[ -d "$scratch/root/usr/share/doc/scoreboard/examples/publish" ] || { echo "no examples"; exit 1; }
+for recipe in index.html nginx-site.conf apache-site.conf entr-loop.sh; do
+  [ -f "$scratch/root/usr/share/doc/scoreboard/examples/publish/$recipe" ] || { echo "no $recipe"; exit 1; }
+done
 [ -f "$scratch/root/usr/share/doc/scoreboard/README.Debian" ] || { echo "no README.Debian"; exit 1; }
 for unit in scoreboard@.service scoreboard@.path; do
   [ -f "$scratch/root/lib/systemd/system/$unit" ] || { echo "the package installs no $unit"; exit 1; }
 done
+# The folder of the arguments files, without which the service does not start.
+[ -d "$scratch/root/etc/scoreboard" ] || { echo "the package makes no /etc/scoreboard"; exit 1; }
 [ ! -e "$scratch/root/DEBIAN/postinst" ] || ! grep -q 'enable' "$scratch/root/DEBIAN/postinst" ||
   { echo "the package enables a unit"; exit 1; }
 "$top/scripts/test-units.sh" "$scratch/root"

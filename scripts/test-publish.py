@@ -1,19 +1,28 @@
 #!/usr/bin/env python3
 """Publishes the example contest the way the README says, with the real
-parts: Debian's own nginx configuration, copied into a scratch prefix with
-its listen addresses and paths changed, serves the shipped site beside its
-default site; curl fetches the page, which is fetched again and again while
-scoreboard re-runs a few hundred times, and headless Chromium loads it and
-dumps its DOM and a screenshot. A part whose Debian package is missing is
-installed by scripts/need-package when run as root, and skipped with a
-one-line message otherwise (under CI it fails).
+parts, through each of Debian's web servers in turn: its own configuration
+(/etc/nginx, /etc/apache2), copied into a scratch prefix with only its
+listen addresses and paths changed, runs with its default site; what that
+site answers to another name is kept; then the shipped site is enabled by
+the README's steps, the server's own configuration test must say nothing
+it did not say before, and the server reloads. curl fetches the page by the
+site's name (the table), by another (the default site's answer from
+before), and what must never be served; the page is fetched again and again
+while scoreboard re-runs a few hundred times; headless Chromium loads it and
+dumps its DOM and a screenshot, and measures where each mark stands under
+the test numbers for 1, 12 and 20 tests. Each server is stopped by its PID.
+A part whose Debian package is missing is installed by scripts/need-package
+when run as root, and skipped with a one-line message otherwise (under CI
+it fails).
 
     scripts/test-publish.py BUILD_DIR
 """
 
+import html
 import html.parser
 import http.client
 import os
+import re
 import shutil
 import signal
 import socket
@@ -30,6 +39,10 @@ RERUNS = 300
 
 # The name the shipped site answers to; every other name is Debian's default site's.
 SITE = "scoreboard.example.org"
+OTHER = "localhost"
+# The headers by which a browser or a proxy decides to keep a page; both
+# servers must send the same, and Cache-Control: no-cache among them.
+CACHING = ("Cache-Control", "Expires", "Pragma", "ETag", "Last-Modified")
 
 
 def locate(command):
@@ -62,18 +75,20 @@ def free_port():
 
 
 class Layout:
-    """The folders of nginx-site.conf, under one scratch folder."""
+    """The folders of the sites' comments, under one scratch folder; table/
+    as the README makes it, which the web server may pass but not open."""
 
     def __init__(self, build):
         self.build = build
         self.root = tempfile.mkdtemp(prefix="scoreboard-publish-")
-        os.chmod(self.root, 0o755)  # nginx's workers run as nobody
+        os.chmod(self.root, 0o755)  # the servers' workers run as www-data
         self.srv = os.path.join(self.root, "srv")
         self.results = os.path.join(self.srv, "results")
         self.table = os.path.join(self.srv, "table")
         self.www = os.path.join(self.root, "www")
         for folder in (self.srv, self.results, self.table, self.www):
             os.makedirs(folder, mode=0o755)
+        os.chmod(self.table, 0o711)
         for name in os.listdir(os.path.join(TOP, "examples", "contest")):
             shutil.copy(os.path.join(TOP, "examples", "contest", name), self.results)
         subprocess.run([os.path.join(build, "scoreboard-directory"), "build",
@@ -81,53 +96,17 @@ class Layout:
         os.symlink("../table/index.htm", os.path.join(self.results, "index.htm"))
         shutil.copy(os.path.join(PUBLISH, "index.html"), self.www)
 
-    def score(self):
-        run = subprocess.run([os.path.join(self.build, "scoreboard")], cwd=self.results, capture_output=True)
+    def score(self, arguments=()):
+        run = subprocess.run([os.path.join(self.build, "scoreboard"), *arguments], cwd=self.results,
+                             capture_output=True)
         if run.returncode != 0:
             fail(f"scoreboard ended {run.returncode}: {run.stdout!r} {run.stderr!r}")
         with open(os.path.join(self.table, "index.htm"), "rb") as page:
             return page.read()
 
-
-class Nginx:
-    """Debian's own nginx configuration, copied from /etc/nginx into a scratch
-    prefix, with only its listen addresses and its paths changed, and the
-    shipped site enabled as the README says."""
-
-    def __init__(self, binary, layout, port):
-        self.layout = layout
-        etc = os.path.join(layout.root, "etc", "nginx")
-        shutil.copytree("/etc/nginx", etc, symlinks=True)
-        logs = os.path.join(layout.root, "log")
-        os.makedirs(logs)
-        self.pid_file = os.path.join(layout.root, "nginx.pid")
-        rewrite(os.path.join(etc, "nginx.conf"),
-                [("/etc/nginx/", etc + "/"), ("/run/nginx.pid", self.pid_file), ("/var/log/nginx/", logs + "/")])
-        # The default site keeps its content; only where it listens changes.
-        default = os.path.join(etc, "sites-available", "default")
-        rewrite(default, [("listen 80 default_server;", f"listen 127.0.0.1:{port} default_server;"),
-                          ("listen [::]:80 default_server;", "")])
-        relink(os.path.join(etc, "sites-enabled", "default"), "../sites-available/default")
-        # The steps of the README: copy into sites-available, link into sites-enabled.
-        site = os.path.join(etc, "sites-available", "scoreboard")
-        shutil.copy(os.path.join(PUBLISH, "nginx-site.conf"), site)
-        rewrite(site, [("listen 80;", f"listen 127.0.0.1:{port};"), ("listen [::]:80;", ""),
-                       ("/srv/scoreboard", layout.srv), ("/var/www/scoreboard", layout.www)])
-        os.symlink("../sites-available/scoreboard", os.path.join(etc, "sites-enabled", "scoreboard"))
-        self.command = [binary, "-p", layout.root + "/", "-e", os.path.join(logs, "error.log"),
-                        "-c", os.path.join(etc, "nginx.conf")]
-        tested = subprocess.run([*self.command, "-t"], capture_output=True, text=True)
-        if tested.returncode != 0 or "[warn]" in tested.stderr or "[emerg]" in tested.stderr:
-            fail(f"nginx -t on Debian's configuration with the site enabled: {tested.stderr}")
-        subprocess.run(self.command, check=True)
-        for _ in range(100):
-            if os.path.exists(self.pid_file):
-                break
-            time.sleep(0.05)
-
-    def stop(self):
-        with open(self.pid_file) as pid:
-            os.kill(int(pid.read()), signal.SIGTERM)
+    def restore(self, name):
+        """A result file as the example contest has it."""
+        shutil.copy(os.path.join(TOP, "examples", "contest", name), self.results)
 
 
 def rewrite(path, replacements):
@@ -135,19 +114,141 @@ def rewrite(path, replacements):
         text = original.read()
     for old, new in replacements:
         if old not in text:
-            fail(f"{path} does not hold {old!r}; has Debian's nginx configuration changed?")
+            fail(f"{path} does not hold {old!r}; has Debian's configuration changed?")
         text = text.replace(old, new)
     with open(path, "w") as changed:
         changed.write(text)
 
 
-def relink(link, target):
-    os.remove(link)
-    os.symlink(target, link)
+def wait_for_file(path):
+    for _ in range(100):
+        if os.path.exists(path):
+            return
+        time.sleep(0.05)
+    fail(f"{path} did not appear")
+
+
+class Server:
+    """A web server on a copy of its Debian configuration folder, /etc/FOLDER,
+    in the layout's scratch folder; stopped by its PID."""
+
+    def __init__(self, name, folder, layout, port):
+        self.name = name
+        self.layout = layout
+        self.port = port
+        self.etc = os.path.join(layout.root, "etc", folder)
+        shutil.copytree(os.path.join("/etc", folder), self.etc, symlinks=True)
+        self.pid_file = None
+
+    def stop(self):
+        with open(self.pid_file) as pid:
+            os.kill(int(pid.read()), signal.SIGTERM)
+
+
+class Nginx(Server):
+    """Debian's own nginx configuration, copied from /etc/nginx into a scratch
+    prefix, with only its listen addresses and its paths changed."""
+
+    def __init__(self, binary, layout, port):
+        super().__init__("nginx", "nginx", layout, port)
+        logs = os.path.join(layout.root, "nginx-log")
+        os.makedirs(logs)
+        self.pid_file = os.path.join(layout.root, "nginx.pid")
+        rewrite(os.path.join(self.etc, "nginx.conf"),
+                [("/etc/nginx/", self.etc + "/"), ("/run/nginx.pid", self.pid_file),
+                 ("/var/log/nginx/", logs + "/")])
+        # The default site keeps its content; only where it listens changes.
+        default = os.path.join(self.etc, "sites-available", "default")
+        rewrite(default, [("listen 80 default_server;", f"listen 127.0.0.1:{port} default_server;"),
+                          ("listen [::]:80 default_server;", "")])
+        link = os.path.join(self.etc, "sites-enabled", "default")
+        os.remove(link)
+        os.symlink("../sites-available/default", link)
+        self.command = [binary, "-p", layout.root + "/", "-e", os.path.join(logs, "error.log"),
+                        "-c", os.path.join(self.etc, "nginx.conf")]
+
+    def start(self):
+        self.configuration_test()
+        subprocess.run(self.command, check=True)
+        wait_for_file(self.pid_file)
+
+    def configuration_test(self):
+        tested = subprocess.run([*self.command, "-t"], capture_output=True, text=True)
+        if tested.returncode != 0 or "[warn]" in tested.stderr or "[emerg]" in tested.stderr:
+            fail(f"nginx -t on Debian's configuration: {tested.stderr}")
+
+    def enable_site(self):
+        """The steps of the README: copy into sites-available, link into sites-enabled."""
+        site = os.path.join(self.etc, "sites-available", "scoreboard")
+        shutil.copy(os.path.join(PUBLISH, "nginx-site.conf"), site)
+        rewrite(site, [("listen 80;", f"listen 127.0.0.1:{self.port};"), ("listen [::]:80;", ""),
+                       ("/srv/scoreboard", self.layout.srv), ("/var/www/scoreboard", self.layout.www)])
+        os.symlink("../sites-available/scoreboard", os.path.join(self.etc, "sites-enabled", "scoreboard"))
+        self.configuration_test()
+        subprocess.run([*self.command, "-s", "reload"], check=True)
+
+
+class Apache(Server):
+    """Debian's own Apache configuration, copied from /etc/apache2 into a
+    scratch folder, with only its listen addresses and its paths changed, and
+    driven by Debian's own apache2ctl, a2enmod and a2ensite on that copy."""
+
+    def __init__(self, layout, port):
+        super().__init__("apache", "apache2", layout, port)
+        state = os.path.join(layout.root, "apache-state")
+        os.makedirs(state)
+        # apache2ctl hands a start to systemctl on a systemd machine unless
+        # told that systemd started it; a2enmod keeps its notes in the state folder.
+        self.environment = dict(os.environ, APACHE_CONFDIR=self.etc, APACHE_STATE_DIRECTORY=state,
+                                APACHE_STARTED_BY_SYSTEMD="true")
+        run = os.path.join(layout.root, "apache-run")
+        self.pid_file = os.path.join(run, "apache2.pid")
+        rewrite(os.path.join(self.etc, "envvars"),
+                [("/var/run/apache2$SUFFIX", run), ("/var/lock/apache2$SUFFIX", os.path.join(layout.root, "apache-lock")),
+                 ("/var/log/apache2$SUFFIX", os.path.join(layout.root, "apache-log"))])
+        os.makedirs(os.path.join(layout.root, "apache-log"))
+        rewrite(os.path.join(self.etc, "ports.conf"), [("Listen 80\n", f"Listen 127.0.0.1:{port}\n")])
+        rewrite(os.path.join(self.etc, "sites-available", "000-default.conf"),
+                [("<VirtualHost *:80>", f"<VirtualHost *:{port}>")])
+        self.stock_test = None
+
+    def run(self, *command):
+        return subprocess.run(command, env=self.environment, capture_output=True, text=True)
+
+    def configuration_test(self):
+        """apache2ctl configtest: Syntax OK, and no word the stock configuration did not give."""
+        tested = self.run("apache2ctl", "configtest")
+        if tested.returncode != 0 or "Syntax OK" not in tested.stderr:
+            fail(f"apache2ctl configtest: {tested.stderr}")
+        if self.stock_test is None:
+            self.stock_test = tested.stderr
+        elif tested.stderr != self.stock_test:
+            fail(f"apache2ctl configtest with the site says {tested.stderr!r}, not {self.stock_test!r}")
+
+    def start(self):
+        self.configuration_test()
+        self.step("apache2ctl", "start")
+        wait_for_file(self.pid_file)
+
+    def enable_site(self):
+        """The steps of the README: a2enmod, copy into sites-available, a2ensite, restart."""
+        self.step("a2enmod", "include", "headers")
+        site = os.path.join(self.etc, "sites-available", "scoreboard.conf")
+        shutil.copy(os.path.join(PUBLISH, "apache-site.conf"), site)
+        rewrite(site, [("<VirtualHost *:80>", f"<VirtualHost *:{self.port}>"),
+                       ("/srv/scoreboard", self.layout.srv), ("/var/www/scoreboard", self.layout.www)])
+        self.step("a2ensite", "scoreboard")
+        self.configuration_test()
+        self.step("apache2ctl", "restart")
+
+    def step(self, *command):
+        done = self.run(*command)
+        if done.returncode != 0:
+            fail(f"{' '.join(command)}: {done.stdout} {done.stderr}")
 
 
 def fetch(port, path, host=SITE):
-    """A request to the local nginx for path, by the name host, as a browser sends it."""
+    """A request to the local server for path, by the name host, as a browser sends it."""
     connection = http.client.HTTPConnection("127.0.0.1", port, timeout=10)
     try:
         connection.request("GET", path, headers={"Host": host})
@@ -167,21 +268,41 @@ def the_table_in(body, pages):
     return table if table in pages else None
 
 
-def check_served(curl, port, table):
+def wait_for_site(port, table):
+    """Until the reloaded server serves the page by the site's name."""
+    for _ in range(100):
+        try:
+            status, _, body = fetch(port, "/")
+            if status == 200 and table in body:
+                return
+        except OSError:
+            pass
+        time.sleep(0.1)
+    fail(f"{SITE} did not serve the page after the server reloaded")
+
+
+def check_served(curl, port, table, default_answer):
+    """The page with the table by the site's name, the default site's own
+    answer by another, nothing else; the page's caching headers."""
     fetched = subprocess.run([curl, "--silent", "--show-error", "--fail", "--resolve", f"{SITE}:{port}:127.0.0.1",
                               f"http://{SITE}:{port}/"], capture_output=True)
     body = fetched.stdout
     if fetched.returncode != 0 or b'<meta charset="utf-8">' not in body:
-        fail(f"curl could not fetch the page (the welcome page instead?): {fetched.stderr!r} {body[:200]!r}")
+        fail(f"curl could not fetch the page (the default page instead?): {fetched.stderr!r} {body[:200]!r}")
     if body.count(table) != 1 or body.count(b"<table border=\"1\"") != 1:
         fail("the served page does not hold the whole table exactly once")
     for secret in ("/table.htm", "/db.dat", "/results/ALICE.TXT", "/../srv/db.dat", "/index.htm"):
         if fetch(port, secret)[0] == 200:
             fail(f"{secret} is served")
-    # Debian's default site still answers every other name, as it did before.
-    status, _, welcome = fetch(port, "/", host="localhost")
-    if status != 200 or b"Welcome to nginx" not in welcome:
-        fail("the default site no longer serves its welcome page to other names")
+    status, _, answer = fetch(port, "/", host=OTHER)
+    if (status, answer) != default_answer:
+        fail(f"the default site answers {OTHER} otherwise than before the site was enabled: {answer[:200]!r}")
+    _, headers, _ = fetch(port, "/")
+    caching = {name: headers.get(name) if name in ("Cache-Control", "Expires", "Pragma") else name in headers
+               for name in CACHING}
+    if caching["Cache-Control"] != "no-cache":
+        fail(f"the page's Cache-Control is {caching['Cache-Control']!r}, not no-cache")
+    return caching
 
 
 def check_while_rerunning(layout, port, table):
@@ -214,6 +335,8 @@ def check_while_rerunning(layout, port, table):
     done.set()
     for thread in threads:
         thread.join()
+    layout.restore("ALICE.TXT")
+    layout.score()
     if seen["broken"] or seen["responses"] < RERUNS:
         fail(f"{seen['broken']} of {seen['responses']} responses did not hold one whole table")
     return seen["responses"]
@@ -252,8 +375,8 @@ class Dom(html.parser.HTMLParser):
             self.cell["text"] += data
 
 
-def check_in_browser(chromium, port, build):
-    url = f"http://{SITE}:{port}/"
+def chromium_run(chromium, port, path, *options):
+    """Headless Chromium on the page at path, by the site's name; its standard output."""
     flags = ["--headless", "--disable-gpu", "--disable-quic", "--no-first-run", "--disable-background-networking",
              "--disable-component-update", "--disable-sync", "--hide-scrollbars",
              f"--host-resolver-rules=MAP {SITE} 127.0.0.1"]
@@ -262,14 +385,17 @@ def check_in_browser(chromium, port, build):
     profile = tempfile.mkdtemp(prefix="scoreboard-chromium-")
     try:
         flags.append(f"--user-data-dir={profile}")
-        dumped = subprocess.run([chromium, *flags, "--dump-dom", url], capture_output=True, timeout=120)
-        shot = os.path.join(build, "publish-screenshot.png")
-        subprocess.run([chromium, *flags, "--window-size=1100,700", f"--screenshot={shot}", url],
-                       capture_output=True, timeout=120)
+        ran = subprocess.run([chromium, *flags, *options, f"http://{SITE}:{port}{path}"], capture_output=True,
+                             timeout=120)
+        return ran.stdout.decode("utf-8")
     finally:
         shutil.rmtree(profile, ignore_errors=True)
+
+
+def check_in_browser(chromium, port, shot):
     dom = Dom()
-    dom.feed(dumped.stdout.decode("utf-8"))
+    dom.feed(chromium_run(chromium, port, "/", "--dump-dom"))
+    chromium_run(chromium, port, "/", "--window-size=1100,700", f"--screenshot={shot}")
     rows = dom.rows
     if len(rows) != 1 + 5 + 1:
         fail(f"the DOM's table has {len(rows)} rows, not a header, 5 participants and a legend")
@@ -291,43 +417,122 @@ def check_in_browser(chromium, port, build):
         fail(f"the Name cells read {sorted(names)}")
     if names["Carol <b>Ng</b>"]["links"] != ["mailto:carol@example.org"] or names["EVE.TXT"]["links"]:
         fail("the links are not the directory's")
-    return shot
+
+
+# Loads the served page, unchanged, in a frame of the same site and writes
+# down where the browser put each visible character of the header's test
+# numbers and of each row's marks: "index:character:left:right".
+MEASURE = """<!DOCTYPE html>
+<html><body>
+<iframe id="page" src="/" width="1100" height="700"></iframe>
+<pre id="found"></pre>
+<script>
+window.addEventListener("load", () => {
+  const page = document.getElementById("page").contentDocument;
+  const lines = [];
+  for (const font of page.querySelectorAll('font[face="Courier New"]')) {
+    const text = font.firstChild;
+    const found = [];
+    for (let i = 0; i < text.length; i++) {
+      if (text.data[i] === " " || text.data[i] === "\\u00a0") continue;
+      const range = page.createRange();
+      range.setStart(text, i);
+      range.setEnd(text, i + 1);
+      const box = range.getBoundingClientRect();
+      found.push(i + ":" + text.data[i] + ":" + box.left + ":" + box.right);
+    }
+    lines.push(found.join(" "));
+  }
+  document.getElementById("found").textContent = lines.join("\\n");
+});
+</script>
+</body></html>
+"""
+
+
+def check_marks_under_numbers(chromium, port, layout):
+    """For 1, 12 and 20 tests, each mark t stands under the test number t: the
+    number's three characters and the mark's share their place in the cell,
+    and so the mark's letter is where the number's last digit is."""
+    with open(os.path.join(layout.www, "measure.html"), "w") as page:
+        page.write(MEASURE)
+    try:
+        for arguments in (("1", "1", "5", "10"), ("12", "6", "3", "7"), ("20", "10", "5", "10")):
+            tests = int(arguments[0])
+            layout.score(arguments)
+            dumped = chromium_run(chromium, port, "/measure.html", "--dump-dom", "--virtual-time-budget=10000")
+            found = re.search(r'<pre id="found">(.*?)</pre>', dumped, re.S)
+            if found is None or not found.group(1).strip():
+                fail(f"the browser measured nothing for {tests} tests: {dumped[:300]!r}")
+            lines = [[token.split(":") for token in line.split()] for line in html.unescape(found.group(1)).split("\n")]
+            digits = {int(i): (float(left), float(right)) for i, _, left, right in lines[0]}
+            for row in lines[1:]:
+                if len(row) != tests:
+                    fail(f"a row shows {len(row)} marks for {tests} tests")
+                for i, mark, left, right in row:
+                    test = (int(i) + 1) // 3
+                    last_digit = digits.get(int(i))
+                    centre = (float(left) + float(right)) / 2
+                    if last_digit is None or not last_digit[0] <= centre <= last_digit[1]:
+                        fail(f"with {tests} tests, the mark {mark!r} of test {test} stands at {centre:.1f} px, "
+                             f"not under the number {test} at {last_digit}")
+    finally:
+        os.remove(os.path.join(layout.www, "measure.html"))
+        layout.score()
+
+
+def publish_through(server, layout, curl, chromium, shot):
+    """The whole check on one server; its page's caching headers."""
+    table = layout.score()
+    server.start()
+    try:
+        default_answer = fetch(server.port, "/", host=OTHER)[0::2]
+        server.enable_site()
+        wait_for_site(server.port, table)
+        caching = check_served(curl, server.port, table, default_answer)
+        responses = check_while_rerunning(layout, server.port, table)
+        print(f"{server.name}, on Debian's own configuration beside its default site: {SITE} serves the page "
+              f"with the whole table, {OTHER} what it did before; {responses} responses during {RERUNS} re-runs "
+              "held one whole table each")
+        if chromium is not None:
+            check_in_browser(chromium, server.port, shot)
+            check_marks_under_numbers(chromium, server.port, layout)
+            print(f"chromium, through {server.name}: header, 5 rows, legend, names as text, mailto links, UTF-8; "
+                  f"each mark under its number for 1, 12 and 20 tests; screenshot {shot}")
+        return caching
+    finally:
+        server.stop()
 
 
 def main():
     build = os.path.abspath(sys.argv[1])
     nginx = find_or_install("nginx", "nginx")
-    if nginx is None:
-        print("publish test skipped: needs nginx (Debian package nginx), not installed")
+    apache = find_or_install("apache2", "apache2")
+    if nginx is None and apache is None:
+        print("publish test skipped: needs nginx or apache2 (Debian packages nginx, apache2), neither installed")
         return
-    layout = Layout(build)
-    port = free_port()
-    server = None
-    try:
-        table = layout.score()
-        server = Nginx(nginx, layout, port)
-        curl = find_or_install("curl", "curl")
-        if curl is None:
-            fail("needs curl (Debian package curl), and cannot install it")
-        check_served(curl, port, table)
-        responses = check_while_rerunning(layout, port, table)
-        print(f"nginx, on Debian's own configuration beside its default site: {SITE} serves the page "
-              f"with the whole table; {responses} responses during {RERUNS} re-runs held one whole table each")
-        chromium = find_or_install("chromium", "chromium")
-        if chromium is None:
-            print("browser check skipped: needs chromium (Debian package chromium), not installed")
-        else:
-            # The first table again, whose names the browser check expects.
-            with open(os.path.join(TOP, "examples", "contest", "ALICE.TXT"), "rb") as original:
-                with open(os.path.join(layout.results, "ALICE.TXT"), "wb") as restored:
-                    restored.write(original.read())
-            layout.score()
-            shot = check_in_browser(chromium, port, build)
-            print(f"chromium: header, 5 rows, legend, names as text, mailto links, UTF-8; screenshot {shot}")
-    finally:
-        if server is not None:
-            server.stop()
-        shutil.rmtree(layout.root, ignore_errors=True)
+    curl = find_or_install("curl", "curl")
+    if curl is None:
+        fail("needs curl (Debian package curl), and cannot install it")
+    chromium = find_or_install("chromium", "chromium")
+    if chromium is None:
+        print("browser check skipped: needs chromium (Debian package chromium), not installed")
+    caching = {}
+    for name, binary in (("nginx", nginx), ("apache", apache)):
+        if binary is None:
+            print(f"publish test of {name} skipped: needs Debian's package {name.replace('apache', 'apache2')}")
+            continue
+        layout = Layout(build)
+        try:
+            server = Nginx(binary, layout, free_port()) if name == "nginx" else Apache(layout, free_port())
+            shot = os.path.join(build, "publish-screenshot.png" if name == "nginx" else f"publish-screenshot-{name}.png")
+            caching[name] = publish_through(server, layout, curl, chromium, shot)
+        finally:
+            shutil.rmtree(layout.root, ignore_errors=True)
+    if len(caching) == 2 and caching["nginx"] != caching["apache"]:
+        fail(f"the servers' caching headers differ: nginx {caching['nginx']}, Apache {caching['apache']}")
+    if len(caching) == 2:
+        print(f"both servers send the page with the same caching headers: {caching['nginx']}")
 
 
 if __name__ == "__main__":
