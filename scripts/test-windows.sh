@@ -33,9 +33,21 @@ windows=$(cd "$windows" && pwd)
 
 # One wineserver for every process, warmed up once: without it, each process
 # stalls about three seconds on a pipe, and the first test discovery hangs.
-export WINEPREFIX="$windows/wine" WINEDEBUG=-all
-wineserver -p
+# The first run makes the prefix; one left half made (Wine stopped while it
+# set it up) fails every program after, so it is made again. Wine takes the
+# arguments in the locale's character set, UTF-8 for the names below.
+export WINEPREFIX="$windows/wine" WINEDEBUG=-all LC_ALL=C.UTF-8
 wine cmd /c exit >/dev/null 2>&1
+wineserver -p
+if ! wine cmd /c exit >/dev/null 2>&1; then
+  wineserver -k
+  rm -rf "$WINEPREFIX"
+  if ! wine cmd /c exit >/dev/null 2>&1; then
+    echo "windows: Wine cannot run cmd in a new prefix"
+    exit 1
+  fi
+  wineserver -p
+fi
 scratch=$(mktemp -d)
 mounted=""
 cleanup() {
@@ -132,6 +144,21 @@ grep -q '^Runtime error 005 at 0007:0000\.' "$scratch/held.out" || fail "a held 
 [ "$(cat "$scratch/held/work/index.htm")" = "$old"$'\r' ] || fail "a held page was changed"
 # shellcheck disable=SC2086
 only "$scratch/held" $names index.htm || fail "a held page left $(ls -A "$scratch/held/work")"
+
+# Names beyond the ANSI code page in path arguments, Zoë and 李: taken from
+# the command line as UTF-16, they reach the files and the words whole.
+mkdir -p "$scratch/names/work"
+cp "$top/examples/directory.tsv" "$scratch/names/Zoë.tsv"
+run "$scratch/names" scoreboard-directory build '..\Zoë.tsv' '..\李.dat' ||
+  fail "a build from ..\\Zoë.tsv to ..\\李.dat ended $?: $(cat "$scratch/names.errors")"
+cmp -s "$scratch/names/李.dat" "$scratch/linux/db.dat" || fail "..\\李.dat is not the Linux build's db.dat"
+run "$scratch/names" scoreboard-directory list '..\李.dat'
+grep -q $'^DAVE\tDavid Müller\t' "$scratch/names.out" || fail "a list of ..\\李.dat printed $(cat "$scratch/names.out")"
+run "$scratch/names" scoreboard Zoë 李 1 2
+code=$?
+[ "$code" = 1 ] && [ "$(cat "$scratch/names.errors")" = \
+  "scoreboard: argument 1: 'Zoë' is not an integer from -32768 to 32767" ] ||
+  fail "a bad argument Zoë ended $code: $(cat "$scratch/names.errors")"
 
 [ "$status" = 0 ] && echo "windows: the unit tests and the contract end to end pass under Wine"
 exit "$status"
