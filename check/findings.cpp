@@ -13,7 +13,7 @@ void Findings::say(FindingKind kind, std::string_view file, int line, const Mess
     if (file.empty()) {
       append(out, kCheckerName);
     } else {
-      appendPrintable(out, file);
+      appendPath(out, file);
     }
     append(out, ": ");
     append(out, kFindingKindNames[kind]);

@@ -34,7 +34,7 @@ int finish(Platform& platform, const Ending& ending) {
 void appendPlace(Message& out, std::string_view program, std::string_view file, int line,
                  std::string_view kind) {
   if (line > 0) {
-    appendPrintable(out, file);
+    appendPath(out, file);
     append(out, ":");
     appendNumber(out, line);
     append(out, ": ");
@@ -45,7 +45,7 @@ void appendPlace(Message& out, std::string_view program, std::string_view file, 
   append(out, program);
   append(out, ": ");
   if (!file.empty()) {
-    appendPrintable(out, file);
+    appendPath(out, file);
     append(out, ": ");
   }
 }

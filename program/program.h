@@ -48,7 +48,7 @@ int runProgram(Platform& platform, Work work) {
 }
 
 // The words about a place in a file, in the form editors jump to:
-// "FILE:LINE: KIND: " (FILE made printable), or "PROGRAM: FILE: " when
+// "FILE:LINE: KIND: " (FILE as given, made printable), or "PROGRAM: FILE: " when
 // there is no line, or "PROGRAM: " when there is no file either.
 void appendPlace(Message& out, std::string_view program, std::string_view file, int line,
                  std::string_view kind);

@@ -146,11 +146,14 @@ grep -q '^Runtime error 005 at 0007:0000\.' "$scratch/held.out" || fail "a held 
 only "$scratch/held" $names index.htm || fail "a held page left $(ls -A "$scratch/held/work")"
 
 # Names beyond the ANSI code page in path arguments, Zoë and 李: taken from
-# the command line as UTF-16, they reach the files and the words whole.
+# the command line as UTF-16, they reach the files and the words whole, and
+# a path is said as it was typed, so that an editor jumps to its line.
 mkdir -p "$scratch/names/work"
-cp "$top/examples/directory.tsv" "$scratch/names/Zoë.tsv"
+{ printf '\357\273\277'; cat "$top/examples/directory.tsv"; } >"$scratch/names/Zoë.tsv"
 run "$scratch/names" scoreboard-directory build '..\Zoë.tsv' '..\李.dat' ||
   fail "a build from ..\\Zoë.tsv to ..\\李.dat ended $?: $(cat "$scratch/names.errors")"
+[ "$(cat "$scratch/names.errors")" = '..\Zoë.tsv:1: warning: dropped the UTF-8 byte-order mark at its start' ] ||
+  fail "a byte-order mark in ..\\Zoë.tsv was said as $(cat "$scratch/names.errors")"
 cmp -s "$scratch/names/李.dat" "$scratch/linux/db.dat" || fail "..\\李.dat is not the Linux build's db.dat"
 run "$scratch/names" scoreboard-directory list '..\李.dat'
 grep -q $'^DAVE\tDavid Müller\t' "$scratch/names.out" || fail "a list of ..\\李.dat printed $(cat "$scratch/names.out")"
