@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/system_error.h"
+#include "platform/system_words.h"
 #include "testing/directory_record.h"
 #include "testing/expected_page.h"
 #include "testing/fake_platform.h"
@@ -177,7 +178,8 @@ const CheckCase kCases[] = {
      "BEN.TXT: error: is a directory, not a result file (a run stops with 005)\n", kCheckWouldStop},
     {"a FIFO or device named like a result file",
      [](FakePlatform& p) { p.find("BEN.TXT")->kind = FakeFile::kSpecial; }, kThreeTests,
-     "BEN.TXT: error: is a FIFO, socket or device, not a result file (a run stops with 005)\n",
+     "BEN.TXT: error: " + std::string(kSpecialFileWords) +
+         ", not a result file (a run stops with 005)\n",
      kCheckWouldStop},
     {"a file that cannot be read", [](FakePlatform& p) { p.find("BEN.TXT")->mode = 0; },
      kThreeTests, "BEN.TXT: error: cannot read it: " + denied + " (a run stops with 005)\n",

@@ -163,5 +163,36 @@ code=$?
   "scoreboard: argument 1: 'Zoë' is not an integer from -32768 to 32767" ] ||
   fail "a bad argument Zoë ended $code: $(cat "$scratch/names.errors")"
 
+# cmd's request for help, /? alone, is the help, in Windows' terms, and
+# reads and writes nothing.
+mkdir -p "$scratch/help/work"
+for program in scoreboard scoreboard-check scoreboard-directory; do
+  run "$scratch/help" "$program" '/?'
+  code=$?
+  [ "$code" = 0 ] && grep -qi '^usage: ' "$scratch/help.out" &&
+    [ "$(tail -n 1 "$scratch/help.out")" = "Full documentation: README.md, beside $program.exe." ] ||
+    fail "$program /? ended $code and printed $(head -c 200 "$scratch/help.out")"
+  if grep -q "man \|quote it in a shell" "$scratch/help.out"; then fail "$program /? speaks of Linux"; fi
+  [ -z "$(ls -A "$scratch/help/work")" ] || fail "$program /? left $(ls -A "$scratch/help/work")"
+done
+
+# Windows' own names: a page with the read-only attribute, and nul.txt, which
+# names the device NUL there (on Linux it is a result file like any other).
+contest "$scratch/readonly"
+printf '%s\r\n' "$old" >"$scratch/readonly/work/index.htm"
+chmod a-w "$scratch/readonly/work/index.htm"
+run "$scratch/readonly" scoreboard
+code=$?
+[ "$code" = 5 ] && [ "$(cat "$scratch/readonly.errors")" = \
+  "scoreboard: index.htm: has the read-only attribute, so a run leaves it alone" ] ||
+  fail "a read-only page ended $code: $(cat "$scratch/readonly.errors")"
+contest "$scratch/device"
+touch "$scratch/device/work/nul.txt"
+run "$scratch/device" scoreboard
+code=$?
+[ "$code" = 5 ] && grep -qE $'^Runtime error 005 at 0005:000[1-6]\.\r$' "$scratch/device.out" &&
+  grep -q '^scoreboard: nul.txt: is a device or a pipe (Windows reads names such as NUL as devices), not a result file' \
+    "$scratch/device.errors" || fail "nul.txt ended $code: $(cat "$scratch/device.out" "$scratch/device.errors")"
+
 [ "$status" = 0 ] && echo "windows: the unit tests and the contract end to end pass under Wine"
 exit "$status"
