@@ -28,7 +28,7 @@ for need in "x86_64-w64-mingw32-g++-posix g++-mingw-w64-x86-64-posix" "wine wine
     *) exit 1 ;;
   esac
 done
-"$top/scripts/build-windows.sh" "$windows" || exit 1
+"$top/scripts/build-windows.sh" "$windows" "$linux" || exit 1
 windows=$(cd "$windows" && pwd)
 
 # One wineserver for every process, warmed up once: without it, each process
@@ -193,6 +193,52 @@ code=$?
 [ "$code" = 5 ] && grep -qE $'^Runtime error 005 at 0005:000[1-6]\.\r$' "$scratch/device.out" &&
   grep -q '^scoreboard: nul.txt: is a device or a pipe (Windows reads names such as NUL as devices), not a result file' \
     "$scratch/device.errors" || fail "nul.txt ended $code: $(cat "$scratch/device.out" "$scratch/device.errors")"
+
+# The zip as a Windows user unpacks it, into C:\, and the commands of its
+# README's steps, each block run by cmd as it is written there.
+drive="$WINEPREFIX/drive_c"
+unpacked="$drive/scoreboard-windows"
+rm -rf "$unpacked" "$drive/contest" "$drive"/step*.bat
+(cd "$drive" && cmake -E tar xf "$windows/scoreboard-windows.zip") || fail "the zip does not unpack"
+[ -z "$(find "$unpacked" -maxdepth 1 -iname '*.txt')" ] || fail "the zip's folder holds $(ls "$unpacked")"
+readme="$unpacked/README.md"
+if grep -qv $'\r$' "$readme"; then fail "the zip's README has lines without CR LF"; fi
+sed 's/\r*$/\r/' "$top/windows/README.md" >"$scratch/steps"
+cmp -s -n "$(wc -c <"$scratch/steps")" "$scratch/steps" "$readme" ||
+  fail "the zip's README does not open with windows/README.md"
+for example in "$top"/examples/contest/*.TXT; do
+  cmp -s "$example" "$unpacked/example/results/${example##*/}" || fail "the zip lacks the example's ${example##*/}"
+done
+[ -s "$unpacked/example/directory.tsv" ] || fail "the zip lacks the example's directory table"
+"$top/scripts/preview-page.sh" "$scratch/linux/work/index.htm" | cmp -s - "$unpacked/example/preview.html" ||
+  fail "the zip's preview is not the example's page"
+# A double click runs scoreboard.exe in its own folder: no participant there.
+(cd "$unpacked" && wine ./scoreboard.exe >"$scratch/click.out" 2>"$scratch/click.errors")
+code=$?
+[ "$code" = 0 ] && grep -q '^scoreboard: no result file' "$scratch/click.errors" ||
+  fail "scoreboard.exe in the zip's folder ended $code: $(cat "$scratch/click.out" "$scratch/click.errors")"
+rm -f "$unpacked/index.htm"
+# The steps: the example, then a contest of one's own in C:\contest.
+mkdir -p "$drive/contest/results"
+cp "$top"/examples/contest/*.TXT "$drive/contest/results/"
+cp "$top/examples/directory.tsv" "$drive/contest/people.tsv"
+awk -v drive="$drive" '/^ *```bat\r?$/ { file = drive "/step" ++n ".bat"; print "@echo off\r" >file; inside = 1; next }
+  /^ *```\r?$/ { inside = 0 } inside { sub(/^ +/, ""); print >file }' "$readme"
+blocks=("$drive"/step*.bat)
+[ "${#blocks[@]}" = 2 ] || fail "the zip's README has ${#blocks[@]} blocks of commands, not 2"
+contest "$scratch/own"
+(cd "$scratch/own/work" && "$linux/scoreboard" 12 6 3 7)
+for step in 1 2; do
+  (cd "$drive" && wine cmd /c "C:\\step$step.bat" >"$scratch/step$step.out" 2>"$scratch/step$step.errors")
+  code=$?
+  [ "$code" = 0 ] || fail "the README's step $step ended $code: $(cat "$scratch/step$step.out" "$scratch/step$step.errors")"
+done
+cmp -s "$unpacked/example/db.dat" "$scratch/linux/db.dat" || fail "the README's first step wrote no example\\db.dat"
+cmp -s "$unpacked/example/results/index.htm" "$scratch/linux/work/index.htm" ||
+  fail "the README's first step did not write the example's page"
+cmp -s "$drive/contest/db.dat" "$scratch/linux/db.dat" || fail "the README's second step wrote no C:\\contest\\db.dat"
+cmp -s "$drive/contest/results/index.htm" "$scratch/own/work/index.htm" ||
+  fail "the README's second step did not write the contest's page"
 
 [ "$status" = 0 ] && echo "windows: the unit tests and the contract end to end pass under Wine"
 exit "$status"
