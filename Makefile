@@ -29,9 +29,7 @@ demo: tools
 	cp -R examples/contest $(BUILD)/demo/contest
 	$(BUILD)/scoreboard-directory build examples/directory.tsv $(BUILD)/demo/db.dat
 	cd $(BUILD)/demo/contest && ../../scoreboard
-	awk -v table=$(BUILD)/demo/contest/index.htm \
-	  '/^<!-- The table/ { next } /<!--#include/ { while ((getline line < table) > 0) print line; next } { print }' \
-	  examples/publish/index.html > $(BUILD)/demo/preview.html
+	scripts/preview-page.sh $(BUILD)/demo/contest/index.htm > $(BUILD)/demo/preview.html
 	@echo "the table:             $(abspath $(BUILD)/demo/contest/index.htm)"
 	@echo "a page around it:      $(abspath $(BUILD)/demo/preview.html)"
 
@@ -45,11 +43,12 @@ package:
 	@scripts/build-package.sh $(BUILD)
 
 # The three programs for Windows, cross-built with mingw-w64, and a zip of
-# them with the README and the licence; prints the zip's path.
-windows:
+# them with the Windows README, the licence and the example contest, whose
+# preview page the Linux tools write; prints the zip's path.
+windows: tools
 	@scripts/need-package x86_64-w64-mingw32-g++-posix g++-mingw-w64-x86-64-posix || \
 	  { echo "needs mingw-w64 (Debian package g++-mingw-w64-x86-64-posix)"; exit 1; }
-	@scripts/build-windows.sh $(WINDOWS_BUILD)
+	@scripts/build-windows.sh $(WINDOWS_BUILD) $(BUILD)
 
 # Every test, then every test again under AddressSanitizer and UBSan, then a
 # short run of each fuzz target from its seeds, then the Debian package, the

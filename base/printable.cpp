@@ -50,14 +50,14 @@ void appendEscaped(Message& out, std::string_view bytes) {
   }
 }
 
-void appendSafely(Message& out, std::string_view text, char quote) {
+void appendSafely(Message& out, std::string_view text, char quote, bool backslashAsIs = false) {
   for (std::size_t at = 0; at < text.size();) {
     std::size_t length = characterLength(text, at);
     std::string_view character = text.substr(at, length == 0 ? 1 : length);
     at += character.size();
     if (length == 0 || actsOnTheTerminal(character)) {
       appendEscaped(out, character);
-    } else if (character == "\\" || (quote != 0 && character[0] == quote)) {
+    } else if ((character == "\\" && !backslashAsIs) || (quote != 0 && character[0] == quote)) {
       const char escape[] = {'\\', character[0]};
       append(out, std::string_view(escape, sizeof escape));
     } else {
@@ -69,6 +69,8 @@ void appendSafely(Message& out, std::string_view text, char quote) {
 }  // namespace
 
 void appendPrintable(Message& out, std::string_view text) { appendSafely(out, text, 0); }
+
+void appendPath(Message& out, std::string_view path) { appendSafely(out, path, 0, true); }
 
 void appendQuoted(Message& out, std::string_view text, std::size_t most) {
   std::size_t cut = 0;

@@ -20,7 +20,11 @@ using Message = Text<1024>;
 // passes as it is.
 void appendPrintable(Message& out, std::string_view text);
 
-// The same in single quotes, a quote inside written \', and cut after most
+// A path as it was given, so that an editor can open it: as appendPrintable,
+// but a backslash, Windows' separator, stays one.
+void appendPath(Message& out, std::string_view path);
+
+// The same as appendPrintable in single quotes, a quote inside written \', and cut after most
 // bytes of text (never inside a UTF-8 character) with "..." after the quote.
 void appendQuoted(Message& out, std::string_view text, std::size_t most = 40);
 

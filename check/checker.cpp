@@ -39,8 +39,7 @@ constexpr std::string_view kUsage =
     "Exit status: 0 a run would publish the page, 1 it would, but --fail-on found\n"
     "what it names, 2 a run would stop or the command line is wrong, 255 a\n"
     "keyboard break. So 'scoreboard-check ARGS && scoreboard ARGS' publishes only\n"
-    "what a run can.\n"
-    "Full documentation: man scoreboard-check.\n";
+    "what a run can.\n";
 
 // The tables a check fills; static, as a run's are, for their size.
 struct Check {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/system_error.h"
+#include "platform/system_words.h"
 #include "testing/directory_record.h"
 #include "testing/expected_page.h"
 #include "testing/fake_platform.h"
@@ -192,8 +193,8 @@ const CheckCase kCases[] = {
      kCheckWouldStop},
     {"a FIFO or device named like a result file",
      [](FakePlatform& p) { p.find("BEN.TXT")->kind = FakeFile::kSpecial; }, kThreeTests,
-     "scoreboard-check: BEN.TXT: error: is a FIFO, socket or device, not a result file (a run "
-     "stops with 005)\n",
+     "scoreboard-check: BEN.TXT: error: " + std::string(kSpecialFileWords) +
+         ", not a result file (a run stops with 005)\n",
      kCheckWouldStop},
     {"a file that cannot be read", [](FakePlatform& p) { p.find("BEN.TXT")->mode = 0; },
      kThreeTests,

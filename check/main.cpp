@@ -1,4 +1,7 @@
 #include "check/checker.h"
 #include "platform/system_platform.h"
 
-int main(int argc, char** argv) { return runChecker(systemPlatform(), argc, argv); }
+int main(int argc, char** argv) {
+  Arguments arguments = systemArguments(argc, argv);
+  return runChecker(systemPlatform(), arguments.count, arguments.values);
+}

@@ -29,10 +29,9 @@ CheckOptions readCheckOptions(int argc, const char* const* argv) {
   constexpr std::string_view kFailOn = "--fail-on";
   for (int i = 1; i < argc; ++i) {
     std::string_view argument = argv[i];
+    if ((options.request = requestOf(argument)) != Request::kNone) return options;
     if (!isOption(argument)) {
       options.runArguments.push_back(argv[i]);
-    } else if ((options.request = requestOf(argument)) != Request::kNone) {
-      return options;
     } else if (argument == "--list") {
       options.listing = true;
     } else if (argument == kFailOn || argument.starts_with("--fail-on=")) {

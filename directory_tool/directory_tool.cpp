@@ -40,8 +40,7 @@ std::string help() {
          "  list   prints DB as such lines, escaped so that build reads them back\n"
          "\n"
          "Exit status: 0 done, 1 a bad line or a file that cannot be read or written\n"
-         "(each said on standard error), 2 a wrong command line, 255 a keyboard break.\n"
-         "Full documentation: man scoreboard-directory.\n";
+         "(each said on standard error), 2 a wrong command line, 255 a keyboard break.\n";
 }
 
 // The longest line of a record: every byte of its fields written as \xHH,

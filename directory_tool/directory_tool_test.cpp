@@ -101,6 +101,20 @@ TEST(DirectoryToolTest, AMissingFileIsNamed) {
   EXPECT_EQ(platform.find("db.dat"), nullptr);
 }
 
+// As the user typed it, so that an editor opens ..\\people.tsv at its line.
+TEST(DirectoryToolTest, APathIsNamedAsGivenWithOnlyWhatATerminalActsOnEscaped) {
+  FakePlatform platform;
+  platform.addFile("..\\people.tsv", "ann\tAnn\tann@x\nALEXANDRA\tAlexandra\talex@x\n");
+  EXPECT_EQ(run(platform, {"build", "..\\people.tsv", "db.dat"}), kToolBadInput);
+  EXPECT_EQ(platform.diagnostics,
+            "..\\people.tsv:2: error: key 'ALEXANDRA' is longer than 8 bytes\n");
+  platform.diagnostics.clear();
+  EXPECT_EQ(run(platform, {"list", "C:\\red\x1b[31m.dat"}), kToolBadInput);
+  EXPECT_EQ(platform.diagnostics,
+            "scoreboard-directory: C:\\red\\x1b[31m.dat: error: cannot open: " +
+                std::string(describeSystemError(systemCode(ENOENT))) + "\n");
+}
+
 TEST(DirectoryToolTest, DropsAByteOrderMarkSoTheFirstKeyStillMatches) {
   FakePlatform platform;
   platform.addFile("people.tsv",

@@ -1,4 +1,5 @@
 #include "platform/system_error.h"
+#include "platform/system_words.h"
 
 void appendCause(Message& out, const Error& error) {
   switch (error.refusal) {
@@ -6,10 +7,10 @@ void appendCause(Message& out, const Error& error) {
       append(out, "is a directory");
       return;
     case kIsSpecialFile:
-      append(out, "is a FIFO, socket or device");
+      append(out, kSpecialFileWords);
       return;
     case kNoWriteBit:
-      append(out, "has no write permission bit");
+      append(out, kNoWriteBitWords);
       return;
     case kForeignLink:
       append(out, "is a symbolic link that neither you nor the owner of the file it leads to made");

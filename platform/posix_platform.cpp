@@ -80,6 +80,8 @@ Platform& systemPlatform() {
 
 std::unique_ptr<Platform> makeSystemPlatform() { return std::make_unique<PosixPlatform>(); }
 
+Arguments systemArguments(int argc, char** argv) { return {argc, argv}; }
+
 // A regular file only, pinned by the walk without being opened, so that no
 // FIFO or device driver is ever asked to open.
 Error PosixPlatform::doOpenForReading(const char* path, Handle* file) {

@@ -1,7 +1,11 @@
 #include "platform/windows_platform.h"
 
+#include <shellapi.h>
+
 #include <atomic>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "platform/system_error.h"
 #include "platform/system_platform.h"
@@ -136,6 +140,27 @@ std::unique_ptr<Platform> makeSystemPlatform() { return std::make_unique<Windows
 // The tool follows no link on Windows, and a file's access list is no
 // owner and mode to name.
 void WindowsPlatform::describeOwners(const char*, PathOwners* owners) { owners->known = false; }
+
+Arguments systemArguments(int argc, char** argv) {
+  int count = 0;
+  LPWSTR* wide = CommandLineToArgvW(GetCommandLineW(), &count);
+  if (wide == nullptr) return {argc, argv};
+  // For as long as the program runs, as argv is.
+  static std::vector<std::string> texts;
+  static std::vector<const char*> values;
+  texts.assign(static_cast<std::size_t>(count), {});
+  for (std::size_t i = 0; i < texts.size(); ++i) {
+    int bytes = WideCharToMultiByte(CP_UTF8, 0, wide[i], -1, nullptr, 0, nullptr, nullptr);
+    if (bytes <= 1) continue;
+    texts[i].resize(static_cast<std::size_t>(bytes - 1));
+    WideCharToMultiByte(CP_UTF8, 0, wide[i], -1, texts[i].data(), bytes, nullptr, nullptr);
+  }
+  LocalFree(wide);
+  values.clear();
+  for (const std::string& text : texts) values.push_back(text.c_str());
+  values.push_back(nullptr);
+  return {count, values.data()};
+}
 
 Breaks WindowsPlatform::breaks() { return {ctrlCPending, ctrlBreakPending}; }
 

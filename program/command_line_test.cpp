@@ -78,6 +78,13 @@ TEST(ReadCommandLineTest, HelpAndVersionOnlyAsTheOnlyArgument) {
       {{" --help"}, Request::kNone},
       {{"-help"}, Request::kNone},
       {{"1", "2", "3", "--help"}, Request::kNone},
+  // cmd's own request for help; elsewhere one argument like any other.
+#ifdef _WIN32
+      {{"/?"}, Request::kHelp},
+#else
+      {{"/?"}, Request::kNone},
+#endif
+      {{"/?", "1"}, Request::kNone},
   };
   for (const Case& c : kCases) {
     Settings settings{};

@@ -1,14 +1,24 @@
 #include "program/program.h"
 
+#include "platform/system_words.h"
+
 Request requestOf(std::string_view argument) {
   if (argument == "--help" || argument == "-h") return Request::kHelp;
+  if (!kSystemHelpRequest.empty() && argument == kSystemHelpRequest) return Request::kHelp;
   if (argument == "--version") return Request::kVersion;
   return Request::kNone;
 }
 
 void answer(Platform& platform, Request request, std::string_view program, std::string_view usage) {
   if (request == Request::kHelp) {
+    Message manual{};
+    append(manual, "Full documentation: ");
+    append(manual, kManualBefore);
+    append(manual, program);
+    append(manual, kManualAfter);
+    append(manual, ".\n");
     platform.writeConsole(usage);
+    platform.writeConsole(view(manual));
     return;
   }
   Message text{};
@@ -34,14 +44,14 @@ int finish(Platform& platform, const Ending& ending) {
 void appendPlace(Message& out, std::string_view program, std::string_view file, int line,
                  std::string_view kind) {
   if (line > 0) {
-    appendPrintable(out, file);
+    appendPath(out, file);
     append(out, ":");
     appendNumber(out, line);
   } else {
     append(out, program);
     if (!file.empty()) {
       append(out, ": ");
-      appendPrintable(out, file);
+      appendPath(out, file);
     }
   }
   append(out, ": ");

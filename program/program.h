@@ -15,11 +15,13 @@ constexpr int kExitBreak = 255;
 
 enum class Request { kNone, kHelp, kVersion };
 
-// "--help" or "-h" asks for the usage, "--version" for the version.
+// "--help" or "-h" asks for the usage ("/?" too on Windows, as cmd's own
+// programs take it), "--version" for the version.
 Request requestOf(std::string_view argument);
 
-// Prints the usage or the version, as GNU programs do: on standard output,
-// the version with the copyright and the licence.
+// Prints the usage, followed by where the full documentation is on this
+// system, or the version, as GNU programs do: on standard output, the
+// version with the copyright and the licence.
 void answer(Platform& platform, Request request, std::string_view program, std::string_view usage);
 
 // How a program's work ended: its status, and the last line it has for
@@ -48,7 +50,7 @@ int runProgram(Platform& platform, Work work) {
 }
 
 // Where every message about a place begins, in every program: "FILE:LINE:
-// KIND: " (FILE made printable), the form editors jump to; "PROGRAM: FILE:
+// KIND: " (FILE as given, made printable), the form editors jump to; "PROGRAM: FILE:
 // KIND: " for a file without a line, since an editor would read "PROGRAM:
 // FILE:LINE:" as a file named "PROGRAM: FILE"; and "PROGRAM: KIND: " for
 // the program's work as a whole. KIND is "error", "warning" or "note".

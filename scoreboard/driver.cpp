@@ -6,6 +6,7 @@
 #include "directory/directory.h"
 #include "platform/replacement.h"
 #include "platform/system_error.h"
+#include "platform/system_words.h"
 #include "program/command_line.h"
 #include "program/fatal_stop.h"
 #include "program/program.h"
@@ -40,7 +41,8 @@ std::string usage() {
          ")\n"
          "\n"
          "Give all four or none: any other number of arguments means the defaults.\n"
-         "An integer may be hexadecimal after '$' ('$14' is 20; quote it in a shell).\n"
+         "An integer may be hexadecimal after '$' (" SCOREBOARD_HEXADECIMAL_EXAMPLE
+         ").\n"
          "\n"
          "Reads   NAME.TXT, one per participant, three numbers a test: status (1 is\n"
          "        passed), a value, and the reason code (-1 T, 0 F, 1 O)\n"
@@ -51,8 +53,7 @@ std::string usage() {
          "any other a fatal stop with that error number, shown as\n"
          "\"Runtime error NNN at PPPP:QQQQ.\" and in words on standard error.\n"
          "\n"
-         "Check a folder without writing anything: scoreboard-check.\n"
-         "Full documentation: man scoreboard.\n";
+         "Check a folder without writing anything: scoreboard-check.\n";
 }
 
 // The tables a run fills, for as long as it runs; static storage, since the

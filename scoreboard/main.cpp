@@ -1,4 +1,7 @@
 #include "platform/system_platform.h"
 #include "scoreboard/driver.h"
 
-int main(int argc, char** argv) { return runScoreboard(systemPlatform(), argc, argv); }
+int main(int argc, char** argv) {
+  Arguments arguments = systemArguments(argc, argv);
+  return runScoreboard(systemPlatform(), arguments.count, arguments.values);
+}

@@ -1,21 +1,43 @@
 #!/usr/bin/env bash
 # Cross-builds the three tools and their tests for Windows with Debian's
-# mingw-w64 into BUILD_DIR, and packs scoreboard-windows.zip there: the three
-# .exe files, the README and the licence.
+# mingw-w64 into BUILD_DIR, and packs scoreboard-windows.zip there: one
+# folder, scoreboard-windows, with the three .exe files, the Windows README
+# (windows/README.md, then the README less its Windows section) and the
+# licence with CR LF line ends, and the example contest in example\results,
+# its directory table and the preview of its page, which the Linux tools of
+# LINUX_BUILD_DIR write. No name of the folder ends in .txt, which a run in
+# it would read as a participant's.
 #
-#   scripts/build-windows.sh BUILD_DIR
+#   scripts/build-windows.sh BUILD_DIR LINUX_BUILD_DIR
 set -eu
 top=$(cd "$(dirname "$0")/.." && pwd)
 build=$1
+linux=$(cd "$2" && pwd)
 cmake -S "$top" -B "$build" -DCMAKE_TOOLCHAIN_FILE="$top/cmake/mingw-w64.cmake" \
   -DCMAKE_BUILD_TYPE=Release -DSCOREBOARD_WERROR=ON -DBUILD_TESTING=ON >/dev/null
 cmake --build "$build" -j "$(nproc)"
 build=$(cd "$build" && pwd)
 stage="$build/scoreboard-windows"
-rm -rf "$stage" "$build/scoreboard-windows.zip"
-mkdir -p "$stage"
+rm -rf "$stage" "$build/scoreboard-windows.zip" "$build/example-run"
+mkdir -p "$stage/example/results"
+crlf() { sed 's/\r*$/\r/' "$@"; }
+
 cp "$build"/scoreboard.exe "$build"/scoreboard-check.exe "$build"/scoreboard-directory.exe "$stage/"
-cp "$top/README.md" "$stage/README.md"
-cp "$top/LICENSE" "$stage/LICENSE.txt"
+{
+  cat "$top/windows/README.md"
+  awk '/^## / { skipping = $0 == "## Windows" } !skipping' "$top/README.md"
+} | crlf >"$stage/README.md"
+crlf "$top/LICENSE" >"$stage/LICENSE"
+cp "$top"/examples/contest/*.TXT "$stage/example/results/"
+crlf "$top/examples/directory.tsv" >"$stage/example/directory.tsv"
+
+# The example's page, as the zip's steps make it, in a page around it.
+mkdir -p "$build/example-run/results"
+cp "$top"/examples/contest/*.TXT "$build/example-run/results/"
+"$linux/scoreboard-directory" build "$top/examples/directory.tsv" "$build/example-run/db.dat"
+(cd "$build/example-run/results" && "$linux/scoreboard")
+"$top/scripts/preview-page.sh" "$build/example-run/results/index.htm" >"$stage/example/preview.html"
+rm -rf "$build/example-run"
+
 (cd "$build" && cmake -E tar cf scoreboard-windows.zip --format=zip scoreboard-windows)
 echo "$build/scoreboard-windows.zip"

@@ -28,14 +28,26 @@ for need in "x86_64-w64-mingw32-g++-posix g++-mingw-w64-x86-64-posix" "wine wine
     *) exit 1 ;;
   esac
 done
-"$top/scripts/build-windows.sh" "$windows" || exit 1
+"$top/scripts/build-windows.sh" "$windows" "$linux" || exit 1
 windows=$(cd "$windows" && pwd)
 
 # One wineserver for every process, warmed up once: without it, each process
 # stalls about three seconds on a pipe, and the first test discovery hangs.
-export WINEPREFIX="$windows/wine" WINEDEBUG=-all
-wineserver -p
+# The first run makes the prefix; one left half made (Wine stopped while it
+# set it up) fails every program after, so it is made again. Wine takes the
+# arguments in the locale's character set, UTF-8 for the names below.
+export WINEPREFIX="$windows/wine" WINEDEBUG=-all LC_ALL=C.UTF-8
 wine cmd /c exit >/dev/null 2>&1
+wineserver -p
+if ! wine cmd /c exit >/dev/null 2>&1; then
+  wineserver -k
+  rm -rf "$WINEPREFIX"
+  if ! wine cmd /c exit >/dev/null 2>&1; then
+    echo "windows: Wine cannot run cmd in a new prefix"
+    exit 1
+  fi
+  wineserver -p
+fi
 scratch=$(mktemp -d)
 mounted=""
 cleanup() {
@@ -132,6 +144,101 @@ grep -q '^Runtime error 005 at 0007:0000\.' "$scratch/held.out" || fail "a held 
 [ "$(cat "$scratch/held/work/index.htm")" = "$old"$'\r' ] || fail "a held page was changed"
 # shellcheck disable=SC2086
 only "$scratch/held" $names index.htm || fail "a held page left $(ls -A "$scratch/held/work")"
+
+# Names beyond the ANSI code page in path arguments, Zoë and 李: taken from
+# the command line as UTF-16, they reach the files and the words whole, and
+# a path is said as it was typed, so that an editor jumps to its line.
+mkdir -p "$scratch/names/work"
+{ printf '\357\273\277'; cat "$top/examples/directory.tsv"; } >"$scratch/names/Zoë.tsv"
+run "$scratch/names" scoreboard-directory build '..\Zoë.tsv' '..\李.dat' ||
+  fail "a build from ..\\Zoë.tsv to ..\\李.dat ended $?: $(cat "$scratch/names.errors")"
+[ "$(cat "$scratch/names.errors")" = '..\Zoë.tsv:1: warning: dropped the UTF-8 byte-order mark at its start' ] ||
+  fail "a byte-order mark in ..\\Zoë.tsv was said as $(cat "$scratch/names.errors")"
+cmp -s "$scratch/names/李.dat" "$scratch/linux/db.dat" || fail "..\\李.dat is not the Linux build's db.dat"
+run "$scratch/names" scoreboard-directory list '..\李.dat'
+grep -q $'^DAVE\tDavid Müller\t' "$scratch/names.out" || fail "a list of ..\\李.dat printed $(cat "$scratch/names.out")"
+run "$scratch/names" scoreboard Zoë 李 1 2
+code=$?
+[ "$code" = 1 ] && [ "$(cat "$scratch/names.errors")" = \
+  "scoreboard: argument 1: 'Zoë' is not an integer from -32768 to 32767" ] ||
+  fail "a bad argument Zoë ended $code: $(cat "$scratch/names.errors")"
+
+# cmd's request for help, /? alone, is the help, in Windows' terms, and
+# reads and writes nothing.
+mkdir -p "$scratch/help/work"
+for program in scoreboard scoreboard-check scoreboard-directory; do
+  run "$scratch/help" "$program" '/?'
+  code=$?
+  [ "$code" = 0 ] && grep -qi '^usage: ' "$scratch/help.out" &&
+    [ "$(tail -n 1 "$scratch/help.out")" = "Full documentation: README.md, beside $program.exe." ] ||
+    fail "$program /? ended $code and printed $(head -c 200 "$scratch/help.out")"
+  if grep -q "man \|quote it in a shell" "$scratch/help.out"; then fail "$program /? speaks of Linux"; fi
+  [ -z "$(ls -A "$scratch/help/work")" ] || fail "$program /? left $(ls -A "$scratch/help/work")"
+done
+
+# Windows' own names: a page with the read-only attribute, and nul.txt, which
+# names the device NUL there (on Linux it is a result file like any other).
+contest "$scratch/readonly"
+printf '%s\r\n' "$old" >"$scratch/readonly/work/index.htm"
+chmod a-w "$scratch/readonly/work/index.htm"
+run "$scratch/readonly" scoreboard
+code=$?
+[ "$code" = 5 ] && [ "$(cat "$scratch/readonly.errors")" = \
+  "scoreboard: index.htm: has the read-only attribute, so a run leaves it alone" ] ||
+  fail "a read-only page ended $code: $(cat "$scratch/readonly.errors")"
+contest "$scratch/device"
+touch "$scratch/device/work/nul.txt"
+run "$scratch/device" scoreboard
+code=$?
+[ "$code" = 5 ] && grep -qE $'^Runtime error 005 at 0005:000[1-6]\.\r$' "$scratch/device.out" &&
+  grep -q '^scoreboard: nul.txt: is a device or a pipe (Windows reads names such as NUL as devices), not a result file' \
+    "$scratch/device.errors" || fail "nul.txt ended $code: $(cat "$scratch/device.out" "$scratch/device.errors")"
+
+# The zip as a Windows user unpacks it, into C:\, and the commands of its
+# README's steps, each block run by cmd as it is written there.
+drive="$WINEPREFIX/drive_c"
+unpacked="$drive/scoreboard-windows"
+rm -rf "$unpacked" "$drive/contest" "$drive"/step*.bat
+(cd "$drive" && cmake -E tar xf "$windows/scoreboard-windows.zip") || fail "the zip does not unpack"
+[ -z "$(find "$unpacked" -maxdepth 1 -iname '*.txt')" ] || fail "the zip's folder holds $(ls "$unpacked")"
+readme="$unpacked/README.md"
+if grep -qv $'\r$' "$readme"; then fail "the zip's README has lines without CR LF"; fi
+sed 's/\r*$/\r/' "$top/windows/README.md" >"$scratch/steps"
+cmp -s -n "$(wc -c <"$scratch/steps")" "$scratch/steps" "$readme" ||
+  fail "the zip's README does not open with windows/README.md"
+for example in "$top"/examples/contest/*.TXT; do
+  cmp -s "$example" "$unpacked/example/results/${example##*/}" || fail "the zip lacks the example's ${example##*/}"
+done
+[ -s "$unpacked/example/directory.tsv" ] || fail "the zip lacks the example's directory table"
+"$top/scripts/preview-page.sh" "$scratch/linux/work/index.htm" | cmp -s - "$unpacked/example/preview.html" ||
+  fail "the zip's preview is not the example's page"
+# A double click runs scoreboard.exe in its own folder: no participant there.
+(cd "$unpacked" && wine ./scoreboard.exe >"$scratch/click.out" 2>"$scratch/click.errors")
+code=$?
+[ "$code" = 0 ] && grep -q '^scoreboard: no result file' "$scratch/click.errors" ||
+  fail "scoreboard.exe in the zip's folder ended $code: $(cat "$scratch/click.out" "$scratch/click.errors")"
+rm -f "$unpacked/index.htm"
+# The steps: the example, then a contest of one's own in C:\contest.
+mkdir -p "$drive/contest/results"
+cp "$top"/examples/contest/*.TXT "$drive/contest/results/"
+cp "$top/examples/directory.tsv" "$drive/contest/people.tsv"
+awk -v drive="$drive" '/^ *```bat\r?$/ { file = drive "/step" ++n ".bat"; print "@echo off\r" >file; inside = 1; next }
+  /^ *```\r?$/ { inside = 0 } inside { sub(/^ +/, ""); print >file }' "$readme"
+blocks=("$drive"/step*.bat)
+[ "${#blocks[@]}" = 2 ] || fail "the zip's README has ${#blocks[@]} blocks of commands, not 2"
+contest "$scratch/own"
+(cd "$scratch/own/work" && "$linux/scoreboard" 12 6 3 7)
+for step in 1 2; do
+  (cd "$drive" && wine cmd /c "C:\\step$step.bat" >"$scratch/step$step.out" 2>"$scratch/step$step.errors")
+  code=$?
+  [ "$code" = 0 ] || fail "the README's step $step ended $code: $(cat "$scratch/step$step.out" "$scratch/step$step.errors")"
+done
+cmp -s "$unpacked/example/db.dat" "$scratch/linux/db.dat" || fail "the README's first step wrote no example\\db.dat"
+cmp -s "$unpacked/example/results/index.htm" "$scratch/linux/work/index.htm" ||
+  fail "the README's first step did not write the example's page"
+cmp -s "$drive/contest/db.dat" "$scratch/linux/db.dat" || fail "the README's second step wrote no C:\\contest\\db.dat"
+cmp -s "$drive/contest/results/index.htm" "$scratch/own/work/index.htm" ||
+  fail "the README's second step did not write the contest's page"
 
 [ "$status" = 0 ] && echo "windows: the unit tests and the contract end to end pass under Wine"
 exit "$status"

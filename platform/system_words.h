@@ -1,0 +1,26 @@
+#pragma once
+
+#include <string_view>
+
+// What the tools say and take that differs between the systems they run on,
+// so that the help and the words speak of the system in front of the user.
+
+#ifdef _WIN32
+// How cmd's own programs are asked for help, as the only argument.
+inline constexpr std::string_view kSystemHelpRequest = "/?";
+// Windows has no man pages: the README comes in the zip, beside the programs.
+inline constexpr std::string_view kManualBefore = "README.md, beside ";
+inline constexpr std::string_view kManualAfter = ".exe";
+// cmd passes $14 as it is; PowerShell would read it as a variable.
+#define SCOREBOARD_HEXADECIMAL_EXAMPLE "$14 is 20; in PowerShell, quote it: '$14'"
+inline constexpr std::string_view kNoWriteBitWords = "has the read-only attribute";
+inline constexpr std::string_view kSpecialFileWords =
+    "is a device or a pipe (Windows reads names such as NUL as devices)";
+#else
+inline constexpr std::string_view kSystemHelpRequest = "";
+inline constexpr std::string_view kManualBefore = "man ";
+inline constexpr std::string_view kManualAfter = "";
+#define SCOREBOARD_HEXADECIMAL_EXAMPLE "'$14' is 20; quote it in a shell"
+inline constexpr std::string_view kNoWriteBitWords = "has no write permission bit";
+inline constexpr std::string_view kSpecialFileWords = "is a FIFO, socket or device";
+#endif
