@@ -184,14 +184,14 @@ chmod a-w "$scratch/readonly/work/index.htm"
 run "$scratch/readonly" scoreboard
 code=$?
 [ "$code" = 5 ] && [ "$(cat "$scratch/readonly.errors")" = \
-  "scoreboard: index.htm: has the read-only attribute, so a run leaves it alone" ] ||
+  "scoreboard: index.htm: error: has the read-only attribute, so a run leaves it alone" ] ||
   fail "a read-only page ended $code: $(cat "$scratch/readonly.errors")"
 contest "$scratch/device"
 touch "$scratch/device/work/nul.txt"
 run "$scratch/device" scoreboard
 code=$?
 [ "$code" = 5 ] && grep -qE $'^Runtime error 005 at 0005:000[1-6]\.\r$' "$scratch/device.out" &&
-  grep -q '^scoreboard: nul.txt: is a device or a pipe (Windows reads names such as NUL as devices), not a result file' \
+  grep -q '^scoreboard: nul.txt: error: is a device or a pipe (Windows reads names such as NUL as devices), not a result file' \
     "$scratch/device.errors" || fail "nul.txt ended $code: $(cat "$scratch/device.out" "$scratch/device.errors")"
 
 # The zip as a Windows user unpacks it, into C:\, and the commands of its
