@@ -30,13 +30,6 @@ void addContest(FakePlatform& platform) {
   platform.addFile("BEN.TXT", "1 0 0\r\n0 0 -1\r\n1 0 0\r\n");
 }
 
-std::string records(int count) {
-  std::string all;
-  for (int i = 0; i < count; ++i)
-    all += directoryRecord(std::string("K").append(std::to_string(i)), "N", "E");
-  return all;
-}
-
 struct CheckCase {
   const char* label;
   void (*arrange)(FakePlatform&);
@@ -182,7 +175,7 @@ const CheckCase kCases[] = {
      "run stops with 100)\n",
      kCheckWouldStop},
     {"a 32768th directory record",
-     [](FakePlatform& p) { p.find("../db.dat")->content = records(32768); }, kThreeTests,
+     [](FakePlatform& p) { p.find("../db.dat")->content = directoryRecords(32768); }, kThreeTests,
      "scoreboard-check: ../db.dat: error: record 32768 is one too many: a run reads at most 32767 "
      "participants' "
      "records (a run stops with 201)\n",

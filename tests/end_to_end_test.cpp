@@ -19,13 +19,12 @@
 #include "testing/run_binary.h"
 
 namespace fs = std::filesystem;
+using expected_page::kOldPage;
 using expected_page::marks;
 using expected_page::page;
 using expected_page::row;
 
 namespace {
-
-const std::string kOldPage = "<p>the page from before</p>\r\n";
 
 class EndToEndTest : public ContestTest {
  public:

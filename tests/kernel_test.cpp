@@ -21,13 +21,12 @@
 #include "tests/kernel_fixture.h"
 
 namespace fs = std::filesystem;
+using expected_page::kOldPage;
 using expected_page::marks;
 using expected_page::page;
 using expected_page::row;
 
 namespace {
-
-const std::string kOldPage = "<p>the page from before</p>\r\n";
 
 TEST_F(KernelTest, ThePageIsOnDiskBeforeTheRenameAndTheRenameAfterIt) {
   REQUIRE_STRACE();

@@ -18,9 +18,9 @@
 
 namespace fs = std::filesystem;
 
-namespace {
+using expected_page::kOldPage;
 
-const std::string kOldPage = "<p>the page from before</p>\r\n";
+namespace {
 
 std::string numbered(const char* prefix, int number, const char* suffix = "") {
   return std::string(prefix).append(std::to_string(number)).append(suffix);
