@@ -96,12 +96,7 @@ Ending checkAsAsked(Platform& platform, int argc, const char* const* argv) {
     return {kCheckPublishes, {}};
   }
   if (options.usageError.length > 0) {
-    Message text{};
-    append(text, kCheckerName);
-    append(text, ": ");
-    append(text, view(options.usageError));
-    append(text, "\nTry 'scoreboard-check --help' for more information.\n");
-    platform.writeDiagnostic(view(text));
+    sayWrongCommandLine(platform, kCheckerName, view(options.usageError));
     return {kCheckWouldStop, {}};
   }
   return {check(platform, options), {}};

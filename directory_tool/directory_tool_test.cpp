@@ -84,12 +84,22 @@ TEST(DirectoryToolTest, ListRefusesAShortLastRecord) {
       "scoreboard-directory: db.dat: error: ends in a record of 5 bytes; every record has 111\n");
 }
 
-TEST(DirectoryToolTest, UnknownWordsShowTheUsage) {
-  for (std::vector<const char*> words : std::vector<std::vector<const char*>>{
-           {}, {"list"}, {"build", "a.tsv"}, {"remove", "db.dat"}, {"list", "a", "b"}}) {
+TEST(DirectoryToolTest, AWrongCommandLineSaysWhatIsWrongAndWhereHelpIs) {
+  const std::pair<std::vector<const char*>, std::string> kCases[] = {
+      {{}, "no command: build or list"},
+      {{"list"}, "list takes one file, the directory file to list"},
+      {{"list", "a", "b"}, "list takes one file, the directory file to list"},
+      {{"build", "a.tsv"},
+       "build takes two files, the TSV file to read and the directory file to write"},
+      {{"remove", "db.dat"}, "unknown command 'remove': build or list"},
+  };
+  for (const auto& [words, problem] : kCases) {
     FakePlatform platform;
-    EXPECT_EQ(run(platform, words), kToolUsage);
-    EXPECT_TRUE(platform.diagnostics.starts_with("usage: scoreboard-directory build"));
+    EXPECT_EQ(run(platform, words), kToolUsage) << problem;
+    EXPECT_EQ(platform.diagnostics, "scoreboard-directory: " + problem +
+                                        "\nTry 'scoreboard-directory --help' for more "
+                                        "information.\n");
+    EXPECT_EQ(platform.console, "");
   }
 }
 
@@ -132,7 +142,7 @@ TEST(DirectoryToolTest, HelpAndVersionGoToStandardOutput) {
   FakePlatform platform;
   FaultyPlatform counted(platform);
   EXPECT_EQ(run(counted, {"--help"}), kToolSuccess);
-  EXPECT_TRUE(platform.console.starts_with("usage: scoreboard-directory build"));
+  EXPECT_TRUE(platform.console.starts_with("Usage: scoreboard-directory build"));
   platform.console.clear();
   EXPECT_EQ(run(counted, {"--version"}), kToolSuccess);
   EXPECT_TRUE(platform.console.starts_with("scoreboard-directory 1."));

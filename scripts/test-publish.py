@@ -84,10 +84,9 @@ class Layout:
         for folder in (self.srv, self.results, self.table, self.www):
             os.makedirs(folder, mode=0o755)
         os.chmod(self.table, 0o711)
-        for name in os.listdir(os.path.join(TOP, "examples", "contest")):
-            shutil.copy(os.path.join(TOP, "examples", "contest", name), self.results)
-        subprocess.run([os.path.join(build, "scoreboard-directory"), "build",
-                        os.path.join(TOP, "examples", "directory.tsv"), os.path.join(self.srv, "db.dat")], check=True)
+        # The example contest as every script sets it up (scripts/lib.sh).
+        subprocess.run(["bash", "-c", '. "$0/scripts/lib.sh" && example_contest "$1" "$2"', TOP, self.results,
+                        os.path.join(build, "scoreboard-directory")], check=True)
         os.symlink("../table/index.htm", os.path.join(self.results, "index.htm"))
         shutil.copy(os.path.join(PUBLISH, "index.html"), self.www)
 

@@ -322,13 +322,12 @@ TEST_F(EndToEndTest, TheCheckerFindsWhatARunWouldMeetAndWritesNothing) {
 // The idiom of the man page, on the example contest, in which EVE has no
 // directory record: the check warns and passes, and the run publishes.
 TEST_F(EndToEndTest, CheckThenRunPublishesAnOrdinaryContest) {
-  const fs::path examples = fs::path(SCOREBOARD_SOURCE_DIR) / "examples";
-  for (const fs::directory_entry& file : fs::directory_iterator(examples / "contest"))
-    fs::copy_file(file.path(), work() / file.path().filename());
-  RunOptions directory;
-  directory.binary = SCOREBOARD_DIRECTORY_BINARY;
-  directory.arguments = {"build", (examples / "directory.tsv").string(), "../db.dat"};
-  ASSERT_EQ(runProgramIn(work(), directory).status, 0);
+  // Set up as every script sets it up (scripts/lib.sh).
+  RunOptions example;
+  example.binary = "/bin/bash";
+  example.arguments = {"-c", ". \"$0/scripts/lib.sh\" && example_contest . \"$1\"",
+                       SCOREBOARD_SOURCE_DIR, SCOREBOARD_DIRECTORY_BINARY};
+  ASSERT_EQ(runProgramIn(work(), example).status, 0);
   RunOptions check;
   check.binary = SCOREBOARD_CHECK_BINARY;
   RunResult checked = runProgramIn(work(), check);
