@@ -21,7 +21,7 @@ namespace {
 constexpr std::string_view kUsage =
     "Usage: scoreboard-check [--list] [--fail-on=LEVEL] [TESTS FIRST-TIER-LAST "
     "FIRST-TIER-POINTS SECOND-TIER-POINTS]\n"
-    "Check what scoreboard would read in the working directory, with the same\n"
+    "Check what scoreboard would read in the working folder, with the same\n"
     "arguments, and write nothing at all: the result files, ../db.dat and index.htm.\n"
     "\n"
     "Each finding is one line, FILE:LINE: error|warning|note: what, as editors\n"

@@ -157,14 +157,14 @@ const CheckCase kCases[] = {
      "scoreboard-check: index.htm: warning: is not a results page, and a run replaces it with "
      "one\n",
      kCheckPublishes},
-    {"a page that is a directory",
+    {"a page that is a folder",
      [](FakePlatform& p) { p.find("index.htm")->kind = FakeFile::kDirectory; }, kThreeTests,
-     "scoreboard-check: index.htm: error: is a directory, not a page a run can replace (a run "
+     "scoreboard-check: index.htm: error: is a folder, not a page a run can replace (a run "
      "stops with 005)\n",
      kCheckWouldStop},
     {"a folder that cannot take the new page", [](FakePlatform& p) { p.folderWritable = false; },
      kThreeTests,
-     "scoreboard-check: the working directory: error: cannot create files in it, as replacing "
+     "scoreboard-check: the working folder: error: cannot create files in it, as replacing "
      "index.htm needs: " +
          denied + " (a run stops with 005)\n",
      kCheckWouldStop},
@@ -182,7 +182,7 @@ const CheckCase kCases[] = {
      kCheckWouldStop},
     {"an entry that is not a regular file",
      [](FakePlatform& p) { p.find("BEN.TXT")->kind = FakeFile::kDirectory; }, kThreeTests,
-     "scoreboard-check: BEN.TXT: error: is a directory, not a result file (a run stops with 005)\n",
+     "scoreboard-check: BEN.TXT: error: is a folder, not a result file (a run stops with 005)\n",
      kCheckWouldStop},
     {"a FIFO or device named like a result file",
      [](FakePlatform& p) { p.find("BEN.TXT")->kind = FakeFile::kSpecial; }, kThreeTests,
@@ -220,16 +220,16 @@ const CheckCase kCases[] = {
      kCheckWouldStop},
     {"no result file", [](FakePlatform& p) { p.files.erase(p.files.begin() + 2, p.files.end()); },
      kThreeTests,
-     "scoreboard-check: warning: no result file (NAME.TXT) in the working directory, so the page "
+     "scoreboard-check: warning: no result file (NAME.TXT) in the working folder, so the page "
      "lists nobody; is this the results folder?\n"
      "scoreboard-check: ../db.dat: warning: record 1, key 'ANN', matches no result file\n"
      "scoreboard-check: ../db.dat: warning: record 2, key 'BEN', matches no result file\n",
      kCheckPublishes},
-    {"the directory file in the working directory",
+    {"the directory file in the working folder",
      [](FakePlatform& p) { p.files[0].first = "db.dat"; }, kThreeTests,
      "scoreboard-check: note: no ../db.dat: every participant is shown by the name of their "
      "result file\n"
-     "scoreboard-check: db.dat: warning: is in the working directory, but a run reads ../db.dat, "
+     "scoreboard-check: db.dat: warning: is in the working folder, but a run reads ../db.dat, "
      "one folder up\n",
      kCheckPublishes},
     {"a unique lowest total", [](FakePlatform& p) { p.addFile("CY.TXT", "0 0 0\r\n"); },
@@ -243,7 +243,7 @@ const CheckCase kCases[] = {
     {"a tie", [](FakePlatform& p) { p.find("BEN.TXT")->content = "1 0 0\r\n1 0 0\r\n1 0 0\r\n"; },
      kThreeTests,
      "scoreboard-check: note: 2 participants tied on 15 points: ANN.TXT, BEN.TXT; their order on "
-     "the page comes from the directory's order, not their names\n",
+     "the page comes from the order the folder lists them in, not their names\n",
      kCheckPublishes},
     {"a forgotten argument",
      [](FakePlatform&) {},

@@ -42,7 +42,7 @@ class World {
   virtual unsigned pageMode() = 0;
   // Windows has no permission bits, so that there are none to keep.
   virtual bool hasModes() { return true; }
-  virtual std::vector<std::string> workingDirectoryNames() = 0;
+  virtual std::vector<std::string> workingFolderNames() = 0;
   virtual int openHandles() = 0;
 };
 
@@ -58,9 +58,7 @@ class MemoryWorld : public World {
   Platform& platform() override { return fake_; }
   std::string page() override { return *fake_.contentOf("index.htm"); }
   unsigned pageMode() override { return fake_.find("index.htm")->mode; }
-  std::vector<std::string> workingDirectoryNames() override {
-    return fake_.workingDirectoryNames();
-  }
+  std::vector<std::string> workingFolderNames() override { return fake_.workingFolderNames(); }
   int openHandles() override { return fake_.openHandles(); }
 
  private:
@@ -68,7 +66,7 @@ class MemoryWorld : public World {
 };
 
 // The system's platform, run in a scratch folder that is the working
-// directory for as long as the world lasts.
+// folder for as long as the world lasts.
 class SystemWorld : public World {
  public:
   explicit SystemWorld(const std::string& ben) : contest_(scope_.contest) {
@@ -87,13 +85,13 @@ class SystemWorld : public World {
 #ifdef _WIN32
   bool hasModes() override { return false; }
 #endif
-  std::vector<std::string> workingDirectoryNames() override {
-    return directoryReadOrder(contest_.work());
+  std::vector<std::string> workingFolderNames() override {
+    return folderReadOrder(contest_.work());
   }
   int openHandles() override { return openHandleCount() - handlesBefore_; }
 
  private:
-  ContestAsWorkingDirectory scope_;
+  ContestAsWorkingFolder scope_;
   const Contest& contest_;
   int handlesBefore_ = 0;
   std::unique_ptr<Platform> platform_;
@@ -110,7 +108,7 @@ std::unique_ptr<World> makeWorld(Where where, const std::string& ben = kResultFo
 const std::string kBadBen = "1 0 $X\r\n";
 
 bool noTemporaryFile(World& world) {
-  for (const std::string& name : world.workingDirectoryNames()) {
+  for (const std::string& name : world.workingFolderNames()) {
     if (isTemporaryName(name)) return false;
   }
   return true;

@@ -64,7 +64,7 @@ run() {  # run DIR PROGRAM [ARGUMENTS...]: the .exe in DIR/work, its output in D
   shift 2
   (cd "$dir/work" && wine "$windows/$program.exe" "$@" >"$dir.out" 2>"$dir.errors")
 }
-only() {  # only DIR NAMES...: the working directory holds these names and no other
+only() {  # only DIR NAMES...: the working folder holds these names and no other
   local dir=$1
   shift
   [ "$(cd "$dir/work" && ls -A | sort | tr '\n' ' ')" = "$(printf '%s\n' "$@" | sort | tr '\n' ' ')" ]

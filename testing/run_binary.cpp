@@ -54,8 +54,7 @@ namespace {
       (setgroups(0, nullptr) != 0 || setgid(static_cast<gid_t>(options.gid)) != 0))
     _exit(126);
   if (options.uid != -1 && setuid(static_cast<uid_t>(options.uid)) != 0) _exit(126);
-  if (options.directoryFd != -1 ? fchdir(options.directoryFd) != 0 : chdir(dir.c_str()) != 0)
-    _exit(127);
+  if (options.folderFd != -1 ? fchdir(options.folderFd) != 0 : chdir(dir.c_str()) != 0) _exit(127);
   if (options.closedOutput) {
     int unread[2];
     if (pipe(unread) != 0) _exit(126);

@@ -62,8 +62,7 @@ TEST_F(DirectoryToolEndToEndTest, BadInputIsNamedAndWritesNothing) {
   EXPECT_EQ(built.status, 1);
   EXPECT_EQ(built.errors, "people.tsv:2: error: key 'ALEXANDRA' is longer than 8 bytes\n");
   EXPECT_EQ(readFile(contest_.root / "db.dat"), "old bytes");
-  EXPECT_EQ(listDirectory(contest_.root),
-            (std::vector<std::string>{"db.dat", "people.tsv", "work"}));
+  EXPECT_EQ(listFolder(contest_.root), (std::vector<std::string>{"db.dat", "people.tsv", "work"}));
 }
 
 }  // namespace

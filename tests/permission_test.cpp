@@ -96,7 +96,7 @@ const UserStopCase kUserStopCases[] = {
      },
      "Runtime error 005 at 0005:0001.\r\n",
      "scoreboard: A.TXT: error: cannot read it: Permission denied (owned by nobody; you are "
-     "nobody) (result file 1 in the order the directory lists them)\n"},
+     "nobody) (result file 1 in the order the folder lists them)\n"},
     // The page itself is the user's; its folder is not. A result file that
     // would stop the run with 106 shows that the stop comes before the scan.
     {"AFolderTheUserCannotWrite",
@@ -106,7 +106,7 @@ const UserStopCase kUserStopCases[] = {
        writeFile(t.work() / "A.TXT", "x\r\n");
      },
      "Runtime error 005 at 0004:0000.\r\n",
-     "scoreboard: the working directory: error: cannot create files in it, as replacing index.htm "
+     "scoreboard: the working folder: error: cannot create files in it, as replacing index.htm "
      "needs: Permission denied (it is @WORK@, owned by root; you are nobody)\n"},
     {"AWorkingFolderThatCannotBeRead",
      [](PermissionTest& t) {
@@ -116,7 +116,7 @@ const UserStopCase kUserStopCases[] = {
        fs::permissions(t.work(), static_cast<fs::perms>(0333));
      },
      "Runtime error 005 at 0004:0000.\r\n",
-     "scoreboard: the working directory: error: cannot open it, as replacing index.htm needs: "
+     "scoreboard: the working folder: error: cannot open it, as replacing index.htm needs: "
      "Permission denied (it is @WORK@, owned by nobody; you are nobody)\n"},
     {"APageOwnedBySomeoneElse",
      [](PermissionTest& t) {
@@ -134,7 +134,7 @@ class UserStopTest : public PermissionTest, public ::testing::WithParamInterface
 
 TEST_P(UserStopTest, StopsWithAccessDeniedAndKeepsTheOldPage) {
   GetParam().arrange(*this);
-  std::vector<std::string> names = listDirectory(work());
+  std::vector<std::string> names = listFolder(work());
   bool pageThere = fs::exists(pagePath());
   RunResult outcome = runAsUser();
   EXPECT_EQ(outcome.status, 5);
@@ -143,7 +143,7 @@ TEST_P(UserStopTest, StopsWithAccessDeniedAndKeepsTheOldPage) {
   if (pageThere) {
     EXPECT_EQ(readFile(pagePath()), kOldPage);
   }
-  EXPECT_EQ(listDirectory(work()), names) << "a temporary file was left behind";
+  EXPECT_EQ(listFolder(work()), names) << "a temporary file was left behind";
 }
 
 INSTANTIATE_TEST_SUITE_P(Stops, UserStopTest, ::testing::ValuesIn(kUserStopCases),

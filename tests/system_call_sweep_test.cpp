@@ -56,7 +56,7 @@ class SystemCallSweepTest : public KernelTest {
     for (const auto& [name, content] : sweep_contest::kResultFolder)
       writeFile(work() / name, content);
     resetPage();
-    folderNames_ = listDirectory(work());
+    folderNames_ = listFolder(work());
   }
   void resetPage() {
     fs::remove(pagePath());
@@ -144,7 +144,7 @@ TEST_F(SystemCallSweepTest, EveryFailingCallAndEveryBreakKeepsThePromises) {
         EXPECT_EQ(text, afterRename ? complete : kOldPage);
       }
       EXPECT_EQ(modeOf(pagePath()), sweep_contest::kPageMode);
-      EXPECT_EQ(listDirectory(work()), folderNames_) << "a temporary file was left behind";
+      EXPECT_EQ(listFolder(work()), folderNames_) << "a temporary file was left behind";
     }
   }
   EXPECT_GT(runs, 100);
@@ -183,7 +183,7 @@ TEST_F(SystemCallSweepTest, FailuresThatUsedToPassForSuccessStopTheRun) {
   ASSERT_EQ(clean.status, 0);
   std::vector<std::string> lines = linesOf(trace());
   const InjectionCase kCases[] = {
-      {"a directory read that fails as if the folder were gone", "getdents64", "rt_sigprocmask",
+      {"a folder read that fails as if the folder were gone", "getdents64", "rt_sigprocmask",
        "error=ENOENT", 2, "Runtime error 002 at 0005:0000.\r\n"},
       {"a directory file that fails to open", "openat", "rt_sigprocmask", "error=EIO", 162,
        "Runtime error 162 at 0002:0000.\r\n"},
@@ -203,7 +203,7 @@ TEST_F(SystemCallSweepTest, FailuresThatUsedToPassForSuccessStopTheRun) {
     EXPECT_EQ(outcome.status, c.status) << c.label;
     EXPECT_EQ(outcome.output, c.output) << c.label;
     EXPECT_EQ(readFile(pagePath()), kOldPage) << c.label;
-    EXPECT_EQ(listDirectory(work()), folderNames_) << c.label;
+    EXPECT_EQ(listFolder(work()), folderNames_) << c.label;
   }
 }
 
@@ -246,8 +246,7 @@ TEST_F(SystemCallSweepTest, EveryToolMeetsABreakTheSameWay) {
       EXPECT_TRUE((outcome.status == 255 && records == oldRecords) ||
                   (outcome.status == 0 && records == newRecords))
           << outcome.status;
-      EXPECT_EQ(listDirectory(contest_.root),
-                (std::vector<std::string>{"db.dat", "trace", "work"}));
+      EXPECT_EQ(listFolder(contest_.root), (std::vector<std::string>{"db.dat", "trace", "work"}));
     }
   }
   RunResult checked =
@@ -265,7 +264,7 @@ TEST_F(SystemCallSweepTest, AKilledRunLeavesNoTemporaryFile) {
              kArguments);
   EXPECT_EQ(outcome.status, -1) << "the run was not killed";
   EXPECT_EQ(readFile(pagePath()), kOldPage);
-  EXPECT_EQ(listDirectory(work()), folderNames_);
+  EXPECT_EQ(listFolder(work()), folderNames_);
 }
 
 }  // namespace
