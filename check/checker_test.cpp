@@ -315,6 +315,12 @@ TEST(CheckerTest, ListsThePageAsData) {
                  "1\t3\t0003\tCY.TXT\t\t\t15\t...\n"
                  "4\t4\t0004\tDEE.TXT\t\t\t0\t?FT\n",
        kCheckPublishes},
+      {"-$1 as the last test of the first tier: an argument, not an option",
+       [](FakePlatform&) {},
+       {"--list", "3", "-$1", "5", "7"},
+       kHeader + "1\t1\t0001\tANN.TXT\tAnn\tann@example.org\t21\t...\n"
+                 "2\t2\t0002\tBEN.TXT\tBen\tb@x\t14\t.T.\n",
+       kCheckPublishes},
   };
   for (const CheckCase& c : kListCases) {
     FakePlatform platform;
@@ -345,6 +351,25 @@ TEST(CheckerTest, FailsOnWarningsOrNotesOnlyWhenAsked) {
     std::vector<std::string> arguments = c.options;
     arguments.insert(arguments.end(), kThreeTests.begin(), kThreeTests.end());
     EXPECT_EQ(check(platform, arguments), c.status) << arguments[0];
+  }
+  // A run that reads no tests scores every file 0, which the tests in them warn of.
+  for (const char* none : {"0", "-3"}) {
+    FakePlatform platform;
+    addContest(platform);
+    EXPECT_EQ(check(platform, {none, "0", "5", "5"}), kCheckPublishes) << none;
+    auto warning = [&](const char* file) {
+      return std::string(file) + ":1: warning: a test, but a run reads none (TESTS is " + none +
+             "), so every test counts for nothing (are the arguments right?)\n";
+    };
+    EXPECT_EQ(
+        platform.console,
+        warning("ANN.TXT") + warning("BEN.TXT") +
+            "scoreboard-check: note: 2 participants tied on 0 points: ANN.TXT, BEN.TXT; their "
+            "order on the page comes from the order the folder lists them in, not their "
+            "names\n");
+    FakePlatform failing;
+    addContest(failing);
+    EXPECT_EQ(check(failing, {"--fail-on=warning", none, "0", "5", "5"}), kCheckFailsOn) << none;
   }
   FakePlatform noted;
   addContest(noted);

@@ -46,8 +46,6 @@ std::string help() {
 // The longest line of a record: every byte of its fields written as \xHH,
 // two tabs and CR LF.
 constexpr std::size_t kLongestTsvLine = 4 * (kKeyBytes + 2 * kFieldBytes) + 2 + 2;
-// As many records of the longest lines as a directory holds fit, and a header.
-constexpr std::size_t kLargestTsv = 16 << 20;
 static_assert(kLargestTsv >= (kMaxDirectoryEntries + 1) * kLongestTsvLine);
 
 // A message about a file, or about one of its lines, in the form editors jump to.

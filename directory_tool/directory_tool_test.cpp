@@ -103,6 +103,25 @@ TEST(DirectoryToolTest, AWrongCommandLineSaysWhatIsWrongAndWhereHelpIs) {
   }
 }
 
+TEST(DirectoryToolTest, ReadsAsManyBytesOfTsvAsItTakesAndRefusesOneMore) {
+  // One line, then empty lines, which build passes over, up to the size.
+  const std::string line = "ann\tAnn\tann@x\n";
+  const std::string largest = line + std::string(kLargestTsv - line.size(), '\n');
+  FakePlatform platform;
+  platform.addFile("people.tsv", largest);
+  EXPECT_EQ(run(platform, {"build", "people.tsv", "db.dat"}), kToolSuccess);
+  EXPECT_EQ(platform.diagnostics, "");
+  EXPECT_EQ(platform.contentOf("db.dat")->size(), kRecordSize);
+
+  FakePlatform larger;
+  larger.addFile("people.tsv", largest + "\n");
+  EXPECT_EQ(run(larger, {"build", "people.tsv", "db.dat"}), kToolBadInput);
+  EXPECT_EQ(larger.diagnostics,
+            "scoreboard-directory: people.tsv: error: is larger than 16 MiB, more than 32767 "
+            "records need\n");
+  EXPECT_EQ(larger.find("db.dat"), nullptr);
+}
+
 TEST(DirectoryToolTest, AMissingFileIsNamed) {
   FakePlatform platform;
   EXPECT_EQ(run(platform, {"build", "people.tsv", "db.dat"}), kToolBadInput);

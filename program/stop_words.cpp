@@ -183,6 +183,7 @@ void describeBadToken(Message& out, const Error& error, const ResultPlace& place
   append(out, kTestNumberNames[place.which]);
   append(out, " ");
   appendQuoted(out, token);
+  if (place.tokenGoesOn) append(out, "...");
   if (error.number == kBadNumber) {
     append(out, " is not an integer");
   } else {

@@ -209,6 +209,12 @@ const StopCase kStopCases[] = {
      106, "Runtime error 106 at 0005:0001.\r\n",
      "A.TXT:2: error: test 2: the reason code '1e3' is not an integer (result file 1 in the "
      "order the folder lists them)\n"},
+    // A token longer than the reader keeps is shown as far as it is kept, and cut.
+    {"ATokenLongerThanIsShown",
+     [](EndToEndTest& t) { t.result("A.TXT", "1 0 0\r\n1 0 " + std::string(33, 'x') + "\r\n"); },
+     106, "Runtime error 106 at 0005:0001.\r\n",
+     "A.TXT:2: error: test 2: the reason code '" + std::string(32, 'x') +
+         "'... is not an integer (result file 1 in the order the folder lists them)\n"},
     {"AShortDirectoryRecord",
      [](EndToEndTest& t) {
        t.directoryFile(directoryRecord("BOB", "Bob", "b@x") + "short");
