@@ -5,19 +5,23 @@ FUZZ_BUILD ?= build-fuzz
 WINDOWS_BUILD ?= build-windows
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 FUZZ_SECONDS ?= 60
-FUZZ_TARGETS = parse_integer result_file directory page
 
 PREFIX ?= /usr/local
+# A staging folder that install and uninstall put the prefix under, as packagers do.
+DESTDIR ?=
 
-.PHONY: all tools googletest demo install package windows test test-main test-sanitize test-fuzz \
-  test-package test-publish test-windows fuzz fuzz-build bench clean
+# The recipes that use scripts/lib.sh need bash.
+SHELL := /bin/bash
+
+.PHONY: all tools googletest demo install uninstall package windows test test-main test-sanitize \
+  test-fuzz test-package test-publish test-windows fuzz fuzz-build bench clean
 
 all: tools
 
 # The three programs alone: a C++ compiler, CMake and make are all they need.
 tools:
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF
-	cmake --build $(BUILD) -j $(JOBS) --target scoreboard scoreboard-check scoreboard-directory
+	cmake --build $(BUILD) -j $(JOBS) --target programs
 
 # The contest's directory file is written from its TSV, so that the page shows
 # display names and links (EVE has no line in it and keeps her file name).
@@ -25,17 +29,20 @@ tools:
 # is, in the page a web server would serve (examples/publish/index.html).
 demo: tools
 	rm -rf $(BUILD)/demo
-	mkdir -p $(BUILD)/demo
-	cp -R examples/contest $(BUILD)/demo/contest
-	$(BUILD)/scoreboard-directory build examples/directory.tsv $(BUILD)/demo/db.dat
+	. scripts/lib.sh && example_contest $(BUILD)/demo/contest $(BUILD)/scoreboard-directory
 	cd $(BUILD)/demo/contest && ../../scoreboard
 	scripts/preview-page.sh $(BUILD)/demo/contest/index.htm > $(BUILD)/demo/preview.html
 	@echo "the table:             $(abspath $(BUILD)/demo/contest/index.htm)"
 	@echo "a page around it:      $(abspath $(BUILD)/demo/preview.html)"
 
-# The programs and their man pages, as `cmake --install` puts them.
+# The programs, their man pages and the units, as `cmake --install` puts
+# them, under DESTDIR when it is given; uninstall takes away each file an
+# install with the same PREFIX and DESTDIR puts there.
 install: tools
-	cmake --install $(BUILD) --prefix $(PREFIX)
+	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix $(PREFIX)
+
+uninstall: tools
+	DESTDIR="$(DESTDIR)" scripts/uninstall.sh $(BUILD) $(PREFIX)
 
 # A Debian package, built by dpkg-buildpackage from a copy of the sources;
 # prints the path of the .deb.
@@ -79,27 +86,23 @@ fuzz-build:
 	cmake --build $(FUZZ_BUILD) -j $(JOBS)
 
 test-fuzz:
-	@scripts/ensure-fuzzer.sh; status=$$?; \
-	if [ $$status = 0 ]; then $(MAKE) --no-print-directory fuzz-build && \
-	  ctest --test-dir $(FUZZ_BUILD) --output-on-failure -j $(JOBS); \
-	elif [ $$status = 77 ]; then echo "fuzz targets skipped: no libFuzzer on this machine"; \
-	else exit 1; fi
+	@. scripts/lib.sh; scripts/ensure-fuzzer.sh; or_skip $$? "fuzz targets" "no libFuzzer on this machine"; \
+	$(MAKE) --no-print-directory fuzz-build && ctest --test-dir $(FUZZ_BUILD) --output-on-failure -j $(JOBS)
 
 test-package: test-main
 	scripts/test-package.sh $(BUILD)
 
 test-publish: test-main
-	@scripts/need-package python3 python3; status=$$?; \
-	if [ $$status = 0 ]; then scripts/test-publish.py $(BUILD); \
-	elif [ $$status = 77 ]; then echo "publish test skipped: needs python3, not installed"; \
-	else exit 1; fi
+	@. scripts/lib.sh && need_or_skip "publish test" python3 python3 && scripts/test-publish.py $(BUILD)
 
 test-windows: test-main
 	scripts/test-windows.sh $(WINDOWS_BUILD) $(BUILD)
 
+# Each target CMake builds (CMakeLists.txt lists them), from its seeds.
 fuzz: fuzz-build
-	for target in $(FUZZ_TARGETS); do \
-	  $(FUZZ_BUILD)/$${target}_fuzz -max_total_time=$(FUZZ_SECONDS) -artifact_prefix=fuzz/corpus/$$target/crash- \
+	for binary in $(FUZZ_BUILD)/*_fuzz; do \
+	  target=$$(basename $$binary _fuzz); \
+	  $$binary -max_total_time=$(FUZZ_SECONDS) -artifact_prefix=fuzz/corpus/$$target/crash- \
 	    $(FUZZ_BUILD)/fuzz-scratch/$$target fuzz/corpus/$$target || exit 1; \
 	done
 

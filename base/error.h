@@ -24,7 +24,7 @@ enum ErrorNumber : int {
 // Why the tool itself refused a file that the system would have let it use.
 enum Refusal : uint8_t {
   kNotRefused,
-  kIsDirectory,
+  kIsFolder,
   kIsSpecialFile,    // a FIFO, socket or device
   kNoWriteBit,       // refused on its mode, as root could otherwise write it
   kForeignLink,      // a symbolic link neither the user nor the file's owner made
@@ -37,8 +37,8 @@ enum Refusal : uint8_t {
 // the folder when it is the folder that failed, not the file in it.
 enum FailedPart : uint8_t {
   kTheFile,
-  kAFolder,              // a folder on the way to the file
-  kTheWorkingDirectory,  // the folder the file is in is the working directory
+  kAFolder,           // a folder on the way to the file
+  kTheWorkingFolder,  // the folder the file is in is the working folder
 };
 
 // What every operation returns, through every layer. The platform fills in

@@ -1,10 +1,10 @@
 // The floor of a run: the system calls that scoreboard makes on the bench's
 // contest, made through the same platform layer, in the same order, and no
 // other work. It reads the directory file to its end, replaces index.htm
-// around a scan of the working directory that reads one buffer of each
+// around a scan of the working folder that reads one buffer of each
 // result file (as much as a run reads of the bench's files, each of which
 // fits in one), and writes as many bytes as a run's page has. Run it in a
-// contest's working directory:
+// contest's working folder:
 //
 //   bench_floor PAGE_BYTES
 

@@ -21,7 +21,7 @@ namespace {
 constexpr std::string_view kUsage =
     "Usage: scoreboard-check [--list] [--fail-on=LEVEL] [TESTS FIRST-TIER-LAST "
     "FIRST-TIER-POINTS SECOND-TIER-POINTS]\n"
-    "Check what scoreboard would read in the working directory, with the same\n"
+    "Check what scoreboard would read in the working folder, with the same\n"
     "arguments, and write nothing at all: the result files, ../db.dat and index.htm.\n"
     "\n"
     "Each finding is one line, FILE:LINE: error|warning|note: what, as editors\n"
@@ -96,12 +96,7 @@ Ending checkAsAsked(Platform& platform, int argc, const char* const* argv) {
     return {kCheckPublishes, {}};
   }
   if (options.usageError.length > 0) {
-    Message text{};
-    append(text, kCheckerName);
-    append(text, ": ");
-    append(text, view(options.usageError));
-    append(text, "\nTry 'scoreboard-check --help' for more information.\n");
-    platform.writeDiagnostic(view(text));
+    sayWrongCommandLine(platform, kCheckerName, view(options.usageError));
     return {kCheckWouldStop, {}};
   }
   return {check(platform, options), {}};

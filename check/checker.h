@@ -12,7 +12,7 @@ enum CheckStatus : int {
 // scoreboard-check [--list] [--fail-on=LEVEL] [TESTS FIRST-TIER-LAST
 // FIRST-TIER-POINTS SECOND-TIER-POINTS], the options anywhere.
 //
-// Reads what a run in the working directory would read, through the same
+// Reads what a run in the working folder would read, through the same
 // reader and scan and opening each file once, as a run does; writes nothing
 // at all, and reports on standard output, one finding a line in the form
 // editors jump to: "lukas.txt:4: error: ...". With --list it prints the table

@@ -30,13 +30,6 @@ void addContest(FakePlatform& platform) {
   platform.addFile("BEN.TXT", "1 0 0\r\n0 0 -1\r\n1 0 0\r\n");
 }
 
-std::string records(int count) {
-  std::string all;
-  for (int i = 0; i < count; ++i)
-    all += directoryRecord(std::string("K").append(std::to_string(i)), "N", "E");
-  return all;
-}
-
 struct CheckCase {
   const char* label;
   void (*arrange)(FakePlatform&);
@@ -164,14 +157,14 @@ const CheckCase kCases[] = {
      "scoreboard-check: index.htm: warning: is not a results page, and a run replaces it with "
      "one\n",
      kCheckPublishes},
-    {"a page that is a directory",
+    {"a page that is a folder",
      [](FakePlatform& p) { p.find("index.htm")->kind = FakeFile::kDirectory; }, kThreeTests,
-     "scoreboard-check: index.htm: error: is a directory, not a page a run can replace (a run "
+     "scoreboard-check: index.htm: error: is a folder, not a page a run can replace (a run "
      "stops with 005)\n",
      kCheckWouldStop},
     {"a folder that cannot take the new page", [](FakePlatform& p) { p.folderWritable = false; },
      kThreeTests,
-     "scoreboard-check: the working directory: error: cannot create files in it, as replacing "
+     "scoreboard-check: the working folder: error: cannot create files in it, as replacing "
      "index.htm needs: " +
          denied + " (a run stops with 005)\n",
      kCheckWouldStop},
@@ -182,14 +175,14 @@ const CheckCase kCases[] = {
      "run stops with 100)\n",
      kCheckWouldStop},
     {"a 32768th directory record",
-     [](FakePlatform& p) { p.find("../db.dat")->content = records(32768); }, kThreeTests,
+     [](FakePlatform& p) { p.find("../db.dat")->content = directoryRecords(32768); }, kThreeTests,
      "scoreboard-check: ../db.dat: error: record 32768 is one too many: a run reads at most 32767 "
      "participants' "
      "records (a run stops with 201)\n",
      kCheckWouldStop},
     {"an entry that is not a regular file",
      [](FakePlatform& p) { p.find("BEN.TXT")->kind = FakeFile::kDirectory; }, kThreeTests,
-     "scoreboard-check: BEN.TXT: error: is a directory, not a result file (a run stops with 005)\n",
+     "scoreboard-check: BEN.TXT: error: is a folder, not a result file (a run stops with 005)\n",
      kCheckWouldStop},
     {"a FIFO or device named like a result file",
      [](FakePlatform& p) { p.find("BEN.TXT")->kind = FakeFile::kSpecial; }, kThreeTests,
@@ -227,16 +220,16 @@ const CheckCase kCases[] = {
      kCheckWouldStop},
     {"no result file", [](FakePlatform& p) { p.files.erase(p.files.begin() + 2, p.files.end()); },
      kThreeTests,
-     "scoreboard-check: warning: no result file (NAME.TXT) in the working directory, so the page "
+     "scoreboard-check: warning: no result file (NAME.TXT) in the working folder, so the page "
      "lists nobody; is this the results folder?\n"
      "scoreboard-check: ../db.dat: warning: record 1, key 'ANN', matches no result file\n"
      "scoreboard-check: ../db.dat: warning: record 2, key 'BEN', matches no result file\n",
      kCheckPublishes},
-    {"the directory file in the working directory",
+    {"the directory file in the working folder",
      [](FakePlatform& p) { p.files[0].first = "db.dat"; }, kThreeTests,
      "scoreboard-check: note: no ../db.dat: every participant is shown by the name of their "
      "result file\n"
-     "scoreboard-check: db.dat: warning: is in the working directory, but a run reads ../db.dat, "
+     "scoreboard-check: db.dat: warning: is in the working folder, but a run reads ../db.dat, "
      "one folder up\n",
      kCheckPublishes},
     {"a unique lowest total", [](FakePlatform& p) { p.addFile("CY.TXT", "0 0 0\r\n"); },
@@ -250,7 +243,7 @@ const CheckCase kCases[] = {
     {"a tie", [](FakePlatform& p) { p.find("BEN.TXT")->content = "1 0 0\r\n1 0 0\r\n1 0 0\r\n"; },
      kThreeTests,
      "scoreboard-check: note: 2 participants tied on 15 points: ANN.TXT, BEN.TXT; their order on "
-     "the page comes from the directory's order, not their names\n",
+     "the page comes from the order the folder lists them in, not their names\n",
      kCheckPublishes},
     {"a forgotten argument",
      [](FakePlatform&) {},
@@ -322,6 +315,12 @@ TEST(CheckerTest, ListsThePageAsData) {
                  "1\t3\t0003\tCY.TXT\t\t\t15\t...\n"
                  "4\t4\t0004\tDEE.TXT\t\t\t0\t?FT\n",
        kCheckPublishes},
+      {"-$1 as the last test of the first tier: an argument, not an option",
+       [](FakePlatform&) {},
+       {"--list", "3", "-$1", "5", "7"},
+       kHeader + "1\t1\t0001\tANN.TXT\tAnn\tann@example.org\t21\t...\n"
+                 "2\t2\t0002\tBEN.TXT\tBen\tb@x\t14\t.T.\n",
+       kCheckPublishes},
   };
   for (const CheckCase& c : kListCases) {
     FakePlatform platform;
@@ -352,6 +351,25 @@ TEST(CheckerTest, FailsOnWarningsOrNotesOnlyWhenAsked) {
     std::vector<std::string> arguments = c.options;
     arguments.insert(arguments.end(), kThreeTests.begin(), kThreeTests.end());
     EXPECT_EQ(check(platform, arguments), c.status) << arguments[0];
+  }
+  // A run that reads no tests scores every file 0, which the tests in them warn of.
+  for (const char* none : {"0", "-3"}) {
+    FakePlatform platform;
+    addContest(platform);
+    EXPECT_EQ(check(platform, {none, "0", "5", "5"}), kCheckPublishes) << none;
+    auto warning = [&](const char* file) {
+      return std::string(file) + ":1: warning: a test, but a run reads none (TESTS is " + none +
+             "), so every test counts for nothing (are the arguments right?)\n";
+    };
+    EXPECT_EQ(
+        platform.console,
+        warning("ANN.TXT") + warning("BEN.TXT") +
+            "scoreboard-check: note: 2 participants tied on 0 points: ANN.TXT, BEN.TXT; their "
+            "order on the page comes from the order the folder lists them in, not their "
+            "names\n");
+    FakePlatform failing;
+    addContest(failing);
+    EXPECT_EQ(check(failing, {"--fail-on=warning", none, "0", "5", "5"}), kCheckFailsOn) << none;
   }
   FakePlatform noted;
   addContest(noted);

@@ -28,7 +28,7 @@ void sayWhyNoDirectory(Platform& platform, Findings& findings, const Error& notT
   OwnedHandle here(platform);
   if (failed(here.openForReading("db.dat"))) return;
   Message misplaced{};
-  append(misplaced, "is in the working directory, but a run reads ../db.dat, one folder up");
+  append(misplaced, "is in the working folder, but a run reads ../db.dat, one folder up");
   findings.say(kWarningFinding, "db.dat", 0, misplaced);
 }
 
@@ -167,7 +167,9 @@ void noteTies(const ParticipantTable& ranked, const std::vector<std::string>& na
         append(text, p == first ? " " : ", ");
         appendPrintable(text, names[static_cast<std::size_t>(ranked.entries[p].position)]);
       }
-      append(text, "; their order on the page comes from the directory's order, not their names");
+      append(text,
+             "; their order on the page comes from the order the folder lists them in, not their "
+             "names");
       findings.say(kNoteFinding, {}, 0, text);
     }
     first = last + 1;

@@ -75,11 +75,16 @@ void ScanListener::testRead(int test, int codeLine, const TestResult& result) {
 
 void ScanListener::moreTests(int line) {
   Message text{};
-  append(text, "more tests than the ");
-  appendNumber(text, settings_.testCount);
-  append(text,
-         " a run reads; from this line on they count for nothing (are the arguments "
-         "right?)");
+  if (settings_.testCount > 0) {
+    append(text, "more tests than the ");
+    appendNumber(text, settings_.testCount);
+    append(text, " a run reads; from this line on they count for nothing");
+  } else {
+    append(text, "a test, but a run reads none (TESTS is ");
+    appendNumber(text, settings_.testCount);
+    append(text, "), so every test counts for nothing");
+  }
+  append(text, " (are the arguments right?)");
   findings_.say(kWarningFinding, file(), line, text);
 }
 

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "directory/directory_test.h"
 #include "testing/directory_record.h"
 #include "testing/fake_platform.h"
 #include "testing/faulty_platform.h"
@@ -92,20 +93,17 @@ struct StopCase {
   uint16_t position;
 };
 
-std::string records(int count) {
-  std::string all;
-  for (int i = 0; i < count; ++i)
-    all += directoryRecord(std::string("K").append(std::to_string(i)), "N", "E");
-  return all;
-}
-
 const StopCase kStopCases[] = {
-    {"a short last record", records(1) + std::string(110, 'x'), {}, kShortRecord, 2},
+    {"a short last record", directoryRecords(1) + std::string(110, 'x'), {}, kShortRecord, 2},
     {"a single byte", "x", {}, kShortRecord, 1},
-    {"a 32768th record", records(32768), {}, kBeyondLimit, 0x8000},
-    {"a partial 32768th record", records(32767) + "x", {}, kBeyondLimit, 0x8000},
-    {"a read error", records(3), {Call::kRead, 2, Fault::kError, EIO}, kGeneralFailure, 2},
-    {"a close error", records(1), {Call::kClose, 1, Fault::kError, EIO}, kGeneralFailure, 0},
+    {"a 32768th record", directoryRecords(32768), {}, kBeyondLimit, 0x8000},
+    {"a partial 32768th record", directoryRecords(32767) + "x", {}, kBeyondLimit, 0x8000},
+    {"a read error", directoryRecords(3), {Call::kRead, 2, Fault::kError, EIO}, kGeneralFailure, 2},
+    {"a close error",
+     directoryRecords(1),
+     {Call::kClose, 1, Fault::kError, EIO},
+     kGeneralFailure,
+     0},
 };
 
 TEST(LoadDirectoryTest, StopsOnAShortRecordATooLongFileAndFailures) {
@@ -122,19 +120,14 @@ TEST(LoadDirectoryTest, StopsOnAShortRecordATooLongFileAndFailures) {
   }
 }
 
-void loadRecords(const std::string& content) {
-  FakePlatform platform;
-  platform.addFile("../db.dat", content);
-  ASSERT_FALSE(failed(loadDirectory(platform, directory)));
-}
-
 TEST(FindEntryTest, MatchesTheBaseNameIgnoringAsciiCaseAndTheLastRecordWins) {
   loadRecords(directoryRecord("alice", "First", "1") + directoryRecord("BOB", "Bob", "2") +
-              directoryRecord("Alice", "Second", "3") +
-              directoryRecord("\x8e"
-                              "a",
-                              "Umlaut", "4") +
-              directoryRecord("ZED", "Zed", "5") + directoryRecord("ABCDEFGH", "Full", "6"));
+                  directoryRecord("Alice", "Second", "3") +
+                  directoryRecord("\x8e"
+                                  "a",
+                                  "Umlaut", "4") +
+                  directoryRecord("ZED", "Zed", "5") + directoryRecord("ABCDEFGH", "Full", "6"),
+              directory);
   struct Case {
     const char* fileName;
     int position;
@@ -171,7 +164,7 @@ TEST(FindEntryTest, AFullDirectoryFindsEveryKeyAndTheLastOfTwins) {
   };
   std::string content;
   for (int record = 1; record <= 32767; ++record) content += directoryRecord(key(record), "N", "E");
-  loadRecords(content);
+  loadRecords(content, directory);
   ASSERT_EQ(directory.count, 32767);
   for (int record = 1; record <= 32767; ++record) {
     if (record % 3 == 0) continue;

@@ -16,7 +16,7 @@ namespace {
 
 constexpr std::string_view kProgram = "scoreboard-directory";
 constexpr std::string_view kUsage =
-    "usage: scoreboard-directory build [--allow-duplicates] FILE.tsv DB\n"
+    "Usage: scoreboard-directory build [--allow-duplicates] FILE.tsv DB\n"
     "       scoreboard-directory list DB\n";
 // The help, with the limits from their constants.
 std::string help() {
@@ -46,8 +46,6 @@ std::string help() {
 // The longest line of a record: every byte of its fields written as \xHH,
 // two tabs and CR LF.
 constexpr std::size_t kLongestTsvLine = 4 * (kKeyBytes + 2 * kFieldBytes) + 2 + 2;
-// As many records of the longest lines as a directory holds fit, and a header.
-constexpr std::size_t kLargestTsv = 16 << 20;
 static_assert(kLargestTsv >= (kMaxDirectoryEntries + 1) * kLongestTsvLine);
 
 // A message about a file, or about one of its lines, in the form editors jump to.
@@ -173,14 +171,23 @@ int list(Platform& platform, const char* dbPath) {
   return kToolSuccess;
 }
 
+int wrongCommandLine(Platform& platform, std::string_view problem) {
+  sayWrongCommandLine(platform, kProgram, problem);
+  return kToolUsage;
+}
+
 int runAsAsked(Platform& platform, int argc, const char* const* argv) {
   std::vector<std::string_view> words(argv + 1, argv + argc);
   if (words.size() == 1 && requestOf(words[0]) != Request::kNone) {
     answer(platform, requestOf(words[0]), kProgram, help());
     return kToolSuccess;
   }
-  if (words.size() == 2 && words[0] == "list") return list(platform, argv[2]);
-  if (!words.empty() && words[0] == "build") {
+  if (words.empty()) return wrongCommandLine(platform, "no command: build or list");
+  if (words[0] == "list") {
+    if (words.size() == 2) return list(platform, argv[2]);
+    return wrongCommandLine(platform, "list takes one file, the directory file to list");
+  }
+  if (words[0] == "build") {
     std::vector<const char*> paths;
     bool allowDuplicates = false;
     for (int i = 2; i < argc; ++i) {
@@ -191,9 +198,15 @@ int runAsAsked(Platform& platform, int argc, const char* const* argv) {
       }
     }
     if (paths.size() == 2) return build(platform, paths[0], paths[1], allowDuplicates);
+    return wrongCommandLine(platform,
+                            "build takes two files, the TSV file to read and the directory file "
+                            "to write");
   }
-  platform.writeDiagnostic(kUsage);
-  return kToolUsage;
+  Message problem{};
+  append(problem, "unknown command ");
+  appendQuoted(problem, words[0]);
+  append(problem, ": build or list");
+  return wrongCommandLine(platform, view(problem));
 }
 
 }  // namespace

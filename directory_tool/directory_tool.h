@@ -1,6 +1,12 @@
 #pragma once
 
+#include <cstddef>
+
 #include "platform/platform.h"
+
+// The most bytes of TSV build reads: as many records of the longest lines as
+// a directory holds, and a header, fit.
+constexpr std::size_t kLargestTsv = 16 << 20;
 
 // How a run of the directory tool can end.
 enum DirectoryToolStatus : int {

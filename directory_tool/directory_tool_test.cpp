@@ -46,7 +46,7 @@ TEST(DirectoryToolTest, BadInputWritesNothing) {
   EXPECT_EQ(run(platform, {"build", "people.tsv", "db.dat"}), kToolBadInput);
   EXPECT_EQ(platform.diagnostics, "people.tsv:2: error: key 'ALEXANDRA' is longer than 8 bytes\n");
   EXPECT_EQ(*platform.contentOf("db.dat"), "old");
-  EXPECT_EQ(platform.workingDirectoryNames(), (std::vector<std::string>{"people.tsv", "db.dat"}));
+  EXPECT_EQ(platform.workingFolderNames(), (std::vector<std::string>{"people.tsv", "db.dat"}));
 }
 
 TEST(DirectoryToolTest, AFailedWriteKeepsTheOldFileAndNoTemporary) {
@@ -61,7 +61,7 @@ TEST(DirectoryToolTest, AFailedWriteKeepsTheOldFileAndNoTemporary) {
                                         std::string(describeSystemError(systemCode(ENOSPC))) +
                                         "\n");
     EXPECT_EQ(*platform.contentOf("db.dat"), "old");
-    EXPECT_EQ(platform.workingDirectoryNames(), (std::vector<std::string>{"people.tsv", "db.dat"}));
+    EXPECT_EQ(platform.workingFolderNames(), (std::vector<std::string>{"people.tsv", "db.dat"}));
   }
 }
 
@@ -71,7 +71,7 @@ TEST(DirectoryToolTest, AFailedWriteOfANewFileLeavesNoFile) {
   FaultyPlatform faulty(platform);
   faulty.fault = {Call::kWrite, 1, Fault::kError, ENOSPC};
   EXPECT_EQ(run(faulty, {"build", "people.tsv", "db.dat"}), kToolBadInput);
-  EXPECT_EQ(platform.workingDirectoryNames(), (std::vector<std::string>{"people.tsv"}));
+  EXPECT_EQ(platform.workingFolderNames(), (std::vector<std::string>{"people.tsv"}));
 }
 
 TEST(DirectoryToolTest, ListRefusesAShortLastRecord) {
@@ -84,13 +84,42 @@ TEST(DirectoryToolTest, ListRefusesAShortLastRecord) {
       "scoreboard-directory: db.dat: error: ends in a record of 5 bytes; every record has 111\n");
 }
 
-TEST(DirectoryToolTest, UnknownWordsShowTheUsage) {
-  for (std::vector<const char*> words : std::vector<std::vector<const char*>>{
-           {}, {"list"}, {"build", "a.tsv"}, {"remove", "db.dat"}, {"list", "a", "b"}}) {
+TEST(DirectoryToolTest, AWrongCommandLineSaysWhatIsWrongAndWhereHelpIs) {
+  const std::pair<std::vector<const char*>, std::string> kCases[] = {
+      {{}, "no command: build or list"},
+      {{"list"}, "list takes one file, the directory file to list"},
+      {{"list", "a", "b"}, "list takes one file, the directory file to list"},
+      {{"build", "a.tsv"},
+       "build takes two files, the TSV file to read and the directory file to write"},
+      {{"remove", "db.dat"}, "unknown command 'remove': build or list"},
+  };
+  for (const auto& [words, problem] : kCases) {
     FakePlatform platform;
-    EXPECT_EQ(run(platform, words), kToolUsage);
-    EXPECT_TRUE(platform.diagnostics.starts_with("usage: scoreboard-directory build"));
+    EXPECT_EQ(run(platform, words), kToolUsage) << problem;
+    EXPECT_EQ(platform.diagnostics, "scoreboard-directory: " + problem +
+                                        "\nTry 'scoreboard-directory --help' for more "
+                                        "information.\n");
+    EXPECT_EQ(platform.console, "");
   }
+}
+
+TEST(DirectoryToolTest, ReadsAsManyBytesOfTsvAsItTakesAndRefusesOneMore) {
+  // One line, then empty lines, which build passes over, up to the size.
+  const std::string line = "ann\tAnn\tann@x\n";
+  const std::string largest = line + std::string(kLargestTsv - line.size(), '\n');
+  FakePlatform platform;
+  platform.addFile("people.tsv", largest);
+  EXPECT_EQ(run(platform, {"build", "people.tsv", "db.dat"}), kToolSuccess);
+  EXPECT_EQ(platform.diagnostics, "");
+  EXPECT_EQ(platform.contentOf("db.dat")->size(), kRecordSize);
+
+  FakePlatform larger;
+  larger.addFile("people.tsv", largest + "\n");
+  EXPECT_EQ(run(larger, {"build", "people.tsv", "db.dat"}), kToolBadInput);
+  EXPECT_EQ(larger.diagnostics,
+            "scoreboard-directory: people.tsv: error: is larger than 16 MiB, more than 32767 "
+            "records need\n");
+  EXPECT_EQ(larger.find("db.dat"), nullptr);
 }
 
 TEST(DirectoryToolTest, AMissingFileIsNamed) {
@@ -132,7 +161,7 @@ TEST(DirectoryToolTest, HelpAndVersionGoToStandardOutput) {
   FakePlatform platform;
   FaultyPlatform counted(platform);
   EXPECT_EQ(run(counted, {"--help"}), kToolSuccess);
-  EXPECT_TRUE(platform.console.starts_with("usage: scoreboard-directory build"));
+  EXPECT_TRUE(platform.console.starts_with("Usage: scoreboard-directory build"));
   platform.console.clear();
   EXPECT_EQ(run(counted, {"--version"}), kToolSuccess);
   EXPECT_TRUE(platform.console.starts_with("scoreboard-directory 1."));
@@ -155,8 +184,7 @@ TEST(DirectoryToolTest, ABreakAtAnyCallLeavesTheOldFileAndNoTemporary) {
       SCOPED_TRACE("Ctrl-C at call " + std::to_string(k) + (named ? ", named temporary" : ""));
       bool renamed = platform.contentOf("db.dat") != "old";
       EXPECT_EQ(status, renamed ? kToolSuccess : 255);
-      EXPECT_EQ(platform.workingDirectoryNames(),
-                (std::vector<std::string>{"people.tsv", "db.dat"}));
+      EXPECT_EQ(platform.workingFolderNames(), (std::vector<std::string>{"people.tsv", "db.dat"}));
       EXPECT_EQ(platform.openHandles(), 0);
       return true;
     });

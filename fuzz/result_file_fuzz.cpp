@@ -54,6 +54,7 @@ struct ReferencePlace {
   int line = 0;
   int which = 0;
   std::string token;
+  bool tokenGoesOn = false;  // the token has more bytes than the words show
 };
 
 // The error the reference expects, filling the results and total as it goes.
@@ -67,7 +68,9 @@ int referenceRead(const std::string& content, const Settings& settings, Particip
     for (int i = 0; i < 3; ++i) {
       std::string text = reader.token();
       numbers[i] = 0;
-      place = {test, reader.line, i, text};
+      place = {test, reader.line, i, text,
+               text.size() == 32 && reader.position < content.size() &&
+                   ReferenceReader::tokenByte(content[reader.position])};
       if (!text.empty() && !parseInteger(text, &numbers[i])) return kBadNumber;
       bool sixteenBits = numbers[i] >= INT16_MIN && numbers[i] <= INT16_MAX;
       if (i != 1 && !sixteenBits) return kBeyondLimit;
@@ -114,6 +117,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FUZZ_CHECK(reader.place.line == place.line);
     FUZZ_CHECK(static_cast<int>(reader.place.which) == place.which);
     FUZZ_CHECK(std::string(reader.place.token, reader.place.tokenLength) == place.token);
+    FUZZ_CHECK(reader.place.tokenGoesOn == place.tokenGoesOn);
   }
   if (error != kNoError) return 0;
   FUZZ_CHECK(actual.total == expected.total);

@@ -3,8 +3,8 @@
 
 void appendCause(Message& out, const Error& error) {
   switch (error.refusal) {
-    case kIsDirectory:
-      append(out, "is a directory");
+    case kIsFolder:
+      append(out, "is a folder");
       return;
     case kIsSpecialFile:
       append(out, kSpecialFileWords);

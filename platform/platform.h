@@ -16,7 +16,7 @@ struct KeyboardBreak {};
 // A file, a search or a folder: a descriptor on Linux, a handle on Windows.
 using Handle = std::intptr_t;
 
-// One name from a directory read, NUL-terminated: Linux's NAME_MAX is 255
+// One name from a folder read, NUL-terminated: Linux's NAME_MAX is 255
 // bytes, Windows' 255 UTF-16 units, which UTF-8 writes in up to 765.
 struct EntryName {
   char bytes[768];
@@ -76,7 +76,7 @@ struct Breaks {
 // Every operating-system service the tools use. Abstract so it can be mocked
 // out for tests. Each call returns an Error (kSuccess when it worked) and
 // never acts on a failure itself: the subsystem that asked decides to stop.
-// Paths are relative to the working directory.
+// Paths are relative to the working folder.
 //
 // The old system noticed Ctrl-C during its own calls; so does every call
 // here that can fail, at its start (at the end of a close, which releases
@@ -119,7 +119,7 @@ class Platform {
     return error;
   }
 
-  // Reads the working directory's entries, every kind and hidden ones
+  // Reads the working folder's entries, every kind and hidden ones
   // included, in the order the file system keeps them.
   Error openSearch(Handle* search) {
     endRunOnCtrlC();

@@ -1,6 +1,6 @@
 // What every platform promises, run over each of them as LevelDB's env tests
 // run over any Env: the in-memory one, and the system's own (Linux, or
-// Windows under Wine) in a scratch folder that is the working directory.
+// Windows under Wine) in a scratch folder that is the working folder.
 // Each system's own cases are beside this file.
 
 #include <gtest/gtest.h>
@@ -25,7 +25,7 @@ namespace fs = std::filesystem;
 namespace {
 
 // Where a platform works: its files, set up and looked at from outside it.
-// Names are relative to the working directory; "../NAME" is one folder up.
+// Names are relative to the working folder; "../NAME" is one folder up.
 class World {
  public:
   virtual ~World() = default;
@@ -35,7 +35,7 @@ class World {
   virtual void makeReadOnly(const std::string& name) = 0;
   // The file's bytes, or "<missing>".
   virtual std::string content(const std::string& name) = 0;
-  // The working directory's names, sorted.
+  // The working folder's names, sorted.
   virtual std::vector<std::string> names() = 0;
   // Handles open now that were not before the world was made.
   virtual int openHandles() = 0;
@@ -61,7 +61,7 @@ class MemoryWorld : public World {
     return fake_.contentOf(name).value_or("<missing>");
   }
   std::vector<std::string> names() override {
-    std::vector<std::string> names = fake_.workingDirectoryNames();
+    std::vector<std::string> names = fake_.workingFolderNames();
     std::sort(names.begin(), names.end());
     return names;
   }
@@ -84,11 +84,11 @@ class SystemWorld : public World {
     fs::permissions(name, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
   }
   std::string content(const std::string& name) override { return readFile(name); }
-  std::vector<std::string> names() override { return listDirectory("."); }
+  std::vector<std::string> names() override { return listFolder("."); }
   int openHandles() override { return openHandleCount() - before_; }
 
  private:
-  ContestAsWorkingDirectory scope_;
+  ContestAsWorkingFolder scope_;
   int before_;
   std::unique_ptr<Platform> platform_;
 };

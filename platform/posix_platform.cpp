@@ -35,7 +35,7 @@ void procPath(int fd, char (&path)[32]) {
 }
 
 Error refusalOfType(const struct stat& status) {
-  return refused(S_ISDIR(status.st_mode) ? kIsDirectory : kIsSpecialFile);
+  return refused(S_ISDIR(status.st_mode) ? kIsFolder : kIsSpecialFile);
 }
 
 namespace {
@@ -136,7 +136,7 @@ Error PosixPlatform::doClose(Handle file) {
 
 Error PosixPlatform::doOpenSearch(Handle* search) {
   int fd = ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return inPart(lastError(), kTheWorkingDirectory);
+  if (fd < 0) return inPart(lastError(), kTheWorkingFolder);
   entriesLength_ = 0;
   entriesPosition_ = 0;
   *search = fd;
@@ -147,10 +147,10 @@ Error PosixPlatform::doNextEntry(Handle search, EntryName* name, bool* found) {
   for (;;) {
     if (entriesPosition_ == entriesLength_) {
       // Read directly rather than through readdir, which takes a failing
-      // read (ENOENT from a directory rebuilt meanwhile, or a network file
+      // read (ENOENT from a folder rebuilt meanwhile, or a network file
       // system) for the end of the entries.
       ssize_t count = ::getdents64(static_cast<int>(search), entries_, sizeof entries_);
-      if (count < 0) return inPart(lastError(), kTheWorkingDirectory);
+      if (count < 0) return inPart(lastError(), kTheWorkingFolder);
       *found = count > 0;
       if (count == 0) return kSuccess;
       entriesLength_ = static_cast<std::size_t>(count);

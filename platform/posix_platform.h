@@ -2,7 +2,7 @@
 
 #include "platform/platform.h"
 
-// The platform on Linux. One directory search at a time, which is all a run
+// The platform on Linux. One folder search at a time, which is all a run
 // needs. Its calls live in five files, one concern each: reading and listing
 // (posix_platform.cpp), the walk of paths and their links (posix_walk.cpp),
 // the replacement's files (posix_replace.cpp), who owns what on a path

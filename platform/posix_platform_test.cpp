@@ -1,5 +1,5 @@
-// The Linux platform itself, on a scratch directory that each test makes its
-// working directory, since the platform addresses files relative to it.
+// The Linux platform itself, on a scratch folder that each test makes its
+// working folder, since the platform addresses files relative to it.
 
 #include "platform/posix_platform.h"
 
@@ -49,7 +49,7 @@ class PosixPlatformTest : public ::testing::Test {
     return readThrough(platform_, path, error);
   }
 
-  ContestAsWorkingDirectory scope_;
+  ContestAsWorkingFolder scope_;
   PosixPlatform platform_;
 };
 
@@ -69,7 +69,7 @@ TEST_F(PosixPlatformTest, ReadsRegularFilesAndRefusesEverythingElse) {
     Refusal refusal;
   };
   for (const Case& c : {Case{"missing.txt", kFileNotFound, ENOENT, kNotRefused},
-                        Case{"folder.txt", kAccessDenied, 0, kIsDirectory},
+                        Case{"folder.txt", kAccessDenied, 0, kIsFolder},
                         Case{"pipe.txt", kAccessDenied, 0, kIsSpecialFile},
                         Case{"A.TXT/x", kPathNotFound, ENOTDIR, kNotRefused}}) {
     readAll(c.path, &error);

@@ -70,7 +70,7 @@ Error PosixPlatform::doFindReplaceTarget(const char* path, ReplaceTarget* target
   if (!failed(error)) error = openWalkedFolder(walked, &folder);
   target->folder = folder;
   target->folderPart =
-      walked.base == AT_FDCWD && walked.prefixLength == 0 ? kTheWorkingDirectory : kAFolder;
+      walked.base == AT_FDCWD && walked.prefixLength == 0 ? kTheWorkingFolder : kAFolder;
   releaseWalk(walked);
   return error;
 }

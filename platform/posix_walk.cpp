@@ -111,9 +111,9 @@ void takeStep(Walk& walk, Walked* walked) {
 // Which folder a failure is about: the one that holds the step, unless the
 // step is a folder on the way itself.
 FailedPart partOf(int errnoValue, bool last, const Walk& walk, const Walked& walked) {
-  bool holderIsWorkingDirectory = walk.base == AT_FDCWD && walked.prefixLength == 0;
+  bool holderIsWorkingFolder = walk.base == AT_FDCWD && walked.prefixLength == 0;
   // An O_PATH open needs only the right to search the folders it passes.
-  if (errnoValue == EACCES) return holderIsWorkingDirectory ? kTheWorkingDirectory : kAFolder;
+  if (errnoValue == EACCES) return holderIsWorkingFolder ? kTheWorkingFolder : kAFolder;
   return last ? kTheFile : kAFolder;
 }
 
@@ -281,5 +281,5 @@ Error openWalkedFolder(const Walked& walked, int* folder) {
   *folder = ::openat(walked.base, path, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (*folder >= 0) return kSuccess;
   bool working = walked.base == AT_FDCWD && walked.prefixLength == 0;
-  return inPart(lastError(), working ? kTheWorkingDirectory : kAFolder);
+  return inPart(lastError(), working ? kTheWorkingFolder : kAFolder);
 }

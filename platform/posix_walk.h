@@ -33,7 +33,7 @@ struct WalkReport {
   unsigned refusedOwner;  // of that link
 };
 
-// Walks path one part at a time from the working directory, so that no
+// Walks path one part at a time from the working folder, so that no
 // symbolic link is ever followed by the kernel unjudged: a link is followed
 // only when the user running the tool made it, or the owner of what it
 // leads to did, as web servers follow links with SymLinksIfOwnerMatch. A

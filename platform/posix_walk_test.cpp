@@ -1,5 +1,5 @@
 // The walk of paths and their links, for real, in a scratch folder that each
-// test makes its working directory.
+// test makes its working folder.
 
 #include "platform/posix_walk.h"
 
@@ -38,7 +38,7 @@ class PosixWalkTest : public ::testing::Test {
     return std::string(reinterpret_cast<char*>(buffer), got);
   }
 
-  ContestAsWorkingDirectory scope_;
+  ContestAsWorkingFolder scope_;
   const fs::path root_ = scope_.contest.root;
   PosixPlatform platform_;
 };

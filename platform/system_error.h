@@ -14,5 +14,5 @@ Error systemError(int code);
 std::string_view describeSystemError(int code);
 
 // Why an operation failed, in words: the system's for its errors, the
-// tool's for a file it refused ("is a directory"), or the error number.
+// tool's for a file it refused ("is a folder"), or the error number.
 void appendCause(Message& out, const Error& error);

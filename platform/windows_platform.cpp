@@ -94,7 +94,7 @@ void signalRunEnded() {
 
 Refusal refusalOfAttributes(DWORD attributes) {
   if (attributes & FILE_ATTRIBUTE_REPARSE_POINT) return kReparsePoint;
-  if (attributes & FILE_ATTRIBUTE_DIRECTORY) return kIsDirectory;
+  if (attributes & FILE_ATTRIBUTE_DIRECTORY) return kIsFolder;
   if (attributes & FILE_ATTRIBUTE_DEVICE) return kIsSpecialFile;
   return kNotRefused;
 }
@@ -224,7 +224,7 @@ Error WindowsPlatform::doOpenSearch(Handle* search) {
                              FIND_FIRST_EX_LARGE_FETCH);
   foundWaiting_ = search_ != INVALID_HANDLE_VALUE;
   if (!foundWaiting_ && GetLastError() != ERROR_FILE_NOT_FOUND)
-    return inPart(lastError(), kTheWorkingDirectory);
+    return inPart(lastError(), kTheWorkingFolder);
   *search = kSearch;
   return kSuccess;
 }
@@ -234,7 +234,7 @@ Error WindowsPlatform::doNextEntry(Handle, EntryName* name, bool* found) {
     if (!foundWaiting_) {
       if (search_ == INVALID_HANDLE_VALUE || !FindNextFileW(search_, &found_)) {
         if (search_ != INVALID_HANDLE_VALUE && GetLastError() != ERROR_NO_MORE_FILES)
-          return inPart(lastError(), kTheWorkingDirectory);
+          return inPart(lastError(), kTheWorkingFolder);
         *found = false;
         return kSuccess;
       }

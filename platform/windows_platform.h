@@ -11,7 +11,7 @@
 #include "platform/platform.h"
 
 // The platform on Windows, with the wide-character Win32 calls; paths and
-// names are UTF-8 above it. One directory search and one replacement at a
+// names are UTF-8 above it. One folder search and one replacement at a
 // time, which is all a run needs. Reading, listing and breaks live in
 // windows_platform.cpp, the replacement's files in windows_replace.cpp.
 class WindowsPlatform : public Platform {

@@ -1,5 +1,5 @@
 // The Windows platform itself, in a scratch folder that each test makes its
-// working directory, run under Wine by make test. Where Wine is not Windows,
+// working folder, run under Wine by make test. Where Wine is not Windows,
 // the platform's functions are driven directly: Wine shows a Linux link as a
 // plain file (so a reparse point is told by its attributes), makes no 8.3
 // names, cannot generate a Ctrl-Break (so the handler routine is called),
@@ -39,7 +39,7 @@ class WindowsPlatformTest : public ::testing::Test {
     return names;
   }
 
-  ContestAsWorkingDirectory scope_;
+  ContestAsWorkingFolder scope_;
   WindowsPlatform platform_;
 };
 
@@ -56,10 +56,10 @@ TEST_F(WindowsPlatformTest, ReadsPlainFilesAndRefusesFoldersAndDevicesBeforeRead
     int number;
     Refusal refusal;
   };
-  for (const Case& c : {Case{"missing.txt", kFileNotFound, kNotRefused},
-                        Case{"nowhere/missing.txt", kPathNotFound, kNotRefused},
-                        Case{"folder.txt", kAccessDenied, kIsDirectory},
-                        Case{"NUL", kAccessDenied, kIsSpecialFile}}) {
+  for (const Case& c :
+       {Case{"missing.txt", kFileNotFound, kNotRefused},
+        Case{"nowhere/missing.txt", kPathNotFound, kNotRefused},
+        Case{"folder.txt", kAccessDenied, kIsFolder}, Case{"NUL", kAccessDenied, kIsSpecialFile}}) {
     readAll(c.path, &error);
     EXPECT_EQ(error.number, c.number) << c.path;
     EXPECT_EQ(error.refusal, c.refusal) << c.path;
@@ -74,7 +74,7 @@ TEST_F(WindowsPlatformTest, TellsWhatAFileIsByItsAttributes) {
   for (const Case& c :
        {Case{FILE_ATTRIBUTE_NORMAL, kNotRefused}, Case{FILE_ATTRIBUTE_ARCHIVE, kNotRefused},
         Case{FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_READONLY, kNotRefused},
-        Case{FILE_ATTRIBUTE_DIRECTORY, kIsDirectory}, Case{FILE_ATTRIBUTE_DEVICE, kIsSpecialFile},
+        Case{FILE_ATTRIBUTE_DIRECTORY, kIsFolder}, Case{FILE_ATTRIBUTE_DEVICE, kIsSpecialFile},
         Case{FILE_ATTRIBUTE_REPARSE_POINT, kReparsePoint},
         Case{FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DIRECTORY, kReparsePoint}}) {
     EXPECT_EQ(refusalOfAttributes(c.attributes), c.refusal) << c.attributes;
@@ -138,7 +138,7 @@ TEST_F(WindowsPlatformTest, RefusesAReadOnlyOrMissingFolderTarget) {
     Refusal refusal;
   };
   for (const Case& c : {Case{"readonly.htm", kAccessDenied, kNoWriteBit},
-                        Case{"folder.htm", kAccessDenied, kIsDirectory},
+                        Case{"folder.htm", kAccessDenied, kIsFolder},
                         Case{"missing/page.htm", kPathNotFound, kNotRefused}}) {
     ReplaceTarget target;
     Error error = platform_.findReplaceTarget(c.path, &target);

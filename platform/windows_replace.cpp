@@ -79,10 +79,10 @@ Error WindowsPlatform::doFindReplaceTarget(const char* path, ReplaceTarget* targ
   wchar_t* namePart = nullptr;
   DWORD length = GetFullPathNameW(wide, kWidePathCapacity, full, &namePart);
   if (length == 0 || length >= kWidePathCapacity) return lastError();
-  if (namePart == nullptr) return refused(kIsDirectory);
+  if (namePart == nullptr) return refused(kIsFolder);
   if (!toUtf8(namePart, target->name.bytes, sizeof target->name.bytes, &target->name.length))
     return systemError(ERROR_FILENAME_EXCED_RANGE);
-  target->folderPart = hasSeparator(path) ? kAFolder : kTheWorkingDirectory;
+  target->folderPart = hasSeparator(path) ? kAFolder : kTheWorkingFolder;
   target->exists = false;
   target->mode = 0;
   target->owner = 0;

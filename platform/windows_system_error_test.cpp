@@ -33,7 +33,7 @@ constexpr CodeCase kCases[] = {
     {123, "invalid name", 3},
     {161, "bad path name", 3},
     {206, "name too long", 3},
-    {267, "not a directory", 3},
+    {267, "not a folder", 3},
     {32, "sharing violation", 5},
     {33, "lock violation", 5},
     {1175, "replaced file not removed", 5},

@@ -97,6 +97,16 @@ TEST(ReadCommandLineTest, SaysWhichArgumentIsBadAndWhatCountWasGiven) {
   Message words{};
   describeBadArgument(words, read({"12", "six", "5", "10"}, &settings));
   EXPECT_EQ(std::string(view(words)), "argument 2: 'six' is not an integer from -32768 to 32767");
+  // As much of an argument as is shown, whole; one byte more, cut with "...".
+  const std::string shown(40, 'y');
+  const std::string longer = shown + "y";
+  for (const std::string& argument : {shown, longer}) {
+    Message quoted{};
+    describeBadArgument(quoted, read({"12", argument.c_str(), "5", "10"}, &settings));
+    EXPECT_EQ(std::string(view(quoted)), "argument 2: '" + shown +
+                                             (argument == shown ? "'" : "'...") +
+                                             " is not an integer from -32768 to 32767");
+  }
 
   struct Case {
     std::vector<const char*> arguments;

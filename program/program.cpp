@@ -32,6 +32,17 @@ void answer(Platform& platform, Request request, std::string_view program, std::
   platform.writeConsole(view(text));
 }
 
+void sayWrongCommandLine(Platform& platform, std::string_view program, std::string_view problem) {
+  Message text{};
+  append(text, program);
+  append(text, ": ");
+  append(text, problem);
+  append(text, "\nTry '");
+  append(text, program);
+  append(text, " --help' for more information.\n");
+  platform.writeDiagnostic(view(text));
+}
+
 int finish(Platform& platform, const Ending& ending) {
   if (platform.ctrlBreakPressed()) {
     platform.writeConsole("^C\r\n");

@@ -24,6 +24,10 @@ Request requestOf(std::string_view argument);
 // version with the copyright and the licence.
 void answer(Platform& platform, Request request, std::string_view program, std::string_view usage);
 
+// A wrong command line, as GNU programs say it, on standard error: what is
+// wrong, then "Try 'PROGRAM --help' for more information."
+void sayWrongCommandLine(Platform& platform, std::string_view program, std::string_view problem);
+
 // How a program's work ended: its status, and the last line it has for
 // standard output (a fatal stop's), which a Ctrl-Break replaces.
 struct Ending {

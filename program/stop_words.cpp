@@ -8,12 +8,12 @@
 
 namespace {
 
-constexpr std::string_view kWorkingDirectory = "the working directory";
+constexpr std::string_view kWorkingFolder = "the working folder";
 
 // Why the tool itself would not use a file, and what it wanted instead.
 void appendRefusal(Message& out, const Error& error, std::string_view wanted) {
   appendCause(out, error);
-  if (error.refusal == kIsDirectory || error.refusal == kIsSpecialFile) {
+  if (error.refusal == kIsFolder || error.refusal == kIsSpecialFile) {
     append(out, ", not ");
     append(out, wanted);
   } else if (error.refusal == kNoWriteBit || error.refusal == kForeignHardLink) {
@@ -28,7 +28,7 @@ void appendRefusal(Message& out, const Error& error, std::string_view wanted) {
 // Whether the system or the tool refused a file for someone's rights, or
 // by the link rule, which owners and the user running the tool explain.
 bool turnsOnOwners(const Error& error) {
-  return error.number == kAccessDenied && error.refusal != kIsDirectory &&
+  return error.number == kAccessDenied && error.refusal != kIsFolder &&
          error.refusal != kIsSpecialFile && error.refusal != kReparsePoint;
 }
 
@@ -53,7 +53,7 @@ void appendOwners(Message& out, const Error& error, const StopContext& context, 
   if (!owners.known) return;
   append(out, " (");
   bool folder = error.part == kAFolder || error.refusal == kForeignHardLink;
-  if (owners.reached && error.part == kTheWorkingDirectory) {
+  if (owners.reached && error.part == kTheWorkingFolder) {
     append(out, "it is ");
     appendPrintable(out, view(owners.leadsTo));
     append(out, ", owned by ");
@@ -88,15 +88,15 @@ void appendOwners(Message& out, const Error& error, const StopContext& context, 
   append(out, ")");
 }
 
-// A folder that failed, rather than the file in it: the working directory
+// A folder that failed, rather than the file in it: the working folder
 // is named as itself ("cannot open it: ..."), any other folder by the file
 // it leads to.
 bool describeFolder(StopWords& words, const Error& error, const char* file,
                     std::string_view whatFailed, const StopContext& context) {
   if (error.part == kTheFile) return false;
   Message& out = words.why;
-  if (error.part == kTheWorkingDirectory) {
-    assign(words.file, kWorkingDirectory);
+  if (error.part == kTheWorkingFolder) {
+    assign(words.file, kWorkingFolder);
     append(out, whatFailed);
     append(out, ": ");
   } else {
@@ -104,7 +104,7 @@ bool describeFolder(StopWords& words, const Error& error, const char* file,
     append(out, "cannot reach the folder it is in: ");
   }
   appendCause(out, error);
-  appendOwners(out, error, context, error.part == kTheWorkingDirectory ? "." : file);
+  appendOwners(out, error, context, error.part == kTheWorkingFolder ? "." : file);
   return true;
 }
 
@@ -183,6 +183,7 @@ void describeBadToken(Message& out, const Error& error, const ResultPlace& place
   append(out, kTestNumberNames[place.which]);
   append(out, " ");
   appendQuoted(out, token);
+  if (place.tokenGoesOn) append(out, "...");
   if (error.number == kBadNumber) {
     append(out, " is not an integer");
   } else {
@@ -198,7 +199,7 @@ void describeScanStop(StopWords& words, const Error& error, const StopContext& c
   const ScanPlace& scan = context.scan;
   Message& out = words.why;
   if (scan.entry.length == 0) {
-    assign(words.file, kWorkingDirectory);
+    assign(words.file, kWorkingFolder);
     append(out, "cannot read it: ");
     appendCause(out, error);
     return;
@@ -263,6 +264,6 @@ void appendStopWords(Message& out, std::string_view program, const StopWords& wo
   if (words.participant != 0) {
     append(out, " (result file ");
     appendNumber(out, words.participant);
-    append(out, " in the order the directory lists them)");
+    append(out, " in the order the folder lists them)");
   }
 }

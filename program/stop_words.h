@@ -12,7 +12,7 @@
 // What a run that found no result file says, so that a run in the wrong
 // folder does not publish an empty table in silence.
 constexpr std::string_view kNoResultFileWords =
-    "no result file (NAME.TXT) in the working directory, so the page lists nobody; is this the "
+    "no result file (NAME.TXT) in the working folder, so the page lists nobody; is this the "
     "results folder?";
 
 // What a run was doing when it stopped.
@@ -27,15 +27,15 @@ struct StopContext {
 
 // Why a run stopped, for a person to act on without the README.
 struct StopWords {
-  Text<512> file;  // as it is, not yet printable: "lukas.txt", "../db.dat", "the working directory"
-  int line;        // of the file, 0 for none
-  Message why;     // "test 4: the status 'O' is not an integer"
+  Text<512> file;   // as it is, not yet printable: "lukas.txt", "../db.dat", "the working folder"
+  int line;         // of the file, 0 for none
+  Message why;      // "test 4: the status 'O' is not an integer"
   int participant;  // the result file's position in the scan, 0 for none
 };
 
 void describeStop(StopWords& words, Phase phase, const Error& error, const StopContext& context);
 
 // "lukas.txt:4: error: test 4: the status 'O' is not an integer (result file
-// 1 in the order the directory lists them)", or "PROGRAM: FILE: WHY" for a
+// 1 in the order the folder lists them)", or "PROGRAM: FILE: WHY" for a
 // stop at no line of a file.
 void appendStopWords(Message& out, std::string_view program, const StopWords& words);

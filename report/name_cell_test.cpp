@@ -4,18 +4,13 @@
 
 #include <string>
 
+#include "directory/directory_test.h"
 #include "testing/directory_record.h"
 #include "testing/fake_platform.h"
 
 namespace {
 
 Directory directory;
-
-void loadRecords(const std::string& content) {
-  FakePlatform platform;
-  platform.addFile("../db.dat", content);
-  ASSERT_FALSE(failed(loadDirectory(platform, directory)));
-}
 
 std::string cellFor(const char* fileName) {
   Participant participant{};
@@ -26,8 +21,9 @@ std::string cellFor(const char* fileName) {
 
 TEST(NameCellTest, LinksAKnownParticipantAndNamesAnyoneElseByFile) {
   loadRecords(directoryRecord("BOB", "Bob Smith", "bob@example.org") +
-              directoryRecord("EVIL", "<script>\"x\"</script>", "o'neil@example.org") +
-              directoryRecord("AMP", "Caf&eacute; \x82", "a&b@example.org"));
+                  directoryRecord("EVIL", "<script>\"x\"</script>", "o'neil@example.org") +
+                  directoryRecord("AMP", "Caf&eacute; \x82", "a&b@example.org"),
+              directory);
   EXPECT_EQ(cellFor("BOB.TXT"), "<a href='mailto:bob@example.org'>Bob Smith</a>");
   EXPECT_EQ(cellFor("ALICE.TXT"), "ALICE.TXT");
   EXPECT_EQ(
@@ -38,7 +34,7 @@ TEST(NameCellTest, LinksAKnownParticipantAndNamesAnyoneElseByFile) {
 }
 
 TEST(NameCellTest, EscapedFieldsAtFullLengthFitTheCell) {
-  loadRecords(directoryRecord("BIG", std::string(50, '"'), std::string(50, '"')));
+  loadRecords(directoryRecord("BIG", std::string(50, '"'), std::string(50, '"')), directory);
   std::string expected = "<a href='mailto:";
   for (int i = 0; i < 50; ++i) expected += "&quot;";
   expected += "'>";

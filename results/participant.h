@@ -21,7 +21,7 @@ struct TestResult {
 struct Participant {
   Text<kShownNameBytes> fileName;
   int32_t total;
-  int16_t position;  // where the scan found the file: 1 for the first the directory listed
+  int16_t position;  // where the scan found the file: 1 for the first the folder listed
   TestResult results[kMaxTests + 1];  // tests 1 to 20; [0] unused
 };
 

@@ -128,9 +128,19 @@ void observe(ResultReader& reader, TestLines& lines, TestNumber which, int lineB
   ++lines.numbers;
 }
 
+// Whether the token just read fills place.token and more of it follows,
+// which the words then show; a refill the next token would make is made now.
+bool tokenGoesOn(ResultReader& reader) {
+  FileReader& file = reader.file;
+  if (reader.place.tokenLength < sizeof reader.place.token) return false;
+  if (failed(refillIfEmpty(file))) return false;  // the next read meets it again
+  return file.position < file.length && isTokenByte(file.buffer[file.position]);
+}
+
 // A number a run stops at; an observer hears of it, and the reading goes on.
 Error badNumber(ResultReader& reader, TestLines& lines, TestNumber which, int number) {
   ResultPlace& place = reader.place;
+  place.tokenGoesOn = tokenGoesOn(reader);
   place.line = reader.line;
   place.which = which;
   place.test = lines.test;
@@ -255,7 +265,8 @@ Error readObservedTests(ResultReader& reader, const Settings& settings, Particip
 Error readTests(ResultReader& reader, const Settings& settings, Participant& participant) {
   participant.total = 0;
   if (settings.testCount > kMaxTests) return inputError(kBeyondLimit);
-  if (settings.testCount <= 0) return kSuccess;
+  // The checker reads on, to say that a file's tests count for nothing.
+  if (settings.testCount <= 0 && reader.observer == nullptr) return kSuccess;
   FileReader& file = reader.file;
   // One refill up front lets the common-line path take the first line too; a
   // line it cannot take, a buffer run dry included, goes token by token.

@@ -23,6 +23,7 @@ struct ResultPlace {
   TestNumber which;  // of the test's three numbers
   char token[32];
   std::size_t tokenLength;
+  bool tokenGoesOn;  // the token has more bytes than token holds
 };
 
 // What reading a result file meets that a run takes in its stride; the

@@ -133,6 +133,7 @@ struct PlaceCase {
   int line;
   TestNumber which;
   std::string token;
+  bool tokenGoesOn = false;  // more of the token follows than place.token holds
 };
 
 const PlaceCase kPlaceCases[] = {
@@ -142,6 +143,12 @@ const PlaceCase kPlaceCases[] = {
     {"a short line moves the rest down", "1 100\r\n1 0 0\r\n1 0 -\r\n", 2, 3, kCodeNumber, "-"},
     {"lines of many numbers", "1 0 0 9 9\n1 0 0 8\n$G 0 0\n", 3, 3, kStatusNumber, "$G"},
     {"a status beyond 16 bits", "1 0 0\n1 0 0\n40000 0 0\n", 3, 3, kStatusNumber, "40000"},
+    {"a token of as many bytes as are kept", "1 0 " + std::string(32, 'x') + "\r\n", 1, 1,
+     kCodeNumber, std::string(32, 'x'), false},
+    {"a token of one byte more than is kept", "1 0 " + std::string(33, 'x') + "\r\n", 1, 1,
+     kCodeNumber, std::string(32, 'x'), true},
+    {"a number of one digit more than is kept", std::string(33, '1') + " 0 0\r\n", 1, 1,
+     kStatusNumber, std::string(32, '1'), true},
 };
 
 TEST(ReadTestsTest, SaysWhereTheBadNumberStands) {
@@ -154,6 +161,7 @@ TEST(ReadTestsTest, SaysWhereTheBadNumberStands) {
       EXPECT_EQ(outcome.place.line, c.line);
       EXPECT_EQ(outcome.place.which, c.which);
       EXPECT_EQ(std::string(outcome.place.token, outcome.place.tokenLength), c.token);
+      EXPECT_EQ(outcome.place.tokenGoesOn, c.tokenGoesOn);
     }
   }
 }

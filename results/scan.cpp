@@ -6,7 +6,7 @@ namespace {
 
 char lowerCase(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
-// Opens by the name the directory read gave, not by the 12-byte copy kept for the page.
+// Opens by the name the folder read gave, not by the 12-byte copy kept for the page.
 Error readParticipant(Platform& platform, const EntryName& name, const Settings& settings,
                       Participant& participant, ScanPlace* place, ScanObserver* observer) {
   place->inFile.test = 0;
@@ -35,7 +35,7 @@ Error scanEntries(Platform& platform, Handle search, const Settings& settings,
   for (;;) {
     EntryName& name = place->entry;
     bool found = false;
-    // A failing directory read is not the end of the entries: a page that
+    // A failing folder read is not the end of the entries: a page that
     // silently missed participants would be published as a success.
     if (Error error = platform.nextEntry(search, &name, &found); failed(error)) {
       name.length = 0;

@@ -13,7 +13,7 @@ bool isResultFileName(std::string_view name);
 
 // Where the scan stopped, for the words shown to people.
 struct ScanPlace {
-  EntryName entry;  // the whole name of the result file being read; empty for the directory
+  EntryName entry;  // the whole name of the result file being read; empty for the folder
   ResultPlace inFile;
 };
 
@@ -26,9 +26,9 @@ class ScanObserver : public ReadObserver {
   virtual void fileFailed(int position, const Error& error, const ScanPlace& place) = 0;
 };
 
-// Fills the table from the result files of the working directory, in the
-// order the directory read yields them. A failure carries the position of
-// the participant being read, or 0 when the directory itself failed; *place
+// Fills the table from the result files of the working folder, in the
+// order the folder lists them. A failure carries the position of
+// the participant being read, or 0 when the folder itself failed; *place
 // then says more.
 Error scanResults(Platform& platform, const Settings& settings, ParticipantTable& table,
                   ScanPlace* place, ScanObserver* observer = nullptr);

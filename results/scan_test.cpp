@@ -34,7 +34,7 @@ std::vector<std::string> fileNames(const ParticipantTable& t) {
   return names;
 }
 
-TEST(ScanResultsTest, TakesMatchingEntriesInDirectoryOrder) {
+TEST(ScanResultsTest, TakesMatchingEntriesInTheFoldersOrder) {
   FakePlatform platform;
   platform.addFile("zed.txt", "1 0 0\n");
   platform.addFile("index.htm", "old");
@@ -94,14 +94,14 @@ const StopCase kStopCases[] = {
     {"an entry that is not a regular file", 2, {}, true, kDefaultSettings, kAccessDenied, 2},
     {"the 32768th result file", 32768, {}, false, kDefaultSettings, kBeyondLimit, 0x8000},
     {"more than 20 tests", 1, {}, false, {21, 10, 5, 10}, kBeyondLimit, 1},
-    {"the directory cannot be read",
+    {"the folder cannot be read",
      2,
      {Call::kOpenSearch, 1, Fault::kError, ENOTDIR},
      false,
      kDefaultSettings,
      kPathNotFound,
      0},
-    {"a directory read fails",
+    {"a folder read fails",
      2,
      {Call::kNextEntry, 2, Fault::kError, EIO},
      false,

@@ -24,7 +24,7 @@ std::string usage() {
   auto number = [](int value) { return std::to_string(value); };
   const Settings& defaults = kDefaultSettings;
   return "Usage: scoreboard [TESTS FIRST-TIER-LAST FIRST-TIER-POINTS SECOND-TIER-POINTS]\n"
-         "Score the result files in the working directory and write them, ranked, to\n"
+         "Score the result files in the working folder and write them, ranked, to\n"
          "index.htm as one HTML table.\n"
          "\n"
          "  TESTS               tests read from each result file, at most " +

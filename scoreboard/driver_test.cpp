@@ -39,7 +39,7 @@ int run(Platform& platform, std::vector<const char*> arguments = {}) {
 
 std::vector<std::string> temporaryFiles(const FakePlatform& platform) {
   std::vector<std::string> names;
-  for (const std::string& name : platform.workingDirectoryNames()) {
+  for (const std::string& name : platform.workingFolderNames()) {
     if (isTemporaryName(name)) names.push_back(name);
   }
   return names;
@@ -101,7 +101,7 @@ TEST(RunScoreboardTest, AnUnreadableDirectorySaysWhyTheNamesAreFileNames) {
       {"a folder",
        [](FakePlatform& p) { p.find("../db.dat")->kind = FakeFile::kDirectory; },
        {},
-       "scoreboard: ../db.dat: warning: cannot read it (is a directory), so every participant is "
+       "scoreboard: ../db.dat: warning: cannot read it (is a folder), so every participant is "
        "shown "
        "by the name of their result file\n"},
   };
@@ -139,7 +139,7 @@ const FaultCase kStopCases[] = {
      [](FakePlatform& p) { p.find("index.htm")->mode = 0444; },
      {},
      "Runtime error 005 at 0004:0000.\r\n"},
-    {"a page that is a directory",
+    {"a page that is a folder",
      [](FakePlatform& p) { p.find("index.htm")->kind = FakeFile::kDirectory; },
      {},
      "Runtime error 005 at 0004:0000.\r\n"},
@@ -159,7 +159,7 @@ const FaultCase kStopCases[] = {
      [](FakePlatform&) {},
      {Call::kMoveOver, 1, Fault::kError, EACCES},
      "Runtime error 005 at 0007:0000.\r\n"},
-    {"a failing directory read",
+    {"a failing folder read",
      [](FakePlatform&) {},
      {Call::kNextEntry, 2, Fault::kError, EIO},
      "Runtime error 162 at 0005:0000.\r\n"},

@@ -13,49 +13,27 @@
 #include "platform/replacement.h"
 #include "platform/system_platform.h"
 #include "scoreboard/driver.h"
-#include "testing/directory_record.h"
 #include "testing/expected_page.h"
 #include "testing/fake_platform.h"
 #include "testing/faulty_platform.h"
 #include "testing/scratch.h"
 #include "testing/sweep.h"
+#include "testing/sweep_contest.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-using expected_page::marks;
-using expected_page::page;
-using expected_page::row;
+using expected_page::kOldPage;
 
-const std::string kOldPage = "<p>the page from before</p>\r\n";
+using sweep_contest::kCompletePage;
+using sweep_contest::kDirectory;
+using sweep_contest::kPageWithoutDirectory;
+using sweep_contest::kResultFolder;
 
-// Three participants, two of them in the directory, a file that is not a
-// result file, and an existing page of mode 0640.
-const std::string kDirectory = directoryRecord("ANN", "Ann", "ann@example.org") +
-                               directoryRecord("cy", "Cy", "cy@example.org");
-const std::vector<std::pair<std::string, std::string>> kWorkingFiles = {
-    {"ANN.TXT", "1 0 0\r\n1 0 0\r\n0 0 -1\r\n"},
-    {"notes.md", "not a result file"},
-    {"BEN.TXT", "0 0 0\n1 0 0\n1 0 0\n"},
-    {"CY.txt", "1 0 0\r1 0 0\r1 0 0\r"},
-};
+const std::vector<const char*>& kArguments = sweep_contest::kCommandLine;
 
-const std::vector<const char*> kArguments = {"scoreboard", "3", "1", "5", "10"};
-
-std::string cell(const char* name, const char* email) {
-  return std::string("<a href='mailto:") + email + "'>" + name + "</a>";
-}
-
-// Ranked: CY 25, BEN 20, ANN 15, whatever order the directory lists them in.
-const std::string kCompletePage = page(row(cell("Cy", "cy@example.org"), marks("..."), "25") +
-                                       row("BEN.TXT", marks("F.."), "20") +
-                                       row(cell("Ann", "ann@example.org"), marks("..T"), "15"));
-const std::string kPageWithoutDirectory =
-    page(row("CY.txt", marks("..."), "25") + row("BEN.TXT", marks("F.."), "20") +
-         row("ANN.TXT", marks("..T"), "15"));
-
-// Where a swept run happens, with the contest above in it.
+// Where a swept run happens, with the sweep's contest in it.
 class World {
  public:
   virtual ~World() = default;
@@ -64,7 +42,7 @@ class World {
   virtual unsigned pageMode() = 0;
   // Windows has no permission bits, so that there are none to keep.
   virtual bool hasModes() { return true; }
-  virtual std::vector<std::string> workingDirectoryNames() = 0;
+  virtual std::vector<std::string> workingFolderNames() = 0;
   virtual int openHandles() = 0;
 };
 
@@ -72,17 +50,15 @@ class MemoryWorld : public World {
  public:
   MemoryWorld(bool namedTemporaries, const std::string& ben) {
     fake_.addFile("../db.dat", kDirectory);
-    fake_.addFile("index.htm", kOldPage, 0640);
-    for (const auto& [name, content] : kWorkingFiles)
+    fake_.addFile("index.htm", kOldPage, sweep_contest::kPageMode);
+    for (const auto& [name, content] : kResultFolder)
       fake_.addFile(name, name == "BEN.TXT" ? ben : content);
     fake_.namedTemporaries = namedTemporaries;
   }
   Platform& platform() override { return fake_; }
   std::string page() override { return *fake_.contentOf("index.htm"); }
   unsigned pageMode() override { return fake_.find("index.htm")->mode; }
-  std::vector<std::string> workingDirectoryNames() override {
-    return fake_.workingDirectoryNames();
-  }
+  std::vector<std::string> workingFolderNames() override { return fake_.workingFolderNames(); }
   int openHandles() override { return fake_.openHandles(); }
 
  private:
@@ -90,14 +66,15 @@ class MemoryWorld : public World {
 };
 
 // The system's platform, run in a scratch folder that is the working
-// directory for as long as the world lasts.
+// folder for as long as the world lasts.
 class SystemWorld : public World {
  public:
   explicit SystemWorld(const std::string& ben) : contest_(scope_.contest) {
     writeFile(contest_.root / "db.dat", kDirectory);
     writeFile(contest_.work() / "index.htm", kOldPage);
-    fs::permissions(contest_.work() / "index.htm", static_cast<fs::perms>(0640));
-    for (const auto& [name, content] : kWorkingFiles)
+    fs::permissions(contest_.work() / "index.htm",
+                    static_cast<fs::perms>(sweep_contest::kPageMode));
+    for (const auto& [name, content] : kResultFolder)
       writeFile(contest_.work() / name, name == "BEN.TXT" ? ben : content);
     handlesBefore_ = openHandleCount();
     platform_ = makeSystemPlatform();
@@ -108,13 +85,13 @@ class SystemWorld : public World {
 #ifdef _WIN32
   bool hasModes() override { return false; }
 #endif
-  std::vector<std::string> workingDirectoryNames() override {
-    return directoryReadOrder(contest_.work());
+  std::vector<std::string> workingFolderNames() override {
+    return folderReadOrder(contest_.work());
   }
   int openHandles() override { return openHandleCount() - handlesBefore_; }
 
  private:
-  ContestAsWorkingDirectory scope_;
+  ContestAsWorkingFolder scope_;
   const Contest& contest_;
   int handlesBefore_ = 0;
   std::unique_ptr<Platform> platform_;
@@ -123,7 +100,7 @@ class SystemWorld : public World {
 enum class Where { kMemory, kMemoryWithNamedTemporaries, kSystem };
 
 // The contest, with BEN.TXT as given: a bad token there stops the run.
-std::unique_ptr<World> makeWorld(Where where, const std::string& ben = kWorkingFiles[2].second) {
+std::unique_ptr<World> makeWorld(Where where, const std::string& ben = kResultFolder[2].second) {
   if (where == Where::kSystem) return std::make_unique<SystemWorld>(ben);
   return std::make_unique<MemoryWorld>(where == Where::kMemoryWithNamedTemporaries, ben);
 }
@@ -131,7 +108,7 @@ std::unique_ptr<World> makeWorld(Where where, const std::string& ben = kWorkingF
 const std::string kBadBen = "1 0 $X\r\n";
 
 bool noTemporaryFile(World& world) {
-  for (const std::string& name : world.workingDirectoryNames()) {
+  for (const std::string& name : world.workingFolderNames()) {
     if (isTemporaryName(name)) return false;
   }
   return true;
@@ -142,7 +119,7 @@ class FaultSweepTest : public ::testing::TestWithParam<Where> {
   // A run over the world with one fault aimed at it; false when the fault
   // hit no call, as the run made fewer.
   template <typename Check>
-  bool runWith(Fault fault, Check check, const std::string& ben = kWorkingFiles[2].second) {
+  bool runWith(Fault fault, Check check, const std::string& ben = kResultFolder[2].second) {
     std::unique_ptr<World> world = makeWorld(GetParam(), ben);
     FaultyPlatform faulty(world->platform());
     faulty.quiet = true;
@@ -164,7 +141,7 @@ TEST_P(FaultSweepTest, TheContestRunsCleanlyWithoutFaults) {
   EXPECT_EQ(runScoreboard(counted, static_cast<int>(kArguments.size()), kArguments.data()), 0);
   EXPECT_EQ(world->page(), kCompletePage);
   if (world->hasModes()) {
-    EXPECT_EQ(world->pageMode(), 0640u);
+    EXPECT_EQ(world->pageMode(), sweep_contest::kPageMode);
   }
   EXPECT_GT(counted.calls, 10);
 }
@@ -182,15 +159,13 @@ TEST_P(FaultSweepTest, EveryFailingCallLeavesTheNewPageOrExactlyTheOldOne) {
         EXPECT_EQ(world.page(), kPageWithoutDirectory);
         EXPECT_EQ(faulty.console, "");
       } else {
-        std::string number = std::to_string(status);
-        number.insert(0, 3 - number.size(), '0');
-        EXPECT_TRUE(faulty.console.starts_with("Runtime error " + number + " at 000"))
+        EXPECT_TRUE(faulty.console.starts_with(sweep_contest::stopLinePrefix(status)))
             << faulty.console;
         // Only the flush of the folder comes after the rename, with the new page in place.
         EXPECT_EQ(world.page(), *faulty.faultHit == Call::kSyncFolder ? kCompletePage : kOldPage);
       }
       if (world.hasModes()) {
-        EXPECT_EQ(world.pageMode(), 0640u);
+        EXPECT_EQ(world.pageMode(), sweep_contest::kPageMode);
       }
     });
   });
@@ -225,7 +200,7 @@ TEST_P(FaultSweepTest, CtrlBreakAtEveryCallEndsTheRunThenShowsCaretC) {
             EXPECT_EQ(faulty.console, "^C\r\n");
             EXPECT_EQ(world.page(), stopping ? kOldPage : kCompletePage);
           },
-          stopping ? kBadBen : kWorkingFiles[2].second);
+          stopping ? kBadBen : kResultFolder[2].second);
     });
     EXPECT_GT(swept, stopping ? 10 : 20) << "the sweep stopped early";
   }

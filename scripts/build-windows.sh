@@ -10,7 +10,7 @@
 #
 #   scripts/build-windows.sh BUILD_DIR LINUX_BUILD_DIR
 set -eu
-top=$(cd "$(dirname "$0")/.." && pwd)
+. "$(dirname "$0")/lib.sh"
 build=$1
 linux=$(cd "$2" && pwd)
 cmake -S "$top" -B "$build" -DCMAKE_TOOLCHAIN_FILE="$top/cmake/mingw-w64.cmake" \
@@ -22,7 +22,7 @@ rm -rf "$stage" "$build/scoreboard-windows.zip" "$build/example-run"
 mkdir -p "$stage/example/results"
 crlf() { sed 's/\r*$/\r/' "$@"; }
 
-cp "$build"/scoreboard.exe "$build"/scoreboard-check.exe "$build"/scoreboard-directory.exe "$stage/"
+for program in $(programs_of "$build"); do cp "$build/$program.exe" "$stage/"; done
 {
   cat "$top/windows/README.md"
   awk '/^## / { skipping = $0 == "## Windows" } !skipping' "$top/README.md"
@@ -32,9 +32,7 @@ cp "$top"/examples/contest/*.TXT "$stage/example/results/"
 crlf "$top/examples/directory.tsv" >"$stage/example/directory.tsv"
 
 # The example's page, as the zip's steps make it, in a page around it.
-mkdir -p "$build/example-run/results"
-cp "$top"/examples/contest/*.TXT "$build/example-run/results/"
-"$linux/scoreboard-directory" build "$top/examples/directory.tsv" "$build/example-run/db.dat"
+example_contest "$build/example-run/results" "$linux/scoreboard-directory"
 (cd "$build/example-run/results" && "$linux/scoreboard")
 "$top/scripts/preview-page.sh" "$build/example-run/results/index.htm" >"$stage/example/preview.html"
 rm -rf "$build/example-run"

@@ -1,25 +1,45 @@
 #!/usr/bin/env bash
-# Installs the build into a fresh prefix and checks that both programs and
-# both man pages land where users look for them.
+# Installs the build into a fresh prefix, as a packager does with DESTDIR
+# (make install DESTDIR=...), and checks that every program, its man page
+# and the units land where users look for them, that each program runs
+# there, and that make uninstall takes away every file it put there.
+#
+#   scripts/check-install.sh BUILD_DIR
 set -eu
-build=$1
+. "$(dirname "$0")/lib.sh"
+build=$(cd "$1" && pwd)
 prefix=$(mktemp -d)
 chmod 755 "$prefix"  # the service's command runs as another user
 trap 'rm -rf "$prefix"' EXIT
 cmake --install "$build" --prefix "$prefix" >/dev/null
-for file in bin/scoreboard bin/scoreboard-directory bin/scoreboard-check \
-            share/man/man1/scoreboard.1 share/man/man1/scoreboard-directory.1 \
-            share/man/man1/scoreboard-check.1 lib/systemd/system/scoreboard@.service \
-            lib/systemd/system/scoreboard@.path; do
-  [ -e "$prefix/$file" ] || { echo "not installed: $file"; exit 1; }
+mapfile -t programs < <(programs_of "$build")
+for program in "${programs[@]}"; do
+  for file in "bin/$program" "share/man/man1/$program.1"; do
+    [ -e "$prefix/$file" ] || { echo "not installed: $file"; exit 1; }
+  done
+  [ -x "$prefix/bin/$program" ] || { echo "not executable: bin/$program"; exit 1; }
+  "$prefix/bin/$program" --version | grep -q "^$program [0-9]" || { echo "$program --version"; exit 1; }
 done
-[ -x "$prefix/bin/scoreboard" ] && [ -x "$prefix/bin/scoreboard-directory" ] &&
-  [ -x "$prefix/bin/scoreboard-check" ]
-"$prefix/bin/scoreboard-directory" 2>&1 | grep -q '^usage: scoreboard-directory build'
-for tool in scoreboard scoreboard-directory scoreboard-check; do
-  "$prefix/bin/$tool" --version | grep -q "^$tool [0-9]" || { echo "$tool --version"; exit 1; }
+for unit in scoreboard@.service scoreboard@.path; do
+  [ -e "$prefix/lib/systemd/system/$unit" ] || { echo "not installed: lib/systemd/system/$unit"; exit 1; }
 done
+"$prefix/bin/scoreboard-directory" --help | grep -q '^Usage: scoreboard-directory build'
 grep -q "^ExecStart=.* $prefix/bin/scoreboard " "$prefix/lib/systemd/system/scoreboard@.service" ||
   { echo "the installed service does not run $prefix/bin/scoreboard"; exit 1; }
 "$(dirname "$0")/test-units.sh" "$prefix"
+
+# As a packager installs: the files under DESTDIR, the units naming PREFIX's
+# programs; then make uninstall's script takes every one of them away.
+destination=$(mktemp -d)
+trap 'rm -rf "$prefix" "$destination"' EXIT
+DESTDIR=$destination cmake --install "$build" --prefix /usr/local >/dev/null
+for program in "${programs[@]}"; do
+  [ -x "$destination/usr/local/bin/$program" ] || { echo "DESTDIR: no bin/$program"; exit 1; }
+done
+grep -q "^ExecStart=.* /usr/local/bin/scoreboard " \
+  "$destination/usr/local/lib/systemd/system/scoreboard@.service" ||
+  { echo "under DESTDIR, the service does not run the prefix's scoreboard"; exit 1; }
+DESTDIR=$destination "$top/scripts/uninstall.sh" "$build" /usr/local >/dev/null
+left=$(find "$destination" -type f)
+[ -z "$left" ] || { echo "uninstall left: $left"; exit 1; }
 echo "installed: $(cd "$prefix" && find . -type f | sort | tr '\n' ' ')"

@@ -39,7 +39,7 @@ for folder in "${order[@]}"; do
     allowed=" $folder$allowed_below"
     # A folder's tests stand above it, beside testing/.
     node=$folder
-    case "$file" in *_test.cpp) allowed="$allowed testing "; node="$folder-tests" ;; esac
+    case "$file" in *_test.cpp | *_test.h) allowed="$allowed testing "; node="$folder-tests" ;; esac
     while IFS=: read -r line target; do
       echo "$node $target" >>"$edges"
       case "$allowed" in

@@ -6,23 +6,31 @@
 
 top=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 
+# skip WHAT WHY: ends the script as passed, saying in one line what did not
+# run here and why, as every part of make test does that lacks what it needs.
+skip() {
+  echo "$1 skipped: $2"
+  exit 0
+}
+
+# or_skip STATUS WHAT WHY: after a command that answers as need-package
+# does (0 it is there, 77 it cannot be had here, anything else a failure,
+# as under CI), goes on, skips the script, or fails it.
+or_skip() {
+  case $1 in
+    0) ;;
+    77) skip "$2" "$3" ;;
+    *) exit 1 ;;
+  esac
+}
+
 # need_or_skip WHAT COMMAND-OR-PATH PACKAGE...: makes sure the command is
-# there (scripts/need-package, which installs it when it may). Where it
-# cannot be had here, says "WHAT skipped: needs ..." and ends the script as
-# passed, as every part of make test does that lacks its package; under CI,
-# or when the installation failed, it ends the script as failed.
+# there (scripts/need-package, which installs it when it may), or skips.
 need_or_skip() {
   local what=$1
   shift
   "$top/scripts/need-package" "$@"
-  case $? in
-    0) ;;
-    77)
-      echo "$what skipped: needs $1 (Debian package ${*:2}), not installed"
-      exit 0
-      ;;
-    *) exit 1 ;;
-  esac
+  or_skip $? "$what" "needs $1 (Debian package ${*:2}), not installed"
 }
 
 # The project's version, as CMakeLists.txt's project() states it.

@@ -7,14 +7,9 @@
 #
 #   scripts/test-editor-jump.sh BUILD_DIR
 set -u
-top=$(cd "$(dirname "$0")/.." && pwd)
+. "$(dirname "$0")/lib.sh"
 build=$(cd "$1" && pwd)
-"$top/scripts/need-package" vim vim-nox
-case $? in
-  0) ;;
-  77) echo "editor jumps not checked: needs vim (Debian package vim-nox or vim)"; exit 0 ;;
-  *) exit 1 ;;
-esac
+need_or_skip "editor jumps check" vim vim-nox
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 work="$scratch/work"

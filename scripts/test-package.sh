@@ -8,12 +8,12 @@
 #
 #   scripts/test-package.sh BUILD_DIR
 set -eu
-top=$(cd "$(dirname "$0")/.." && pwd)
+. "$(dirname "$0")/lib.sh"
 build=$(cd "$1" && pwd)
 status=0
 deb=$("$top/scripts/build-package.sh" "$build") || status=$?
-if [ "$status" = 77 ]; then echo "package test skipped: cannot build a Debian package here"; exit 0; fi
-[ "$status" = 0 ] || { echo "the package did not build"; exit 1; }
+[ "$status" = 0 ] || [ "$status" = 77 ] || echo "the package did not build"
+or_skip "$status" "package test" "cannot build a Debian package here"
 lintian_status=0
 "$top/scripts/need-package" lintian lintian || lintian_status=$?
 [ "$lintian_status" = 1 ] && exit 1
@@ -22,10 +22,10 @@ scratch=$(mktemp -d)
 chmod 755 "$scratch"  # the service's command runs as another user
 trap 'rm -rf "$scratch"' EXIT
 dpkg-deb -x "$deb" "$scratch/root"
-version=$(sed -n 's/^project(scoreboard VERSION \([0-9.]*\).*/\1/p' "$top/CMakeLists.txt")
+version=$(project_version)
 [ "$(dpkg-deb -f "$deb" Version)" = "$version" ] ||
   { echo "the package's version is not the project's $version"; exit 1; }
-for tool in scoreboard scoreboard-check scoreboard-directory; do
+for tool in $(programs_of "$build"); do
   [ "$("$scratch/root/usr/bin/$tool" --version | head -n 1)" = "$tool $version" ] ||
     { echo "unpacked $tool --version is wrong"; exit 1; }
   [ -f "$scratch/root/usr/share/man/man1/$tool.1.gz" ] || { echo "no man page for $tool"; exit 1; }
@@ -46,9 +46,7 @@ done
 
 # The same contest, scored by the unpacked binary and by the build tree's.
 for which in package tree; do
-  mkdir -p "$scratch/$which"
-  cp -R "$top/examples/contest" "$scratch/$which/contest"
-  "$build/scoreboard-directory" build "$top/examples/directory.tsv" "$scratch/$which/db.dat"
+  example_contest "$scratch/$which/contest" "$build/scoreboard-directory"
 done
 (cd "$scratch/package/contest" && "$scratch/root/usr/bin/scoreboard")
 (cd "$scratch/tree/contest" && "$build/scoreboard")

@@ -45,22 +45,17 @@ OTHER = "localhost"
 CACHING = ("Cache-Control", "Expires", "Pragma", "ETag", "Last-Modified")
 
 
-def locate(command):
-    """The command on PATH, or in /usr/sbin, which an ordinary user's PATH may lack."""
-    sbin = f"/usr/sbin/{command}"
-    return shutil.which(command) or (sbin if os.path.exists(sbin) else None)
-
-
 def find_or_install(command, package):
-    """The command, installed by the project's one installer when missing; None
-    when it cannot be had, which under CI ends the test as a failure."""
-    path = locate(command)
-    if path:
-        return path
-    status = subprocess.run([os.path.join(TOP, "scripts", "need-package"), command, package]).returncode
-    if status not in (0, 77):
+    """The command's full path, found or installed by the project's one
+    installer; None when it cannot be had, which under CI ends the test as a
+    failure."""
+    found = subprocess.run([os.path.join(TOP, "scripts", "need-package"), "--path", command, package],
+                           stdout=subprocess.PIPE, text=True)
+    if found.returncode == 77:
+        return None
+    if found.returncode != 0:
         fail(f"{command} (Debian package {package}) cannot be installed")
-    return locate(command)
+    return found.stdout.strip()
 
 
 def fail(message):
@@ -89,10 +84,9 @@ class Layout:
         for folder in (self.srv, self.results, self.table, self.www):
             os.makedirs(folder, mode=0o755)
         os.chmod(self.table, 0o711)
-        for name in os.listdir(os.path.join(TOP, "examples", "contest")):
-            shutil.copy(os.path.join(TOP, "examples", "contest", name), self.results)
-        subprocess.run([os.path.join(build, "scoreboard-directory"), "build",
-                        os.path.join(TOP, "examples", "directory.tsv"), os.path.join(self.srv, "db.dat")], check=True)
+        # The example contest as every script sets it up (scripts/lib.sh).
+        subprocess.run(["bash", "-c", '. "$0/scripts/lib.sh" && example_contest "$1" "$2"', TOP, self.results,
+                        os.path.join(build, "scoreboard-directory")], check=True)
         os.symlink("../table/index.htm", os.path.join(self.results, "index.htm"))
         shutil.copy(os.path.join(PUBLISH, "index.html"), self.www)
 

@@ -19,15 +19,13 @@
 # units in ROOT/lib/systemd/system, the programs where their ExecStart says
 # under ROOT, the man pages in ROOT/usr/share/man or ROOT/share/man.
 set -eu
-top=$(cd "$(dirname "$0")/.." && pwd)
+. "$(dirname "$0")/lib.sh"
 root=$(cd "$1" && pwd)
 units="$root/lib/systemd/system"
 service="$units/scoreboard@.service"
-"$top/scripts/need-package" systemd-analyze systemd || {
-  status=$?
-  [ "$status" = 77 ] && { echo "units not checked: needs systemd-analyze (Debian package systemd)"; exit 0; }
-  exit "$status"
-}
+status=0
+"$top/scripts/need-package" systemd-analyze systemd || status=$?
+or_skip "$status" "units check" "needs systemd-analyze (Debian package systemd), not installed"
 fail() {
   echo "units: $*"
   exit 1
@@ -99,10 +97,8 @@ run_service() { (cd "$contest/results" && umask 022 && "${as_user[@]}" "$@"); }
 
 # The README's steps: the results folder (the judging system's; root's
 # here), table/ the user's and openable by nobody else, db.dat readable.
-mkdir -p "$contest/results"
 install -d -o nobody -g nogroup -m 0711 "$contest/table"
-cp "$top"/examples/contest/*.TXT "$contest/results/"
-"$bin/scoreboard-directory" build "$top/examples/directory.tsv" "$contest/db.dat"
+example_contest "$contest/results" "$bin/scoreboard-directory"
 chmod 644 "$contest/db.dat"
 page="$contest/table/index.htm"
 # The link made by root alone, a slip: the run refuses it and makes no page.
@@ -150,8 +146,7 @@ entr_loop="$root/usr/share/doc/scoreboard/examples/publish/entr-loop.sh"
 [ -f "$entr_loop" ] || exit 0
 status=0
 "$top/scripts/need-package" entr entr || status=$?
-[ "$status" = 77 ] && { echo "units: entr loop not run: needs entr (Debian package entr)"; exit 0; }
-[ "$status" = 0 ] || exit "$status"
+or_skip "$status" "units' entr loop" "needs entr (Debian package entr), not installed"
 chown nobody:nogroup "$contest/results"  # nobody writes the results here, as a judging system would
 wait_for_page() {
   for _ in $(seq 100); do grep -q "$1" "$page" 2>/dev/null && return 0; sleep 0.1; done

@@ -16,18 +16,11 @@
 #
 #   scripts/test-windows.sh WINDOWS_BUILD_DIR LINUX_BUILD_DIR
 set -u
-top=$(cd "$(dirname "$0")/.." && pwd)
+. "$(dirname "$0")/lib.sh"
 windows=$1
 linux=$(cd "$2" && pwd)
-for need in "x86_64-w64-mingw32-g++-posix g++-mingw-w64-x86-64-posix" "wine wine64 wine"; do
-  # shellcheck disable=SC2086
-  "$top/scripts/need-package" $need
-  case $? in
-    0) ;;
-    77) echo "Windows build not tested: needs ${need#* } (Debian packages), not installed"; exit 0 ;;
-    *) exit 1 ;;
-  esac
-done
+need_or_skip "Windows build test" x86_64-w64-mingw32-g++-posix g++-mingw-w64-x86-64-posix
+need_or_skip "Windows build test" wine wine64 wine
 "$top/scripts/build-windows.sh" "$windows" "$linux" || exit 1
 windows=$(cd "$windows" && pwd)
 
@@ -64,18 +57,14 @@ fail() {
   echo "windows: $1"
   status=1
 }
-# A contest in DIR/work with DIR/db.dat, from the examples.
-contest() {
-  mkdir -p "$1/work"
-  cp "$top"/examples/contest/*.TXT "$1/work/"
-  "$linux/scoreboard-directory" build "$top/examples/directory.tsv" "$1/db.dat"
-}
+# The example contest in DIR/work, with DIR/db.dat.
+contest() { example_contest "$1/work" "$linux/scoreboard-directory"; }
 run() {  # run DIR PROGRAM [ARGUMENTS...]: the .exe in DIR/work, its output in DIR.out, DIR.errors
   local dir=$1 program=$2
   shift 2
   (cd "$dir/work" && wine "$windows/$program.exe" "$@" >"$dir.out" 2>"$dir.errors")
 }
-only() {  # only DIR NAMES...: the working directory holds these names and no other
+only() {  # only DIR NAMES...: the working folder holds these names and no other
   local dir=$1
   shift
   [ "$(cd "$dir/work" && ls -A | sort | tr '\n' ' ')" = "$(printf '%s\n' "$@" | sort | tr '\n' ' ')" ]

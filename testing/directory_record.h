@@ -17,3 +17,13 @@ inline std::string directoryRecord(const std::string& key, const std::string& di
   put(60, email.substr(0, 50), emailLength);
   return bytes;
 }
+
+// count records of keys "K0", "K1", ..., each with the display name "N" and
+// the address "E".
+inline std::string directoryRecords(int count) {
+  std::string all;
+  // (GCC 12 takes "K" + std::to_string(i) for an overlapping copy: -Wrestrict.)
+  for (int i = 0; i < count; ++i)
+    all += directoryRecord(std::string("K").append(std::to_string(i)), "N", "E");
+  return all;
+}

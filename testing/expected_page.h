@@ -53,4 +53,7 @@ inline std::string marks(const std::string& letters) {
 
 inline std::string page(const std::string& rows) { return kHeaderRows + rows + kLegendRows; }
 
+// What a test leaves at index.htm before a run, to see whether the run kept it.
+inline const std::string kOldPage = "<p>the page from before</p>\r\n";
+
 }  // namespace expected_page

@@ -12,7 +12,7 @@ namespace {
 
 // As the real platform refuses a file that is not a regular one.
 Error refusalOf(const FakeFile& file) {
-  return refused(file.kind == FakeFile::kDirectory ? kIsDirectory : kIsSpecialFile);
+  return refused(file.kind == FakeFile::kDirectory ? kIsFolder : kIsSpecialFile);
 }
 
 void setName(const std::string& text, EntryName* name) {
@@ -50,7 +50,7 @@ std::optional<std::string> FakePlatform::contentOf(const std::string& name) {
   return file->content;
 }
 
-std::vector<std::string> FakePlatform::workingDirectoryNames() const {
+std::vector<std::string> FakePlatform::workingFolderNames() const {
   std::vector<std::string> names;
   for (const auto& entry : files) {
     if (entry.first.find('/') == std::string::npos) names.push_back(entry.first);
@@ -127,7 +127,7 @@ Error FakePlatform::doClose(Handle file) {
 }
 
 Error FakePlatform::doOpenSearch(Handle* search) {
-  searchNames_ = workingDirectoryNames();
+  searchNames_ = workingFolderNames();
   searchPosition_ = 0;
   *search = addHandle(".");
   return kSuccess;
@@ -148,13 +148,13 @@ Error FakePlatform::doFindReplaceTarget(const char* path, ReplaceTarget* target)
   target->mode = file != nullptr ? file->mode : 0;
   target->owner = file != nullptr ? file->owner : 0;
   target->group = 0;
-  target->folderPart = kTheWorkingDirectory;
+  target->folderPart = kTheWorkingFolder;
   target->folder = addHandle(".");
   return kSuccess;
 }
 
 Error FakePlatform::doCheckCanCreate(const ReplaceTarget&) {
-  return folderWritable ? kSuccess : inPart(systemError(systemCode(EACCES)), kTheWorkingDirectory);
+  return folderWritable ? kSuccess : inPart(systemError(systemCode(EACCES)), kTheWorkingFolder);
 }
 
 Error FakePlatform::doCreateTarget(ReplaceTarget* target) {

@@ -17,7 +17,7 @@ struct FakeFile {
   Kind kind = kRegular;
 };
 
-// An in-memory working directory and its parent, for driving whole runs in
+// An in-memory working folder and its parent, for driving whole runs in
 // tests; faults come from a FaultyPlatform around it (testing/faulty_platform.h).
 // It has no symbolic links; a file created in it gets 0644, as under the
 // usual umask, and the owner 0; a temporary file has no name until it is
@@ -30,7 +30,7 @@ class FakePlatform : public Platform {
   // as "../name".
   std::vector<std::pair<std::string, FakeFile>> files;
   bool namedTemporaries = false;
-  bool folderWritable = true;  // whether files can be created in the working directory
+  bool folderWritable = true;  // whether files can be created in the working folder
   std::size_t readLimit = static_cast<std::size_t>(-1);  // bytes one read may return
   std::string standardInput;                             // read as the file "/standard input"
   std::string console;
@@ -42,7 +42,7 @@ class FakePlatform : public Platform {
   void addFile(const std::string& name, const std::string& content, unsigned mode = 0644);
   FakeFile* find(const std::string& name);
   std::optional<std::string> contentOf(const std::string& name);
-  std::vector<std::string> workingDirectoryNames() const;
+  std::vector<std::string> workingFolderNames() const;
   int openHandles() const;
 
   void release(Handle handle) override;

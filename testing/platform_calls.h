@@ -24,7 +24,7 @@ inline std::string readThrough(Platform& platform, const char* path, Error* erro
   return all;
 }
 
-// The working directory's names as the platform's search gives them, sorted.
+// The working folder's names as the platform's search gives them, sorted.
 inline std::vector<std::string> listedThrough(Platform& platform, Error* error) {
   OwnedHandle search(platform);
   std::vector<std::string> names;

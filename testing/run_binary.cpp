@@ -19,34 +19,23 @@
 #include <sstream>
 #include <stdexcept>
 
-namespace {
-
-std::string commandPath(const std::string& command) {
-  std::string shell = "command -v " + command + " 2>/dev/null";
-  FILE* pipe = popen(shell.c_str(), "r");
+std::string findOrInstallTool(const std::string& command, const std::string& package) {
+  // The project's one way to find or install a command, which fails under CI rather than skip.
+  std::string lookUp = std::string(SCOREBOARD_SOURCE_DIR "/scripts/need-package --path ")
+                           .append(command + " " + package);
+  FILE* pipe = popen(lookUp.c_str(), "r");
   if (pipe == nullptr) return {};
   char path[4096] = {};
   if (std::fgets(path, sizeof path, pipe) == nullptr) path[0] = '\0';
-  pclose(pipe);
-  std::string found = path;
-  if (!found.empty() && found.back() == '\n') found.pop_back();
-  return found;
-}
-
-}  // namespace
-
-std::string findOrInstallTool(const std::string& command, const std::string& package) {
-  std::string path = commandPath(command);
-  if (!path.empty()) return path;
-  // The project's one installer, which fails under CI rather than skip.
-  std::string install =
-      std::string(SCOREBOARD_SOURCE_DIR "/scripts/need-package ").append(command + " " + package);
-  int status = std::system(install.c_str());
-  if (WIFEXITED(status) && WEXITSTATUS(status) != 0 && WEXITSTATUS(status) != 77) {
+  int status = pclose(pipe);
+  if (WIFEXITED(status) && WEXITSTATUS(status) == 77) return {};
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
     std::fprintf(stderr, "%s cannot be installed, which fails under CI\n", command.c_str());
     std::abort();
   }
-  return commandPath(command);
+  std::string found = path;
+  if (!found.empty() && found.back() == '\n') found.pop_back();
+  return found;
 }
 
 bool findUnprivilegedAccount(Account* account) {
@@ -65,8 +54,7 @@ namespace {
       (setgroups(0, nullptr) != 0 || setgid(static_cast<gid_t>(options.gid)) != 0))
     _exit(126);
   if (options.uid != -1 && setuid(static_cast<uid_t>(options.uid)) != 0) _exit(126);
-  if (options.directoryFd != -1 ? fchdir(options.directoryFd) != 0 : chdir(dir.c_str()) != 0)
-    _exit(127);
+  if (options.folderFd != -1 ? fchdir(options.folderFd) != 0 : chdir(dir.c_str()) != 0) _exit(127);
   if (options.closedOutput) {
     int unread[2];
     if (pipe(unread) != 0) _exit(126);

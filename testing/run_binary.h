@@ -31,8 +31,8 @@ struct RunOptions {
   long fileSizeLimit = -1;
   // Standard output is a pipe that nobody reads any more.
   bool closedOutput = false;
-  // The working directory as an open descriptor, for a path too long to name; -1 for dir.
-  int directoryFd = -1;
+  // The working folder as an open descriptor, for a path too long to name; -1 for dir.
+  int folderFd = -1;
 };
 
 // The full path of command, installing its Debian package with

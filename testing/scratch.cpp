@@ -36,12 +36,12 @@ void removeContest(const Contest& contest) {
   fs::remove_all(contest.root, ignored);
 }
 
-ContestAsWorkingDirectory::ContestAsWorkingDirectory()
+ContestAsWorkingFolder::ContestAsWorkingFolder()
     : contest(makeContest()), before_(fs::current_path()) {
   fs::current_path(contest.work());
 }
 
-ContestAsWorkingDirectory::~ContestAsWorkingDirectory() {
+ContestAsWorkingFolder::~ContestAsWorkingFolder() {
   fs::current_path(before_);
   removeContest(contest);
 }
@@ -66,13 +66,13 @@ std::string readFile(const fs::path& path) {
   return content.str();
 }
 
-std::vector<std::string> listDirectory(const fs::path& path) {
-  std::vector<std::string> names = directoryReadOrder(path);
+std::vector<std::string> listFolder(const fs::path& path) {
+  std::vector<std::string> names = folderReadOrder(path);
   std::sort(names.begin(), names.end());
   return names;
 }
 
-std::vector<std::string> directoryReadOrder(const fs::path& path) {
+std::vector<std::string> folderReadOrder(const fs::path& path) {
   std::vector<std::string> names;
   std::error_code error;
   for (const fs::directory_entry& entry : fs::directory_iterator(path, error))

@@ -30,12 +30,13 @@ class DirectoryToolEndToEndTest : public ContestTest {
 TEST_F(DirectoryToolEndToEndTest, BuildsADirectoryThatListsBackAndScoreboardReads) {
   const std::string tsv =
       "alice\tAlice \xc3\x86r\xc3\xb8\talice@example.org\n"
-      "BOB\tBob <b>\to'bob@example.org\n";
+      "BOB\tBob <b>\to'bob@example.org\n"
+      "ABCDEFGH\tEight\teight@example.org\n";  // a key of as many bytes as a key holds
   writeFile(contest_.root / "people.tsv", "# key\tname\tmail\r\n" + tsv);
   RunResult built = tool({"build", "people.tsv", "db.dat"});
   EXPECT_EQ(built.status, 0);
   EXPECT_EQ(built.errors, "");
-  EXPECT_EQ(fs::file_size(contest_.root / "db.dat"), 222u);
+  EXPECT_EQ(fs::file_size(contest_.root / "db.dat"), 333u);
 
   RunResult listed = tool({"list", "db.dat"});
   EXPECT_EQ(listed.status, 0);
@@ -43,6 +44,7 @@ TEST_F(DirectoryToolEndToEndTest, BuildsADirectoryThatListsBackAndScoreboardRead
 
   writeFile(contest_.work() / "ALICE.TXT", "1 0 0\n");
   writeFile(contest_.work() / "bob.txt", "0 0 1\n");
+  writeFile(contest_.work() / "ABCDEFGH.TXT", "1 0 0\n");
   RunOptions scoreboard;
   scoreboard.arguments = {"1", "1", "5", "5"};
   EXPECT_EQ(runProgramIn(contest_.work(), scoreboard).status, 0);
@@ -53,6 +55,8 @@ TEST_F(DirectoryToolEndToEndTest, BuildsADirectoryThatListsBackAndScoreboardRead
   EXPECT_NE(
       text.find(row("<a href='mailto:o&#39;bob@example.org'>Bob &lt;b&gt;</a>", marks("O"), "0")),
       std::string::npos);
+  EXPECT_NE(text.find(row("<a href='mailto:eight@example.org'>Eight</a>", marks("."), "5")),
+            std::string::npos);
 }
 
 TEST_F(DirectoryToolEndToEndTest, BadInputIsNamedAndWritesNothing) {
@@ -62,8 +66,7 @@ TEST_F(DirectoryToolEndToEndTest, BadInputIsNamedAndWritesNothing) {
   EXPECT_EQ(built.status, 1);
   EXPECT_EQ(built.errors, "people.tsv:2: error: key 'ALEXANDRA' is longer than 8 bytes\n");
   EXPECT_EQ(readFile(contest_.root / "db.dat"), "old bytes");
-  EXPECT_EQ(listDirectory(contest_.root),
-            (std::vector<std::string>{"db.dat", "people.tsv", "work"}));
+  EXPECT_EQ(listFolder(contest_.root), (std::vector<std::string>{"db.dat", "people.tsv", "work"}));
 }
 
 }  // namespace

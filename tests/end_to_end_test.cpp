@@ -1,4 +1,4 @@
-// Runs the built tool in fresh temporary directories and checks its exit
+// Runs the built tool in fresh temporary folders and checks its exit
 // status, its output and the page bytes.
 
 #include <gtest/gtest.h>
@@ -19,13 +19,12 @@
 #include "testing/run_binary.h"
 
 namespace fs = std::filesystem;
+using expected_page::kOldPage;
 using expected_page::marks;
 using expected_page::page;
 using expected_page::row;
 
 namespace {
-
-const std::string kOldPage = "<p>the page from before</p>\r\n";
 
 class EndToEndTest : public ContestTest {
  public:
@@ -48,7 +47,7 @@ TEST_F(EndToEndTest, WritesTheScoredPageFromLfAndCrLfFiles) {
   EXPECT_EQ(outcome.output, "");
   EXPECT_EQ(outcome.errors, "") << "a complete run is silent, so cron stays quiet";
   EXPECT_EQ(readFile(pagePath()), page(row("ALICE.TXT", marks("..T.O"), "13")));
-  EXPECT_EQ(listDirectory(work()), (std::vector<std::string>{"ALICE.TXT", "index.htm"}));
+  EXPECT_EQ(listFolder(work()), (std::vector<std::string>{"ALICE.TXT", "index.htm"}));
 }
 
 TEST_F(EndToEndTest, RanksByFallingTotalWithTiesAsTheExchangeSortLeavesThem) {
@@ -64,7 +63,7 @@ TEST_F(EndToEndTest, RanksByFallingTotalWithTiesAsTheExchangeSortLeavesThem) {
       {"C.TXT A.TXT B.TXT", "C.TXT A.TXT B.TXT"}, {"C.TXT B.TXT A.TXT", "C.TXT B.TXT A.TXT"},
   };
   std::string scanned;
-  for (const std::string& name : directoryReadOrder(work()))
+  for (const std::string& name : folderReadOrder(work()))
     scanned += (scanned.empty() ? "" : " ") + name;
   ASSERT_TRUE(kPageOrder.contains(scanned)) << scanned;
   std::string rows;
@@ -99,7 +98,7 @@ TEST_F(EndToEndTest, ThePageKeepsItsPermissionsAndItsSymbolicLink) {
   EXPECT_TRUE(fs::is_symlink(pagePath()));
   EXPECT_EQ(readFile(contest_.root / "site" / "results.htm"), page(row("A.TXT", marks("."), "5")));
   EXPECT_EQ(modeOf(contest_.root / "site" / "results.htm"), 0640u);
-  EXPECT_EQ(listDirectory(contest_.root / "site"), (std::vector<std::string>{"results.htm"}));
+  EXPECT_EQ(listFolder(contest_.root / "site"), (std::vector<std::string>{"results.htm"}));
 }
 
 TEST_F(EndToEndTest, ANewPageGetsThePermissionsOfANewFile) {
@@ -120,7 +119,7 @@ TEST_F(EndToEndTest, CtrlCEndsTheRunSilentlyAndKeepsTheOldPage) {
     EXPECT_EQ(outcome.status, 255) << strsignal(signal);
     EXPECT_EQ(outcome.output, "") << strsignal(signal);
     EXPECT_EQ(readFile(pagePath()), kOldPage) << strsignal(signal);
-    EXPECT_EQ(listDirectory(work()), (std::vector<std::string>{"A.TXT", "index.htm"}));
+    EXPECT_EQ(listFolder(work()), (std::vector<std::string>{"A.TXT", "index.htm"}));
   }
 }
 
@@ -187,7 +186,7 @@ TEST_F(EndToEndTest, HelpAndVersionReadAndWriteNothing) {
   writeFile(pagePath(), kOldPage);
   EXPECT_EQ(run({"-h"}).status, 0);
   EXPECT_EQ(readFile(pagePath()), kOldPage);
-  EXPECT_EQ(listDirectory(work()), (std::vector<std::string>{"A.TXT", "index.htm"}));
+  EXPECT_EQ(listFolder(work()), (std::vector<std::string>{"A.TXT", "index.htm"}));
 }
 
 // A fatal stop: its status, its one line, its words, the old page kept as
@@ -205,11 +204,17 @@ const StopCase kStopCases[] = {
      [](EndToEndTest& t) { t.result("lukas.txt", "1 0 0\r\n1 0 0\r\n1 0 0\r\nO 0 0\r\n"); }, 106,
      "Runtime error 106 at 0005:0001.\r\n",
      "lukas.txt:4: error: test 4: the status 'O' is not an integer (result file 1 in the "
-     "order the directory lists them)\n"},
+     "order the folder lists them)\n"},
     {"ANumberWithAnExponent", [](EndToEndTest& t) { t.result("A.TXT", "1 0 0\r\n1 0 1e3\r\n"); },
      106, "Runtime error 106 at 0005:0001.\r\n",
      "A.TXT:2: error: test 2: the reason code '1e3' is not an integer (result file 1 in the "
-     "order the directory lists them)\n"},
+     "order the folder lists them)\n"},
+    // A token longer than the reader keeps is shown as far as it is kept, and cut.
+    {"ATokenLongerThanIsShown",
+     [](EndToEndTest& t) { t.result("A.TXT", "1 0 0\r\n1 0 " + std::string(33, 'x') + "\r\n"); },
+     106, "Runtime error 106 at 0005:0001.\r\n",
+     "A.TXT:2: error: test 2: the reason code '" + std::string(32, 'x') +
+         "'... is not an integer (result file 1 in the order the folder lists them)\n"},
     {"AShortDirectoryRecord",
      [](EndToEndTest& t) {
        t.directoryFile(directoryRecord("BOB", "Bob", "b@x") + "short");
@@ -227,7 +232,7 @@ const StopCase kStopCases[] = {
        fs::create_directory(t.pagePath());
      },
      5, "Runtime error 005 at 0004:0000.\r\n",
-     "scoreboard: index.htm: error: is a directory, not a page a run can replace\n"},
+     "scoreboard: index.htm: error: is a folder, not a page a run can replace\n"},
     {"APageThatIsAFifo",
      [](EndToEndTest& t) {
        t.result("A.TXT", "not a number\r\n");
@@ -250,7 +255,7 @@ const StopCase kStopCases[] = {
      [](EndToEndTest& t) { ASSERT_EQ(mkfifo((t.work() / "PIPE.TXT").c_str(), 0644), 0); }, 5,
      "Runtime error 005 at 0005:0001.\r\n",
      "scoreboard: PIPE.TXT: error: is a FIFO, socket or device, not a result file (result file 1 "
-     "in the order the directory lists them)\n"},
+     "in the order the folder lists them)\n"},
     {"AFileNameThatWouldRecolourTheTerminal",
      [](EndToEndTest& t) {
        t.result("red\x1b[31m.txt",
@@ -259,7 +264,7 @@ const StopCase kStopCases[] = {
      },
      106, "Runtime error 106 at 0005:0001.\r\n",
      "red\\x1b[31m.txt:1: error: test 1: the reason code '\\x9b0m' is not an integer "
-     "(result file 1 in the order the directory lists them)\n"},
+     "(result file 1 in the order the folder lists them)\n"},
 };
 
 void PrintTo(const StopCase& c, std::ostream* out) { *out << c.name; }
@@ -269,7 +274,7 @@ class FatalStopTest : public EndToEndTest, public ::testing::WithParamInterface<
 TEST_P(FatalStopTest, SaysWhatWentWrongAndKeepsTheOldPage) {
   writeFile(pagePath(), kOldPage);
   GetParam().arrange(*this);
-  std::vector<std::string> names = listDirectory(work());
+  std::vector<std::string> names = listFolder(work());
   bool pageIsAFile = fs::is_regular_file(pagePath());
   RunResult outcome = run({"4", "4", "5", "5"});
   EXPECT_EQ(outcome.status, GetParam().status);
@@ -278,7 +283,7 @@ TEST_P(FatalStopTest, SaysWhatWentWrongAndKeepsTheOldPage) {
   if (pageIsAFile) {
     EXPECT_EQ(readFile(pagePath()), kOldPage);
   }
-  EXPECT_EQ(listDirectory(work()), names) << "a temporary file was left behind";
+  EXPECT_EQ(listFolder(work()), names) << "a temporary file was left behind";
 }
 
 INSTANTIATE_TEST_SUITE_P(Stops, FatalStopTest, ::testing::ValuesIn(kStopCases),
@@ -317,19 +322,18 @@ TEST_F(EndToEndTest, TheCheckerFindsWhatARunWouldMeetAndWritesNothing) {
           "ana.txt:3: warning: 2 numbers on the line; test 3 takes its reason code from line 4\n"),
       std::string::npos)
       << outcome.output;
-  EXPECT_EQ(listDirectory(work()), (std::vector<std::string>{"ana.txt", "lukas.txt"}));
+  EXPECT_EQ(listFolder(work()), (std::vector<std::string>{"ana.txt", "lukas.txt"}));
 }
 
 // The idiom of the man page, on the example contest, in which EVE has no
 // directory record: the check warns and passes, and the run publishes.
 TEST_F(EndToEndTest, CheckThenRunPublishesAnOrdinaryContest) {
-  const fs::path examples = fs::path(SCOREBOARD_SOURCE_DIR) / "examples";
-  for (const fs::directory_entry& file : fs::directory_iterator(examples / "contest"))
-    fs::copy_file(file.path(), work() / file.path().filename());
-  RunOptions directory;
-  directory.binary = SCOREBOARD_DIRECTORY_BINARY;
-  directory.arguments = {"build", (examples / "directory.tsv").string(), "../db.dat"};
-  ASSERT_EQ(runProgramIn(work(), directory).status, 0);
+  // Set up as every script sets it up (scripts/lib.sh).
+  RunOptions example;
+  example.binary = "/bin/bash";
+  example.arguments = {"-c", ". \"$0/scripts/lib.sh\" && example_contest . \"$1\"",
+                       SCOREBOARD_SOURCE_DIR, SCOREBOARD_DIRECTORY_BINARY};
+  ASSERT_EQ(runProgramIn(work(), example).status, 0);
   RunOptions check;
   check.binary = SCOREBOARD_CHECK_BINARY;
   RunResult checked = runProgramIn(work(), check);
@@ -345,7 +349,7 @@ TEST_F(EndToEndTest, ARunThatFindsNoResultFileSaysSoAndWritesTheEmptyTable) {
   EXPECT_EQ(outcome.status, 0);
   EXPECT_EQ(outcome.output, "");
   EXPECT_EQ(outcome.errors,
-            "scoreboard: no result file (NAME.TXT) in the working directory, so the page lists "
+            "scoreboard: no result file (NAME.TXT) in the working folder, so the page lists "
             "nobody; is this the results folder?\n");
   EXPECT_EQ(readFile(pagePath()), page(""));
 }

@@ -21,13 +21,12 @@
 #include "tests/kernel_fixture.h"
 
 namespace fs = std::filesystem;
+using expected_page::kOldPage;
 using expected_page::marks;
 using expected_page::page;
 using expected_page::row;
 
 namespace {
-
-const std::string kOldPage = "<p>the page from before</p>\r\n";
 
 TEST_F(KernelTest, ThePageIsOnDiskBeforeTheRenameAndTheRenameAfterIt) {
   REQUIRE_STRACE();
@@ -68,7 +67,7 @@ TEST_F(KernelTest, AFileSizeLimitStopsTheRunAsAFullDiskDoes) {
   EXPECT_EQ(outcome.status, 101);
   EXPECT_EQ(outcome.output, "Runtime error 101 at 0007:0000.\r\n");
   EXPECT_EQ(readFile(pagePath()), kOldPage);
-  EXPECT_EQ(listDirectory(work()), (std::vector<std::string>{"A.TXT", "index.htm"}));
+  EXPECT_EQ(listFolder(work()), (std::vector<std::string>{"A.TXT", "index.htm"}));
 }
 
 TEST_F(KernelTest, AStopWhoseOutputNobodyReadsKeepsItsStatus) {
@@ -107,7 +106,7 @@ TEST_F(KernelTest, SpecialFilesNamedLikeResultFilesAreRefusedWithoutBeingOpened)
   close(listener);
 }
 
-TEST_F(KernelTest, AWorkingDirectoryDeeperThanAPathCanNameIsNoObstacle) {
+TEST_F(KernelTest, AWorkingFolderDeeperThanAPathCanNameIsNoObstacle) {
   writeFile(contest_.root / "db.dat", directoryRecord("A", "Ann", "ann@example.org"));
   // Folders whose whole path is far longer than PATH_MAX, made one step at a time.
   int folder = open(work().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -129,7 +128,7 @@ TEST_F(KernelTest, AWorkingDirectoryDeeperThanAPathCanNameIsNoObstacle) {
   close(upper);
   RunOptions options;
   options.arguments = {"1", "1", "5", "5"};
-  options.directoryFd = folder;
+  options.folderFd = folder;
   RunResult outcome = runProgramIn(work(), options);
   EXPECT_EQ(outcome.status, 0) << outcome.output;
   int page = openat(folder, "index.htm", O_RDONLY | O_CLOEXEC);

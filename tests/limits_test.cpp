@@ -18,9 +18,9 @@
 
 namespace fs = std::filesystem;
 
-namespace {
+using expected_page::kOldPage;
 
-const std::string kOldPage = "<p>the page from before</p>\r\n";
+namespace {
 
 std::string numbered(const char* prefix, int number, const char* suffix = "") {
   return std::string(prefix).append(std::to_string(number)).append(suffix);
@@ -75,7 +75,7 @@ TEST_F(LimitsTest, ThirtyTwoThousandResultFilesArePublishedAndOneMoreStops) {
       outcome.errors.ends_with(".TXT: error: a 32768th result file: a run reads at most 32767\n"))
       << outcome.errors;
   EXPECT_EQ(readFile(pagePath()), kOldPage);
-  EXPECT_EQ(listDirectory(work()), namesAndPage()) << "a temporary file was left behind";
+  EXPECT_EQ(listFolder(work()), namesAndPage()) << "a temporary file was left behind";
 }
 
 TEST_F(LimitsTest, ThirtyTwoThousandDirectoryRecordsLoadAndOneMoreStops) {
@@ -100,7 +100,7 @@ TEST_F(LimitsTest, ThirtyTwoThousandDirectoryRecordsLoadAndOneMoreStops) {
             "scoreboard: ../db.dat: error: record 32768 is one too many: a run reads at most 32767 "
             "participants' records\n");
   EXPECT_EQ(readFile(pagePath()), kOldPage);
-  EXPECT_EQ(listDirectory(work()), namesAndPage()) << "a temporary file was left behind";
+  EXPECT_EQ(listFolder(work()), namesAndPage()) << "a temporary file was left behind";
 }
 
 // One participant of the model: what its file says, scored by the rules.
@@ -143,7 +143,7 @@ TEST_F(LimitsTest, AThousandParticipantsGiveThePageOfThePlainRules) {
   writeFile(contest_.root / "db.dat", records);
 
   std::vector<Modelled> ranked;
-  for (const std::string& name : directoryReadOrder(work())) {
+  for (const std::string& name : folderReadOrder(work())) {
     int i = std::stoi(name.substr(1));
     ranked.push_back(model[static_cast<std::size_t>(i - 1)]);
   }

@@ -17,9 +17,9 @@
 
 namespace fs = std::filesystem;
 
-namespace {
+using expected_page::kOldPage;
 
-const std::string kOldPage = "<p>the page from before</p>\r\n";
+namespace {
 
 class PermissionTest : public ::testing::Test {
  public:
@@ -53,15 +53,12 @@ class PermissionTest : public ::testing::Test {
         lchown(link.c_str(), static_cast<uid_t>(account_.uid), static_cast<gid_t>(account_.gid)),
         0);
   }
-  RunResult runAsRoot() {
+  RunResult runAsRoot() { return runAs(-1, -1); }
+  RunResult runAsUser() { return runAs(account_.uid, account_.gid); }
+  RunResult runAs(int uid, int gid) {
     RunOptions options;
-    options.binary = binary_.string();
-    return runProgramIn(contest_.work(), options);
-  }
-  RunResult runAsUser() {
-    RunOptions options;
-    options.uid = account_.uid;
-    options.gid = account_.gid;
+    options.uid = uid;
+    options.gid = gid;
     options.binary = binary_.string();
     return runProgramIn(contest_.work(), options);
   }
@@ -99,7 +96,7 @@ const UserStopCase kUserStopCases[] = {
      },
      "Runtime error 005 at 0005:0001.\r\n",
      "scoreboard: A.TXT: error: cannot read it: Permission denied (owned by nobody; you are "
-     "nobody) (result file 1 in the order the directory lists them)\n"},
+     "nobody) (result file 1 in the order the folder lists them)\n"},
     // The page itself is the user's; its folder is not. A result file that
     // would stop the run with 106 shows that the stop comes before the scan.
     {"AFolderTheUserCannotWrite",
@@ -109,7 +106,7 @@ const UserStopCase kUserStopCases[] = {
        writeFile(t.work() / "A.TXT", "x\r\n");
      },
      "Runtime error 005 at 0004:0000.\r\n",
-     "scoreboard: the working directory: error: cannot create files in it, as replacing index.htm "
+     "scoreboard: the working folder: error: cannot create files in it, as replacing index.htm "
      "needs: Permission denied (it is @WORK@, owned by root; you are nobody)\n"},
     {"AWorkingFolderThatCannotBeRead",
      [](PermissionTest& t) {
@@ -119,7 +116,7 @@ const UserStopCase kUserStopCases[] = {
        fs::permissions(t.work(), static_cast<fs::perms>(0333));
      },
      "Runtime error 005 at 0004:0000.\r\n",
-     "scoreboard: the working directory: error: cannot open it, as replacing index.htm needs: "
+     "scoreboard: the working folder: error: cannot open it, as replacing index.htm needs: "
      "Permission denied (it is @WORK@, owned by nobody; you are nobody)\n"},
     {"APageOwnedBySomeoneElse",
      [](PermissionTest& t) {
@@ -137,7 +134,7 @@ class UserStopTest : public PermissionTest, public ::testing::WithParamInterface
 
 TEST_P(UserStopTest, StopsWithAccessDeniedAndKeepsTheOldPage) {
   GetParam().arrange(*this);
-  std::vector<std::string> names = listDirectory(work());
+  std::vector<std::string> names = listFolder(work());
   bool pageThere = fs::exists(pagePath());
   RunResult outcome = runAsUser();
   EXPECT_EQ(outcome.status, 5);
@@ -146,7 +143,7 @@ TEST_P(UserStopTest, StopsWithAccessDeniedAndKeepsTheOldPage) {
   if (pageThere) {
     EXPECT_EQ(readFile(pagePath()), kOldPage);
   }
-  EXPECT_EQ(listDirectory(work()), names) << "a temporary file was left behind";
+  EXPECT_EQ(listFolder(work()), names) << "a temporary file was left behind";
 }
 
 INSTANTIATE_TEST_SUITE_P(Stops, UserStopTest, ::testing::ValuesIn(kUserStopCases),
@@ -184,9 +181,7 @@ TEST_F(PermissionTest, ARootRunKeepsThePagesOwnerAndGroup) {
   // Owner and group that differ, so that a swap of the two shows.
   ASSERT_EQ(chown(pagePath().c_str(), static_cast<uid_t>(account_.uid), 0), 0);
   fs::permissions(pagePath(), static_cast<fs::perms>(0600));
-  RunOptions options;
-  options.binary = binary_.string();
-  ASSERT_EQ(runProgramIn(contest_.work(), options).status, 0);
+  ASSERT_EQ(runAsRoot().status, 0);
   struct stat status;
   ASSERT_EQ(stat(pagePath().c_str(), &status), 0);
   EXPECT_EQ(status.st_uid, static_cast<uid_t>(account_.uid));
@@ -217,23 +212,20 @@ TEST_F(PermissionTest, ALinkFromSomeoneElseReachesNothingOfRoots) {
   const std::string secretBytes = directoryRecord("A", "root's secret", "root@example.org");
   writeFile(secret, secretBytes);
   fs::permissions(secret, static_cast<fs::perms>(0600));
-  RunOptions asRoot;
-  asRoot.binary = binary_.string();
-
   plant(pagePath(), secret);
-  RunResult outcome = runProgramIn(contest_.work(), asRoot);
+  RunResult outcome = runAsRoot();
   EXPECT_EQ(outcome.status, 5);
   EXPECT_EQ(outcome.output, "Runtime error 005 at 0004:0000.\r\n");
   EXPECT_EQ(readFile(secret), secretBytes);
   fs::remove(pagePath());
 
   plant(contest_.root / "db.dat", secret);
-  EXPECT_EQ(runProgramIn(contest_.work(), asRoot).status, 0);
+  EXPECT_EQ(runAsRoot().status, 0);
   EXPECT_EQ(readFile(pagePath()).find("secret"), std::string::npos);
   EXPECT_NE(readFile(pagePath()).find(">A.TXT</td>"), std::string::npos);
 
   plant(contest_.work() / "B.TXT", secret);
-  outcome = runProgramIn(contest_.work(), asRoot);
+  outcome = runAsRoot();
   EXPECT_EQ(outcome.status, 5);
   EXPECT_EQ(outcome.output.substr(0, 26), "Runtime error 005 at 0005:");
 }
@@ -311,9 +303,7 @@ TEST_F(PermissionTest, ALinkToAFileOfTheSameOwnerIsFollowed) {
   ASSERT_EQ(lchown(pagePath().c_str(), static_cast<uid_t>(account_.uid),
                    static_cast<gid_t>(account_.gid)),
             0);
-  RunOptions asRoot;
-  asRoot.binary = binary_.string();
-  EXPECT_EQ(runProgramIn(contest_.work(), asRoot).status, 0);
+  EXPECT_EQ(runAsRoot().status, 0);
   EXPECT_TRUE(fs::is_symlink(pagePath()));
   EXPECT_NE(readFile(contest_.root / "site" / "page.htm").find(">A.TXT</td>"), std::string::npos);
 }

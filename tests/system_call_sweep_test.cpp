@@ -8,18 +8,14 @@
 #include <string>
 #include <vector>
 
-#include "testing/directory_record.h"
 #include "testing/expected_page.h"
+#include "testing/sweep_contest.h"
 #include "tests/kernel_fixture.h"
 
 namespace fs = std::filesystem;
-using expected_page::marks;
-using expected_page::page;
-using expected_page::row;
+using expected_page::kOldPage;
 
 namespace {
-
-const std::string kOldPage = "<p>the page from before</p>\r\n";
 
 // The errnos each system call of a run can really give.
 const std::map<std::string, std::vector<std::string>> kErrnos = {
@@ -56,26 +52,22 @@ class SystemCallSweepTest : public KernelTest {
     GTEST_SKIP() << "system calls swept in the release build: the sanitizer runtime makes its own";
 #endif
     KernelTest::SetUp();
-    writeFile(contest_.root / "db.dat", directoryRecord("ANN", "Ann", "ann@example.org") +
-                                            directoryRecord("cy", "Cy", "cy@example.org"));
-    writeFile(work() / "ANN.TXT", "1 0 0\r\n1 0 0\r\n0 0 -1\r\n");
-    writeFile(work() / "BEN.TXT", "0 0 0\n1 0 0\n1 0 0\n");
-    writeFile(work() / "CY.txt", "1 0 0\r1 0 0\r1 0 0\r");
+    writeFile(contest_.root / "db.dat", sweep_contest::kDirectory);
+    for (const auto& [name, content] : sweep_contest::kResultFolder)
+      writeFile(work() / name, content);
     resetPage();
+    folderNames_ = listFolder(work());
   }
   void resetPage() {
     fs::remove(pagePath());
     writeFile(pagePath(), kOldPage);
-    fs::permissions(pagePath(), static_cast<fs::perms>(0640));
+    fs::permissions(pagePath(), static_cast<fs::perms>(sweep_contest::kPageMode));
   }
 
-  const std::vector<std::string> kArguments = {"3", "1", "5", "10"};
-  const std::vector<std::string> kFiles = {"ANN.TXT", "BEN.TXT", "CY.txt", "index.htm"};
+  const std::vector<std::string>& kArguments = sweep_contest::kArguments;
+  std::vector<std::string>
+      folderNames_;  // the folder's names before every run, the page's among them
 };
-
-std::string cell(const char* name, const char* email) {
-  return std::string("<a href='mailto:") + email + "'>" + name + "</a>";
-}
 
 // The calls after start-up, which ends with the last change of the signal mask.
 std::vector<Occurrence> callsAfterStartUp(const std::vector<std::string>& lines) {
@@ -95,20 +87,10 @@ std::vector<Occurrence> callsAfterStartUp(const std::vector<std::string>& lines)
   return calls;
 }
 
-std::string stopLinePrefix(int status) {
-  std::string number = std::to_string(status);
-  number.insert(0, 3 - number.size(), '0');
-  return "Runtime error " + number + " at 000";
-}
-
 TEST_F(SystemCallSweepTest, EveryFailingCallAndEveryBreakKeepsThePromises) {
   REQUIRE_STRACE();
-  const std::string complete = page(row(cell("Cy", "cy@example.org"), marks("..."), "25") +
-                                    row("BEN.TXT", marks("F.."), "20") +
-                                    row(cell("Ann", "ann@example.org"), marks("..T"), "15"));
-  const std::string withoutDirectory =
-      page(row("CY.txt", marks("..."), "25") + row("BEN.TXT", marks("F.."), "20") +
-           row("ANN.TXT", marks("..T"), "15"));
+  const std::string& complete = sweep_contest::kCompletePage;
+  const std::string& withoutDirectory = sweep_contest::kPageWithoutDirectory;
   std::string calls;
   for (const auto& [call, errnos] : kErrnos) calls += (calls.empty() ? "" : ",") + call;
   RunResult clean =
@@ -155,14 +137,14 @@ TEST_F(SystemCallSweepTest, EveryFailingCallAndEveryBreakKeepsThePromises) {
         EXPECT_TRUE(text == complete || (directoryPhase && text == withoutDirectory));
         EXPECT_EQ(outcome.output, "");
       } else {
-        EXPECT_TRUE(outcome.output.starts_with(stopLinePrefix(outcome.status)) &&
+        EXPECT_TRUE(outcome.output.starts_with(sweep_contest::stopLinePrefix(outcome.status)) &&
                     outcome.output.ends_with(".\r\n"))
             << outcome.output;
         // Only the flush of the folder comes after the rename, with the new page in place.
         EXPECT_EQ(text, afterRename ? complete : kOldPage);
       }
-      EXPECT_EQ(modeOf(pagePath()), 0640u);
-      EXPECT_EQ(listDirectory(work()), kFiles) << "a temporary file was left behind";
+      EXPECT_EQ(modeOf(pagePath()), sweep_contest::kPageMode);
+      EXPECT_EQ(listFolder(work()), folderNames_) << "a temporary file was left behind";
     }
   }
   EXPECT_GT(runs, 100);
@@ -201,7 +183,7 @@ TEST_F(SystemCallSweepTest, FailuresThatUsedToPassForSuccessStopTheRun) {
   ASSERT_EQ(clean.status, 0);
   std::vector<std::string> lines = linesOf(trace());
   const InjectionCase kCases[] = {
-      {"a directory read that fails as if the folder were gone", "getdents64", "rt_sigprocmask",
+      {"a folder read that fails as if the folder were gone", "getdents64", "rt_sigprocmask",
        "error=ENOENT", 2, "Runtime error 002 at 0005:0000.\r\n"},
       {"a directory file that fails to open", "openat", "rt_sigprocmask", "error=EIO", 162,
        "Runtime error 162 at 0002:0000.\r\n"},
@@ -221,7 +203,7 @@ TEST_F(SystemCallSweepTest, FailuresThatUsedToPassForSuccessStopTheRun) {
     EXPECT_EQ(outcome.status, c.status) << c.label;
     EXPECT_EQ(outcome.output, c.output) << c.label;
     EXPECT_EQ(readFile(pagePath()), kOldPage) << c.label;
-    EXPECT_EQ(listDirectory(work()), kFiles) << c.label;
+    EXPECT_EQ(listFolder(work()), folderNames_) << c.label;
   }
 }
 
@@ -264,8 +246,7 @@ TEST_F(SystemCallSweepTest, EveryToolMeetsABreakTheSameWay) {
       EXPECT_TRUE((outcome.status == 255 && records == oldRecords) ||
                   (outcome.status == 0 && records == newRecords))
           << outcome.status;
-      EXPECT_EQ(listDirectory(contest_.root),
-                (std::vector<std::string>{"db.dat", "trace", "work"}));
+      EXPECT_EQ(listFolder(contest_.root), (std::vector<std::string>{"db.dat", "trace", "work"}));
     }
   }
   RunResult checked =
@@ -283,7 +264,7 @@ TEST_F(SystemCallSweepTest, AKilledRunLeavesNoTemporaryFile) {
              kArguments);
   EXPECT_EQ(outcome.status, -1) << "the run was not killed";
   EXPECT_EQ(readFile(pagePath()), kOldPage);
-  EXPECT_EQ(listDirectory(work()), kFiles);
+  EXPECT_EQ(listFolder(work()), folderNames_);
 }
 
 }  // namespace
