@@ -1,4 +1,5 @@
-// The Windows platform itself, in a scratch folder that each test makes its
+// The Windows platform's own cases, beside the contract every platform keeps
+// (platform_contract_test.cpp), in a scratch folder that each test makes its
 // working directory, run under Wine by make test. Where Wine is not Windows,
 // the platform's functions are driven directly: Wine shows a Linux link as a
 // plain file (so a reparse point is told by its attributes), makes no 8.3
@@ -43,23 +44,15 @@ class WindowsPlatformTest : public ::testing::Test {
   WindowsPlatform platform_;
 };
 
-TEST_F(WindowsPlatformTest, ReadsPlainFilesAndRefusesFoldersAndDevicesBeforeReading) {
-  writeFile("A.TXT", "1 0 0\r\n");
-  writeFile("../db.dat", "records");
-  fs::create_directory("folder.txt");
-  Error error;
-  EXPECT_EQ(readAll("A.TXT", &error), "1 0 0\r\n");
-  EXPECT_FALSE(failed(error));
-  EXPECT_EQ(readAll("../db.dat", &error), "records");
+TEST_F(WindowsPlatformTest, RefusesADeviceBeforeReadingAndSaysWhenAFolderIsMissing) {
   struct Case {
     const char* path;
     int number;
     Refusal refusal;
   };
-  for (const Case& c : {Case{"missing.txt", kFileNotFound, kNotRefused},
-                        Case{"nowhere/missing.txt", kPathNotFound, kNotRefused},
-                        Case{"folder.txt", kAccessDenied, kIsDirectory},
+  for (const Case& c : {Case{"nowhere/missing.txt", kPathNotFound, kNotRefused},
                         Case{"NUL", kAccessDenied, kIsSpecialFile}}) {
+    Error error;
     readAll(c.path, &error);
     EXPECT_EQ(error.number, c.number) << c.path;
     EXPECT_EQ(error.refusal, c.refusal) << c.path;
@@ -81,34 +74,6 @@ TEST_F(WindowsPlatformTest, TellsWhatAFileIsByItsAttributes) {
   }
 }
 
-TEST_F(WindowsPlatformTest, ListsEveryEntryByItsLongNameAsUtf8) {
-  std::vector<std::string> expected = {"Zo\xc3\xab.TXT",  // Zoë, written in UTF-16 on disk
-                                       "dave.txtx", "index.htm", "sub"};
-  for (const std::string& name : expected) {
-    if (name == "sub") {
-      fs::create_directory(name);
-    } else {
-      writeFile(fs::path(std::u8string(name.begin(), name.end())), "");
-    }
-  }
-  EXPECT_EQ(listed(), expected);
-  Error error;
-  readAll("Zo\xc3\xab.TXT", &error);
-  EXPECT_FALSE(failed(error)) << "a listed name opens again";
-}
-
-TEST_F(WindowsPlatformTest, ReplacesAPageAndANewFileLeavingNothingElse) {
-  writeFile("index.htm", "old");
-  for (const char* path : {"index.htm", "new.dat"}) {
-    Replacement replacement(platform_);
-    ASSERT_FALSE(failed(beginReplacement(replacement, path, MissingTarget::kLeaveMissing)));
-    ASSERT_FALSE(failed(finishReplacement(replacement, "new", 3)));
-  }
-  EXPECT_EQ(readFile("index.htm"), "new");
-  EXPECT_EQ(readFile("new.dat"), "new");
-  EXPECT_EQ(listed(), (std::vector<std::string>{"index.htm", "new.dat"}));
-}
-
 // A reader that does not share deletion keeps the page from being replaced:
 // the old page stays, and neither our temporary file nor a backup is left.
 TEST_F(WindowsPlatformTest, APageHeldByAReaderStaysAsItWas) {
@@ -128,24 +93,11 @@ TEST_F(WindowsPlatformTest, APageHeldByAReaderStaysAsItWas) {
   EXPECT_EQ(listed(), std::vector<std::string>{"index.htm"});
 }
 
-TEST_F(WindowsPlatformTest, RefusesAReadOnlyOrMissingFolderTarget) {
-  writeFile("readonly.htm", "old");
-  SetFileAttributesW(L"readonly.htm", FILE_ATTRIBUTE_READONLY);
-  fs::create_directory("folder.htm");
-  struct Case {
-    const char* path;
-    int number;
-    Refusal refusal;
-  };
-  for (const Case& c : {Case{"readonly.htm", kAccessDenied, kNoWriteBit},
-                        Case{"folder.htm", kAccessDenied, kIsDirectory},
-                        Case{"missing/page.htm", kPathNotFound, kNotRefused}}) {
-    ReplaceTarget target;
-    Error error = platform_.findReplaceTarget(c.path, &target);
-    EXPECT_EQ(error.number, c.number) << c.path;
-    EXPECT_EQ(error.refusal, c.refusal) << c.path;
-  }
-  SetFileAttributesW(L"readonly.htm", FILE_ATTRIBUTE_NORMAL);
+TEST_F(WindowsPlatformTest, SaysWhenTheTargetsFolderIsMissing) {
+  ReplaceTarget target;
+  Error error = platform_.findReplaceTarget("missing/page.htm", &target);
+  EXPECT_EQ(error.number, kPathNotFound);
+  EXPECT_EQ(error.part, kAFolder);
 }
 
 // Wine cannot make a Ctrl-Break, so the handler routine is called as the
