@@ -261,8 +261,9 @@ TEST_P(PlatformContractTest, ABreakDuringOneRenameEndsTheRunBeforeTheNextReplace
   EXPECT_EQ(world().content("first.htm"), "new");
   {
     Replacement second(platform);
-    EXPECT_THROW(beginReplacement(second, "second.htm", MissingTarget::kCreateEmpty),
-                 KeyboardBreak);
+    EXPECT_THROW(
+        static_cast<void>(beginReplacement(second, "second.htm", MissingTarget::kCreateEmpty)),
+        KeyboardBreak);
   }
   abandonReplacement(first);
   EXPECT_EQ(world().content("second.htm"), "old");

@@ -117,12 +117,12 @@ TEST_F(WindowsPlatformTest, CtrlCEndsTheRunAtItsNextCallAndCtrlBreakIsNotedForIt
   Handle file;
   ASSERT_FALSE(failed(platform_.openForReading("A.TXT", &file)));
   EXPECT_TRUE(onConsoleEvent(CTRL_C_EVENT));
-  EXPECT_THROW(platform_.close(file), KeyboardBreak);
+  EXPECT_THROW(static_cast<void>(platform_.close(file)), KeyboardBreak);
   // Only a file no other handle holds opens with no sharing at all.
   HANDLE alone = CreateFileW(L"A.TXT", GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
   EXPECT_NE(alone, INVALID_HANDLE_VALUE) << "the file was closed before the break was noticed";
   CloseHandle(alone);
-  EXPECT_THROW(platform_.openForReading("A.TXT", &file), KeyboardBreak);
+  EXPECT_THROW(static_cast<void>(platform_.openForReading("A.TXT", &file)), KeyboardBreak);
 }
 
 TEST_F(WindowsPlatformTest, AClosingConsoleEndsTheRunAsCtrlCDoes) {
@@ -133,7 +133,7 @@ TEST_F(WindowsPlatformTest, AClosingConsoleEndsTheRunAsCtrlCDoes) {
   // Windows ends the process once the handler returns: it waits for the run.
   EXPECT_EQ(WaitForSingleObject(thread, 200), static_cast<DWORD>(WAIT_TIMEOUT));
   Handle file;
-  EXPECT_THROW(platform_.openForReading("A.TXT", &file), KeyboardBreak);
+  EXPECT_THROW(static_cast<void>(platform_.openForReading("A.TXT", &file)), KeyboardBreak);
   signalRunEnded();
   EXPECT_EQ(WaitForSingleObject(thread, 1000), WAIT_OBJECT_0) << "the handler outlived the run";
   DWORD handled = 1;
