@@ -100,6 +100,75 @@ TEST_F(WindowsPlatformTest, SaysWhenTheTargetsFolderIsMissing) {
   EXPECT_EQ(error.part, kAFolder);
 }
 
+// Where ReplaceFileW fails halfway, as Windows documents that it can (a
+// scanner that holds the new file, say), the files are as it leaves them.
+// Wine cannot be made to fail there with the page's name free, so the
+// recovery is driven directly on the files each failure leaves.
+TEST_F(WindowsPlatformTest, AReplaceThatFailsHalfwayPutsTheOldPageBack) {
+  struct Case {
+    const char* label;
+    DWORD code;
+    const char* page;    // at the page's name, or nullptr
+    const char* backup;  // at the backup name, or nullptr
+    const char* pageAfter;
+    bool backupAfter;
+  };
+  for (const Case& c : {
+           Case{"the old page moved aside, the new one not in", ERROR_UNABLE_TO_MOVE_REPLACEMENT_2,
+                nullptr, "old", "old", false},
+           Case{"the name taken meanwhile, as by INDEX.HTM under Wine",
+                ERROR_UNABLE_TO_MOVE_REPLACEMENT_2, "other", "old", "other", true},
+           Case{"nothing moved", ERROR_UNABLE_TO_MOVE_REPLACEMENT, "old", nullptr, "old", false},
+           Case{"a backup copy made, the old page in place", ERROR_UNABLE_TO_REMOVE_REPLACED, "old",
+                "old", "old", false},
+       }) {
+    SCOPED_TRACE(c.label);
+    if (c.page != nullptr) writeFile("index.htm", c.page);
+    if (c.backup != nullptr) writeFile("backup.old", c.backup);
+    wchar_t to[MAX_PATH];
+    wchar_t backup[MAX_PATH];
+    ASSERT_GT(GetFullPathNameW(L"index.htm", MAX_PATH, to, nullptr), 0u);
+    ASSERT_GT(GetFullPathNameW(L"backup.old", MAX_PATH, backup, nullptr), 0u);
+    recoverFromFailedReplace(c.code, to, backup);
+    EXPECT_EQ(readFile("index.htm"), c.pageAfter);
+    EXPECT_EQ(fs::exists("backup.old"), c.backupAfter);
+    if (c.backupAfter) {
+      EXPECT_EQ(readFile("backup.old"), "old") << "the old page's only copy";
+    }
+    fs::remove("index.htm");
+    fs::remove("backup.old");
+  }
+}
+
+// As `scoreboard-directory build -` reads from a pipe whose writer is done:
+// what it wrote, then the end of the file, not a failure.
+TEST_F(WindowsPlatformTest, StandardInputFromAClosedPipeEndsAsAFileDoes) {
+  HANDLE readEnd;
+  HANDLE writeEnd;
+  ASSERT_TRUE(CreatePipe(&readEnd, &writeEnd, nullptr, 0));
+  DWORD written = 0;
+  ASSERT_TRUE(WriteFile(writeEnd, "ann\tAnn\n", 8, &written, nullptr));
+  CloseHandle(writeEnd);
+  HANDLE before = GetStdHandle(STD_INPUT_HANDLE);
+  SetStdHandle(STD_INPUT_HANDLE, readEnd);
+  std::string all;
+  Error error = kSuccess;
+  {
+    OwnedHandle input(platform_);
+    error = input.openStandardInput();
+    unsigned char buffer[4];
+    for (std::size_t got = 1; !failed(error) && got > 0;) {
+      error = platform_.read(input.handle(), buffer, sizeof buffer, &got);
+      if (!failed(error)) all.append(reinterpret_cast<char*>(buffer), got);
+    }
+    if (!failed(error)) error = input.close();
+  }
+  SetStdHandle(STD_INPUT_HANDLE, before);
+  CloseHandle(readEnd);
+  EXPECT_FALSE(failed(error)) << error.systemError;
+  EXPECT_EQ(all, "ann\tAnn\n");
+}
+
 // Wine cannot make a Ctrl-Break, so the handler routine is called as the
 // console would call it, on a thread of its own.
 TEST_F(WindowsPlatformTest, CtrlCEndsTheRunAtItsNextCallAndCtrlBreakIsNotedForItsEnd) {
