@@ -45,7 +45,7 @@ enum FailedPart : uint8_t {
 // number and systemError, or refusal; the subsystem that was working adds
 // the position it was handling; the driver adds the phase when it makes the
 // fatal stop.
-struct Error {
+struct [[nodiscard]] Error {
   int number;         // kNoError when the operation succeeded
   int systemError;    // the errno behind number; 0 when the tool itself found the fault
   uint16_t position;  // 1-based participant or directory record, 0 for none

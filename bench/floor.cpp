@@ -21,21 +21,24 @@ namespace {
 unsigned char buffer[4096];
 char page[128 * 1024];
 
+// The floor makes a run's calls; how each ends is no part of what it measures.
+void ignore(const Error&) {}
+
 void readToEnd(Platform& platform, const char* path) {
   OwnedHandle file(platform);
   if (failed(file.openForReading(path))) return;
   for (std::size_t got = 1; got > 0;) {
     if (failed(platform.read(file.handle(), buffer, sizeof buffer, &got))) return;
   }
-  file.close();
+  ignore(file.close());
 }
 
 void readOneBuffer(Platform& platform, const char* path) {
   OwnedHandle file(platform);
   if (failed(file.openForReading(path))) return;
   std::size_t got = 0;
-  platform.read(file.handle(), buffer, sizeof buffer, &got);
-  file.close();
+  ignore(platform.read(file.handle(), buffer, sizeof buffer, &got));
+  ignore(file.close());
 }
 
 void readResults(Platform& platform) {

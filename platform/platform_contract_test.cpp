@@ -74,23 +74,36 @@ class MemoryWorld : public World {
 class SystemWorld : public World {
  public:
   SystemWorld() : before_(openHandleCount()), platform_(makeSystemPlatform()) {}
+  // Windows deletes no read-only file, and so no scratch folder that holds one.
+  ~SystemWorld() override {
+    for (const std::string& name : readOnly_)
+      fs::permissions(pathOf(name), fs::perms::owner_write, fs::perm_options::add);
+  }
   Platform& platform() override { return *platform_; }
   void put(const std::string& name, const std::string& content) override {
-    writeFile(name, content);
+    writeFile(pathOf(name), content);
   }
-  void makeFolder(const std::string& name) override { fs::create_directory(name); }
+  void makeFolder(const std::string& name) override { fs::create_directory(pathOf(name)); }
   // On Windows, the read-only attribute.
   void makeReadOnly(const std::string& name) override {
-    fs::permissions(name, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    fs::permissions(pathOf(name),
+                    fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    readOnly_.push_back(name);
   }
-  std::string content(const std::string& name) override { return readFile(name); }
+  std::string content(const std::string& name) override { return readFile(pathOf(name)); }
   std::vector<std::string> names() override { return listFolder("."); }
   int openHandles() override { return openHandleCount() - before_; }
 
  private:
+  // Names are UTF-8, as the platform takes them, whatever Windows' code page.
+  static fs::path pathOf(const std::string& name) {
+    return fs::path(std::u8string(name.begin(), name.end()));
+  }
+
   ContestAsWorkingFolder scope_;
   int before_;
   std::unique_ptr<Platform> platform_;
+  std::vector<std::string> readOnly_;
 };
 
 enum class Where { kMemory, kMemoryWithNamedTemporaries, kSystem };
@@ -114,6 +127,125 @@ class PlatformContractTest : public ::testing::TestWithParam<Where> {
   std::unique_ptr<World> world_;
 };
 
+TEST_P(PlatformContractTest, ReadsARegularFileWholeAndRefusesAFolderAndAMissingFile) {
+  world().put("A.TXT", "1 0 0\r\n");
+  world().put("../db.dat", std::string("records\0\x01\xff", 10));
+  world().makeFolder("folder.txt");
+  Error error;
+  EXPECT_EQ(readThrough(world().platform(), "A.TXT", &error), "1 0 0\r\n");
+  EXPECT_FALSE(failed(error));
+  EXPECT_EQ(readThrough(world().platform(), "../db.dat", &error),
+            std::string("records\0\x01\xff", 10));
+  EXPECT_FALSE(failed(error));
+  struct Case {
+    const char* path;
+    int number;
+    Refusal refusal;
+  };
+  for (const Case& c : {Case{"missing.txt", kFileNotFound, kNotRefused},
+                        Case{"folder.txt", kAccessDenied, kIsFolder}}) {
+    readThrough(world().platform(), c.path, &error);
+    EXPECT_EQ(error.number, c.number) << c.path;
+    EXPECT_EQ(error.refusal, c.refusal) << c.path;
+  }
+}
+
+// Hidden names, folders and names in UTF-8 included, each once, and each
+// opens again by the name the search gave.
+TEST_P(PlatformContractTest, ListsEveryEntryOnceByANameThatOpensAgain) {
+  std::vector<std::string> expected = {".hidden.TXT", "Zo\xc3\xab.TXT", "dave.txtx", "index.htm",
+                                       "sub"};
+  for (int i = 0; i < 300; ++i)
+    expected.push_back(std::string("P").append(std::to_string(i)) + ".TXT");
+  for (const std::string& name : expected) {
+    if (name == "sub") {
+      world().makeFolder(name);
+    } else {
+      world().put(name, name);
+    }
+  }
+  std::sort(expected.begin(), expected.end());
+  Error error;
+  EXPECT_EQ(listedThrough(world().platform(), &error), expected);
+  EXPECT_FALSE(failed(error));
+  EXPECT_EQ(readThrough(world().platform(), "Zo\xc3\xab.TXT", &error), "Zo\xc3\xab.TXT");
+  EXPECT_FALSE(failed(error));
+}
+
+TEST_P(PlatformContractTest, ReplacesAFileAndCreatesAMissingOneLeavingNothingElse) {
+  world().put("index.htm", "old");
+  for (const char* path : {"index.htm", "new.dat"}) {
+    Replacement replacement(world().platform());
+    ASSERT_FALSE(failed(beginReplacement(replacement, path, MissingTarget::kLeaveMissing)));
+    ASSERT_FALSE(failed(finishReplacement(replacement, "new", 3)));
+  }
+  EXPECT_EQ(world().content("index.htm"), "new");
+  EXPECT_EQ(world().content("new.dat"), "new");
+  EXPECT_EQ(world().names(), (std::vector<std::string>{"index.htm", "new.dat"}));
+}
+
+// The temporary file is the only name a replacement adds before its rename,
+// one of the replacement's own names, and none that the result scan would
+// take for a participant; abandoned, it is gone, and a missing target stays
+// missing.
+TEST_P(PlatformContractTest, AnAbandonedReplacementLeavesNothingBehind) {
+  world().put("index.htm", "old");
+  {
+    Replacement replacement(world().platform());
+    ASSERT_FALSE(failed(beginReplacement(replacement, "index.htm", MissingTarget::kLeaveMissing)));
+    ASSERT_FALSE(failed(world().platform().write(replacement.temporary.file, "half", 4)));
+    std::vector<std::string> names = world().names();
+    std::erase(names, "index.htm");
+    ASSERT_LE(names.size(), 1u) << "an unnamed file is nowhere to be seen";
+    for (const std::string& name : names) {
+      EXPECT_TRUE(isTemporaryName(name)) << name;
+      EXPECT_FALSE(name.ends_with(".txt") || name.ends_with(".TXT")) << name;
+    }
+  }
+  EXPECT_EQ(world().content("index.htm"), "old");
+  EXPECT_EQ(world().names(), std::vector<std::string>{"index.htm"});
+  {
+    Replacement replacement(world().platform());
+    ASSERT_FALSE(failed(beginReplacement(replacement, "new.dat", MissingTarget::kLeaveMissing)));
+    EXPECT_FALSE(replacement.target.exists);
+  }
+  EXPECT_EQ(world().names(), std::vector<std::string>{"index.htm"}) << "no target was created";
+}
+
+// A file without a write permission bit is refused on its attributes, even
+// to root, who could write it.
+TEST_P(PlatformContractTest, RefusesAReadOnlyTargetAndAFolderCreatingNothing) {
+  world().put("readonly.htm", "old");
+  world().makeReadOnly("readonly.htm");
+  world().makeFolder("folder.htm");
+  struct Case {
+    const char* path;
+    Refusal refusal;
+  };
+  for (const Case& c : {Case{"readonly.htm", kNoWriteBit}, Case{"folder.htm", kIsFolder}}) {
+    Replacement replacement(world().platform());
+    Error error = beginReplacement(replacement, c.path, MissingTarget::kCreateEmpty);
+    EXPECT_EQ(error.number, kAccessDenied) << c.path;
+    EXPECT_EQ(error.refusal, c.refusal) << c.path;
+  }
+  EXPECT_EQ(world().content("readonly.htm"), "old");
+  EXPECT_EQ(world().names(), (std::vector<std::string>{"folder.htm", "readonly.htm"}));
+}
+
+// A close gives the handle up before it notices a break, so that the
+// unwinding has nothing left to release.
+TEST_P(PlatformContractTest, ACloseReleasesItsHandleBeforeItNoticesABreak) {
+  world().put("A.TXT", "a");
+  FaultyPlatform platform(world().platform());
+  OwnedHandle file(platform);
+  ASSERT_FALSE(failed(file.openForReading("A.TXT")));
+  platform.ctrlCArrives();
+  EXPECT_THROW(static_cast<void>(file.close()), KeyboardBreak);
+  EXPECT_EQ(world().openHandles(), 0);
+  Handle other;
+  EXPECT_THROW(static_cast<void>(platform.openForReading("A.TXT", &other)), KeyboardBreak);
+}
+
 // A process may make more than one replacement (the standings make two): a
 // break as the first renames leaves its new content, and ends the run
 // before the second begins, which then leaves its target as it was.
@@ -129,8 +261,9 @@ TEST_P(PlatformContractTest, ABreakDuringOneRenameEndsTheRunBeforeTheNextReplace
   EXPECT_EQ(world().content("first.htm"), "new");
   {
     Replacement second(platform);
-    EXPECT_THROW(beginReplacement(second, "second.htm", MissingTarget::kCreateEmpty),
-                 KeyboardBreak);
+    EXPECT_THROW(
+        static_cast<void>(beginReplacement(second, "second.htm", MissingTarget::kCreateEmpty)),
+        KeyboardBreak);
   }
   abandonReplacement(first);
   EXPECT_EQ(world().content("second.htm"), "old");

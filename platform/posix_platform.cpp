@@ -168,12 +168,14 @@ Error PosixPlatform::doNextEntry(Handle search, EntryName* name, bool* found) {
 
 void PosixPlatform::release(Handle handle) { ::close(static_cast<int>(handle)); }
 
+// Words that cannot be written have nowhere else to go; the run's status
+// still says how it ended.
 void PosixPlatform::writeConsole(std::string_view text) {
-  writeAll(STDOUT_FILENO, text.data(), text.size());
+  static_cast<void>(writeAll(STDOUT_FILENO, text.data(), text.size()));
 }
 
 void PosixPlatform::writeDiagnostic(std::string_view text) {
-  writeAll(STDERR_FILENO, text.data(), text.size());
+  static_cast<void>(writeAll(STDERR_FILENO, text.data(), text.size()));
 }
 
 Error PosixPlatform::doWrite(Handle file, const char* data, std::size_t size) {

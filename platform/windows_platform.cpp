@@ -83,7 +83,8 @@ void writeWords(DWORD which, std::string_view text) {
     WriteConsoleW(out, wide, static_cast<DWORD>(wcslen(wide)), &written, nullptr);
     return;
   }
-  writeAll(out, text.data(), text.size());
+  // Words that cannot be written have nowhere else to go.
+  static_cast<void>(writeAll(out, text.data(), text.size()));
 }
 
 }  // namespace

@@ -57,6 +57,11 @@ class WindowsPlatform : public Platform {
 // or replace: a refusal, or kNotRefused for a plain file.
 Refusal refusalOfAttributes(DWORD attributes);
 
+// After ReplaceFileW failed with code: puts the old file back from the
+// backup name where the failure left it there, and removes the backup where
+// the old file is still in place; never removes the old file's only copy.
+void recoverFromFailedReplace(DWORD code, const wchar_t* to, const wchar_t* backup);
+
 // The console's control handler: Ctrl-C, a console closed, a log-off or a
 // shutdown end the run as a Ctrl-C does; Ctrl-Break is noted for the end.
 BOOL WINAPI onConsoleEvent(DWORD event);

@@ -1,4 +1,5 @@
-// The Windows platform itself, in a scratch folder that each test makes its
+// The Windows platform's own cases, beside the contract every platform keeps
+// (platform_contract_test.cpp), in a scratch folder that each test makes its
 // working folder, run under Wine by make test. Where Wine is not Windows,
 // the platform's functions are driven directly: Wine shows a Linux link as a
 // plain file (so a reparse point is told by its attributes), makes no 8.3
@@ -43,23 +44,15 @@ class WindowsPlatformTest : public ::testing::Test {
   WindowsPlatform platform_;
 };
 
-TEST_F(WindowsPlatformTest, ReadsPlainFilesAndRefusesFoldersAndDevicesBeforeReading) {
-  writeFile("A.TXT", "1 0 0\r\n");
-  writeFile("../db.dat", "records");
-  fs::create_directory("folder.txt");
-  Error error;
-  EXPECT_EQ(readAll("A.TXT", &error), "1 0 0\r\n");
-  EXPECT_FALSE(failed(error));
-  EXPECT_EQ(readAll("../db.dat", &error), "records");
+TEST_F(WindowsPlatformTest, RefusesADeviceBeforeReadingAndSaysWhenAFolderIsMissing) {
   struct Case {
     const char* path;
     int number;
     Refusal refusal;
   };
-  for (const Case& c :
-       {Case{"missing.txt", kFileNotFound, kNotRefused},
-        Case{"nowhere/missing.txt", kPathNotFound, kNotRefused},
-        Case{"folder.txt", kAccessDenied, kIsFolder}, Case{"NUL", kAccessDenied, kIsSpecialFile}}) {
+  for (const Case& c : {Case{"nowhere/missing.txt", kPathNotFound, kNotRefused},
+                        Case{"NUL", kAccessDenied, kIsSpecialFile}}) {
+    Error error;
     readAll(c.path, &error);
     EXPECT_EQ(error.number, c.number) << c.path;
     EXPECT_EQ(error.refusal, c.refusal) << c.path;
@@ -81,34 +74,6 @@ TEST_F(WindowsPlatformTest, TellsWhatAFileIsByItsAttributes) {
   }
 }
 
-TEST_F(WindowsPlatformTest, ListsEveryEntryByItsLongNameAsUtf8) {
-  std::vector<std::string> expected = {"Zo\xc3\xab.TXT",  // Zoë, written in UTF-16 on disk
-                                       "dave.txtx", "index.htm", "sub"};
-  for (const std::string& name : expected) {
-    if (name == "sub") {
-      fs::create_directory(name);
-    } else {
-      writeFile(fs::path(std::u8string(name.begin(), name.end())), "");
-    }
-  }
-  EXPECT_EQ(listed(), expected);
-  Error error;
-  readAll("Zo\xc3\xab.TXT", &error);
-  EXPECT_FALSE(failed(error)) << "a listed name opens again";
-}
-
-TEST_F(WindowsPlatformTest, ReplacesAPageAndANewFileLeavingNothingElse) {
-  writeFile("index.htm", "old");
-  for (const char* path : {"index.htm", "new.dat"}) {
-    Replacement replacement(platform_);
-    ASSERT_FALSE(failed(beginReplacement(replacement, path, MissingTarget::kLeaveMissing)));
-    ASSERT_FALSE(failed(finishReplacement(replacement, "new", 3)));
-  }
-  EXPECT_EQ(readFile("index.htm"), "new");
-  EXPECT_EQ(readFile("new.dat"), "new");
-  EXPECT_EQ(listed(), (std::vector<std::string>{"index.htm", "new.dat"}));
-}
-
 // A reader that does not share deletion keeps the page from being replaced:
 // the old page stays, and neither our temporary file nor a backup is left.
 TEST_F(WindowsPlatformTest, APageHeldByAReaderStaysAsItWas) {
@@ -128,24 +93,80 @@ TEST_F(WindowsPlatformTest, APageHeldByAReaderStaysAsItWas) {
   EXPECT_EQ(listed(), std::vector<std::string>{"index.htm"});
 }
 
-TEST_F(WindowsPlatformTest, RefusesAReadOnlyOrMissingFolderTarget) {
-  writeFile("readonly.htm", "old");
-  SetFileAttributesW(L"readonly.htm", FILE_ATTRIBUTE_READONLY);
-  fs::create_directory("folder.htm");
+TEST_F(WindowsPlatformTest, SaysWhenTheTargetsFolderIsMissing) {
+  ReplaceTarget target;
+  Error error = platform_.findReplaceTarget("missing/page.htm", &target);
+  EXPECT_EQ(error.number, kPathNotFound);
+  EXPECT_EQ(error.part, kAFolder);
+}
+
+// Where ReplaceFileW fails halfway, as Windows documents that it can (a
+// scanner that holds the new file, say), the files are as it leaves them.
+// Wine cannot be made to fail there with the page's name free, so the
+// recovery is driven directly on the files each failure leaves.
+TEST_F(WindowsPlatformTest, AReplaceThatFailsHalfwayPutsTheOldPageBack) {
   struct Case {
-    const char* path;
-    int number;
-    Refusal refusal;
+    const char* label;
+    DWORD code;
+    const char* page;    // at the page's name, or nullptr
+    const char* backup;  // at the backup name, or nullptr
+    const char* pageAfter;
+    bool backupAfter;
   };
-  for (const Case& c : {Case{"readonly.htm", kAccessDenied, kNoWriteBit},
-                        Case{"folder.htm", kAccessDenied, kIsFolder},
-                        Case{"missing/page.htm", kPathNotFound, kNotRefused}}) {
-    ReplaceTarget target;
-    Error error = platform_.findReplaceTarget(c.path, &target);
-    EXPECT_EQ(error.number, c.number) << c.path;
-    EXPECT_EQ(error.refusal, c.refusal) << c.path;
+  for (const Case& c : {
+           Case{"the old page moved aside, the new one not in", ERROR_UNABLE_TO_MOVE_REPLACEMENT_2,
+                nullptr, "old", "old", false},
+           Case{"the name taken meanwhile, as by INDEX.HTM under Wine",
+                ERROR_UNABLE_TO_MOVE_REPLACEMENT_2, "other", "old", "other", true},
+           Case{"nothing moved", ERROR_UNABLE_TO_MOVE_REPLACEMENT, "old", nullptr, "old", false},
+           Case{"a backup copy made, the old page in place", ERROR_UNABLE_TO_REMOVE_REPLACED, "old",
+                "old", "old", false},
+       }) {
+    SCOPED_TRACE(c.label);
+    if (c.page != nullptr) writeFile("index.htm", c.page);
+    if (c.backup != nullptr) writeFile("backup.old", c.backup);
+    wchar_t to[MAX_PATH];
+    wchar_t backup[MAX_PATH];
+    ASSERT_GT(GetFullPathNameW(L"index.htm", MAX_PATH, to, nullptr), 0u);
+    ASSERT_GT(GetFullPathNameW(L"backup.old", MAX_PATH, backup, nullptr), 0u);
+    recoverFromFailedReplace(c.code, to, backup);
+    EXPECT_EQ(readFile("index.htm"), c.pageAfter);
+    EXPECT_EQ(fs::exists("backup.old"), c.backupAfter);
+    if (c.backupAfter) {
+      EXPECT_EQ(readFile("backup.old"), "old") << "the old page's only copy";
+    }
+    fs::remove("index.htm");
+    fs::remove("backup.old");
   }
-  SetFileAttributesW(L"readonly.htm", FILE_ATTRIBUTE_NORMAL);
+}
+
+// As `scoreboard-directory build -` reads from a pipe whose writer is done:
+// what it wrote, then the end of the file, not a failure.
+TEST_F(WindowsPlatformTest, StandardInputFromAClosedPipeEndsAsAFileDoes) {
+  HANDLE readEnd;
+  HANDLE writeEnd;
+  ASSERT_TRUE(CreatePipe(&readEnd, &writeEnd, nullptr, 0));
+  DWORD written = 0;
+  ASSERT_TRUE(WriteFile(writeEnd, "ann\tAnn\n", 8, &written, nullptr));
+  CloseHandle(writeEnd);
+  HANDLE before = GetStdHandle(STD_INPUT_HANDLE);
+  SetStdHandle(STD_INPUT_HANDLE, readEnd);
+  std::string all;
+  Error error = kSuccess;
+  {
+    OwnedHandle input(platform_);
+    error = input.openStandardInput();
+    unsigned char buffer[4];
+    for (std::size_t got = 1; !failed(error) && got > 0;) {
+      error = platform_.read(input.handle(), buffer, sizeof buffer, &got);
+      if (!failed(error)) all.append(reinterpret_cast<char*>(buffer), got);
+    }
+    if (!failed(error)) error = input.close();
+  }
+  SetStdHandle(STD_INPUT_HANDLE, before);
+  CloseHandle(readEnd);
+  EXPECT_FALSE(failed(error)) << error.systemError;
+  EXPECT_EQ(all, "ann\tAnn\n");
 }
 
 // Wine cannot make a Ctrl-Break, so the handler routine is called as the
@@ -165,12 +186,12 @@ TEST_F(WindowsPlatformTest, CtrlCEndsTheRunAtItsNextCallAndCtrlBreakIsNotedForIt
   Handle file;
   ASSERT_FALSE(failed(platform_.openForReading("A.TXT", &file)));
   EXPECT_TRUE(onConsoleEvent(CTRL_C_EVENT));
-  EXPECT_THROW(platform_.close(file), KeyboardBreak);
+  EXPECT_THROW(static_cast<void>(platform_.close(file)), KeyboardBreak);
   // Only a file no other handle holds opens with no sharing at all.
   HANDLE alone = CreateFileW(L"A.TXT", GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
   EXPECT_NE(alone, INVALID_HANDLE_VALUE) << "the file was closed before the break was noticed";
   CloseHandle(alone);
-  EXPECT_THROW(platform_.openForReading("A.TXT", &file), KeyboardBreak);
+  EXPECT_THROW(static_cast<void>(platform_.openForReading("A.TXT", &file)), KeyboardBreak);
 }
 
 TEST_F(WindowsPlatformTest, AClosingConsoleEndsTheRunAsCtrlCDoes) {
@@ -181,7 +202,7 @@ TEST_F(WindowsPlatformTest, AClosingConsoleEndsTheRunAsCtrlCDoes) {
   // Windows ends the process once the handler returns: it waits for the run.
   EXPECT_EQ(WaitForSingleObject(thread, 200), static_cast<DWORD>(WAIT_TIMEOUT));
   Handle file;
-  EXPECT_THROW(platform_.openForReading("A.TXT", &file), KeyboardBreak);
+  EXPECT_THROW(static_cast<void>(platform_.openForReading("A.TXT", &file)), KeyboardBreak);
   signalRunEnded();
   EXPECT_EQ(WaitForSingleObject(thread, 1000), WAIT_OBJECT_0) << "the handler outlived the run";
   DWORD handled = 1;

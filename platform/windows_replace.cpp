@@ -169,10 +169,23 @@ Error WindowsPlatform::doMoveOver(const TemporaryFile& temporary, const ReplaceT
     DeleteFileW(backup);
     return kSuccess;
   }
-  Error error = lastError();
-  if (GetFileAttributesW(to) == INVALID_FILE_ATTRIBUTES) MoveFileExW(backup, to, 0);
-  if (GetFileAttributesW(to) != INVALID_FILE_ATTRIBUTES) DeleteFileW(backup);
-  return error;
+  DWORD code = GetLastError();
+  recoverFromFailedReplace(code, to, backup);
+  return systemError(static_cast<int>(code));
+}
+
+// ERROR_UNABLE_TO_MOVE_REPLACEMENT_2 says that the old file went to the
+// backup name and the new one could not follow: whatever answers to the
+// target's name then (a name of another letter case, where a folder tells
+// them apart, as under Wine) is not the old file, and the backup is its only
+// copy, kept unless it can go back.
+void recoverFromFailedReplace(DWORD code, const wchar_t* to, const wchar_t* backup) {
+  if (code == ERROR_UNABLE_TO_MOVE_REPLACEMENT_2 ||
+      GetFileAttributesW(to) == INVALID_FILE_ATTRIBUTES) {
+    MoveFileExW(backup, to, 0);
+    return;
+  }
+  DeleteFileW(backup);  // a copy at most: the old file is in its place
 }
 
 // NTFS keeps a folder's entries in its journal; a folder cannot be flushed.

@@ -134,8 +134,8 @@ Error FaultyPlatform::doCreateTemporary(const ReplaceTarget& target, TemporaryFi
 
 Error FaultyPlatform::doWrite(Handle file, const char* data, std::size_t size) {
   if (hits(Call::kWrite, nameOf(file))) {
-    // A disk that fills up keeps part of what it was given.
-    PlatformWrapper::doWrite(file, data, size / 2);
+    // A disk that fills up keeps part of what it was given, and then fails.
+    static_cast<void>(PlatformWrapper::doWrite(file, data, size / 2));
     return injected(Call::kWrite);
   }
   return PlatformWrapper::doWrite(file, data, size);

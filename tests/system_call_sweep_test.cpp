@@ -207,6 +207,54 @@ TEST_F(SystemCallSweepTest, FailuresThatUsedToPassForSuccessStopTheRun) {
   }
 }
 
+// The fallbacks of the page's replacement on file systems that lack a part
+// of it: no unnamed files (vfat says EOPNOTSUPP, older kernels EISDIR or
+// EINVAL), and no flush of a folder (EINVAL). A flush of the folder that
+// really fails comes after the rename, and the words say so.
+TEST_F(SystemCallSweepTest, AFileSystemWithoutUnnamedFilesOrFolderFlushesStillGetsThePage) {
+  REQUIRE_STRACE();
+  RunResult clean =
+      traced({"-o", trace().string(), "-e", "trace=openat,fsync,renameat"}, kArguments);
+  ASSERT_EQ(clean.status, 0) << clean.errors;
+  const std::string complete = readFile(pagePath());
+  std::vector<std::string> lines = linesOf(trace());
+  int unnamed = findCall(lines, "openat", {"O_TMPFILE"});
+  ASSERT_GE(unnamed, 0) << "this file system makes no unnamed files";
+  int created = 0;  // the how-manieth openat makes the unnamed file
+  for (int i = 0; i <= unnamed; ++i)
+    created += lines[static_cast<std::size_t>(i)].starts_with("openat(") ? 1 : 0;
+  int folderFlush = occurrenceAfter(lines, "fsync", "renameat(");
+  ASSERT_GT(folderFlush, 0);
+  auto fail = [](const char* call, const char* errnoName, int nth) {
+    return std::string(call) + ":error=" + errnoName + ":when=" + std::to_string(nth);
+  };
+  struct Case {
+    std::string inject;
+    int status;
+    std::string errors;
+  };
+  const Case kCases[] = {
+      {fail("openat", "EOPNOTSUPP", created), 0, ""},
+      {fail("openat", "EISDIR", created), 0, ""},
+      {fail("openat", "EINVAL", created), 0, ""},
+      {fail("fsync", "EINVAL", folderFlush), 0, ""},
+      {fail("fsync", "EIO", folderFlush), 162,
+       "scoreboard: index.htm: error: the new page is in place, but its folder could not be "
+       "flushed to disk: Input/output error\n"},
+  };
+  for (const Case& c : kCases) {
+    resetPage();
+    RunResult outcome = traced(
+        {"-o", "/dev/null", "-e", "trace=openat,fsync", "-e", "inject=" + c.inject}, kArguments);
+    EXPECT_EQ(outcome.status, c.status) << c.inject;
+    EXPECT_EQ(outcome.errors, c.errors) << c.inject;
+    EXPECT_EQ(outcome.output, c.status == 0 ? "" : "Runtime error 162 at 0007:0000.\r\n");
+    EXPECT_EQ(readFile(pagePath()), complete) << c.inject;
+    EXPECT_EQ(modeOf(pagePath()), 0640u) << c.inject;
+    EXPECT_EQ(listFolder(work()), folderNames_) << c.inject;
+  }
+}
+
 TEST_F(SystemCallSweepTest, ASighupIgnoredAsNohupLeavesItIsNoBreak) {
   REQUIRE_STRACE();
   // Delivered at the first result file's read, in the middle of the run.
