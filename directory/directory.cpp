@@ -164,7 +164,14 @@ uint64_t upperCaseWord(uint64_t word) {
   return word ^ (lowerLetters >> 2);  // 0x80 >> 2 is the case bit, 0x20
 }
 
-void clearDirectory(Directory& directory) { directory = Directory{}; }
+void clearDirectory(Directory& directory) {
+  directory = Directory{};
+  // Room for the records of most contests before the tables first grow.
+  constexpr std::size_t kFirstEntries = 256;
+  directory.entries.reserve(kFirstEntries);
+  directory.foldedKeys.reserve(kFirstEntries);
+  directory.laterTwin.reserve(kFirstEntries);
+}
 
 void addEntry(Directory& directory, const DirectoryEntry& entry) {
   directory.entries.push_back(entry);

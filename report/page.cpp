@@ -11,7 +11,10 @@ namespace {
 
 constexpr std::string_view kCrLf = "\r\n";
 
-void append(PageText& page, std::string_view text) { page.append(text); }
+void append(PageText& page, std::string_view text) {
+  std::memcpy(page.bytes.get() + page.length, text.data(), text.size());
+  page.length += text.size();
+}
 
 constexpr std::string_view kHeaderRows[] = {
     kPageFirstLine,
@@ -154,10 +157,13 @@ void formatPage(const Settings& settings, const ParticipantTable& table, const D
   constexpr std::size_t kLongestRow =
       kRowToName.size() + sizeof(NameCellText::bytes) + kRowNameToMarks.size() +
       kMaxTests * kMarkSize + kRowMarksToTotal.size() + kLongestTotal + kRowAfterTotal.size();
-  // Room for the longest rows, so that the page is never copied as it
-  // grows; only the bytes written take memory.
-  page.clear();
-  page.reserve(kEmptyPage + static_cast<std::size_t>(table.count) * kLongestRow);
+  // Room for the longest rows; only the bytes written take memory.
+  std::size_t capacity = kEmptyPage + static_cast<std::size_t>(table.count) * kLongestRow;
+  if (capacity > page.capacity) {
+    page.bytes.reset(new char[capacity]);
+    page.capacity = capacity;
+  }
+  page.length = 0;
   appendLines(page, kHeaderRows);
   appendCellLine(page, kMarksHeaderOpen, columnHeader(), kCellFontClose);
   appendLines(page, kHeaderTail);
@@ -172,5 +178,5 @@ Error preparePage(Replacement& page) {
 }
 
 Error writePage(Replacement& page, const PageText& text) {
-  return finishReplacement(page, text.data(), text.size());
+  return finishReplacement(page, text.bytes.get(), text.length);
 }
