@@ -168,8 +168,8 @@ unsigned digitOf(unsigned char byte) { return unsigned{byte} - unsigned{'0'}; }
 // A test's line as judges write it: "S V C" and the line end, all in the
 // buffer, one space apart, S and C one digit, C perhaps after a minus sign,
 // V up to nine digits. The scan reads thousands of these; read token by
-// token instead, a 100-participant run takes about 3.8 times the
-// instructions. Any other line returns nullptr, having consumed nothing, and
+// token instead, they would cost several times what a run spends on them
+// all. Any other line returns nullptr, having consumed nothing, and
 // is then read by the full rules. The buffer's stop byte ends the digit loop.
 // An LF that a refill parts from its CR is left for the next token to skip,
 // which is all that consuming it would have done. Returns where the line ends.
@@ -229,29 +229,6 @@ void startResultReader(ResultReader& reader, Platform& platform, Handle file,
   reader.observer = observer;
 }
 
-namespace {
-
-// A file read for the checker: every line token by token, so that each
-// finding has its line; then a look for numbers after the last test.
-Error readObservedTests(ResultReader& reader, const Settings& settings, Participant& participant) {
-  int32_t total = 0;
-  for (int test = 1; test <= settings.testCount; ++test) {
-    TestResult& result = participant.results[test];
-    if (Error error = readTestByTokens(reader, test, &result); failed(error)) {
-      reader.place.test = test;
-      participant.total = total;
-      return error;
-    }
-    total += pointsFor(result, test, settings);
-  }
-  participant.total = total;
-  if (Error error = readToken(reader); failed(error)) return error;
-  if (reader.place.tokenLength > 0) reader.observer->moreTests(reader.line);
-  return kSuccess;
-}
-
-}  // namespace
-
 Error readTests(ResultReader& reader, const Settings& settings, Participant& participant) {
   participant.total = 0;
   if (settings.testCount > kMaxTests) return inputError(kBeyondLimit);
@@ -260,23 +237,25 @@ Error readTests(ResultReader& reader, const Settings& settings, Participant& par
   // One refill up front lets the common-line path take the first line too; a
   // line it cannot take, a buffer run dry included, goes token by token.
   if (Error error = refillIfEmpty(file); failed(error)) return error;
-  if (reader.observer != nullptr) {
-    reader.observer->firstBytes(
-        std::string_view(reinterpret_cast<const char*>(file.buffer), file.length));
-    return readObservedTests(reader, settings, participant);
+  ReadObserver* observer = reader.observer;
+  if (observer != nullptr) {
+    observer->firstBytes(std::string_view(reinterpret_cast<const char*>(file.buffer), file.length));
   }
   // The position stays in a local that no store into the results can
   // alias, and goes back into the reader only around the token-by-token
-  // path: about 2% of a 100-participant run.
+  // path.
   const unsigned char* at = file.buffer + file.position;
   // A common line moves the line and the test number on by one each, so
-  // only the token-by-token path needs to count lines.
+  // only the token-by-token path needs to count lines. No finding of the
+  // checker's can come from a common line but a reason code without a
+  // letter, which it is told of with every test read.
   int lineAhead = 0;
   int32_t total = 0;
   for (int test = 1; test <= settings.testCount; ++test) {
     TestResult& result = participant.results[test];
     if (const unsigned char* next = readCommonLine(at, &result)) {
       at = next;
+      if (observer != nullptr) observer->testRead(test, test + lineAhead, result);
     } else {
       file.position = static_cast<std::size_t>(at - file.buffer);
       reader.line = test + lineAhead;
@@ -292,5 +271,10 @@ Error readTests(ResultReader& reader, const Settings& settings, Participant& par
   }
   file.position = static_cast<std::size_t>(at - file.buffer);
   participant.total = total;
+  if (observer == nullptr) return kSuccess;
+  // For the checker, a look for numbers after the last test.
+  reader.line = settings.testCount + 1 + lineAhead;
+  if (Error error = readToken(reader); failed(error)) return error;
+  if (reader.place.tokenLength > 0) observer->moreTests(reader.line);
   return kSuccess;
 }
