@@ -9,8 +9,8 @@ namespace {
 
 template <std::size_t Capacity>
 void decodeField(const unsigned char* field, Text<Capacity>& text) {
-  // The whole area, a copy of constant size (about 1% of a run); bytes past
-  // the length do not count.
+  // The whole area, a copy of constant size that compiles to a few moves;
+  // bytes past the length do not count.
   std::memcpy(text.bytes, field + 1, Capacity);
   text.length = field[0] < Capacity ? field[0] : Capacity;
 }
@@ -77,8 +77,8 @@ void indexEntry(Directory& directory) {
   indexPosition(directory, position);
 }
 
-// The next record, straight from the reader's buffer when it lies there whole
-// (about 2% of a run), or copied into spare; nullptr at the end of the file.
+// The next record, straight from the reader's buffer when it lies there
+// whole, without a copy, or copied into spare; nullptr at the end of the file.
 Error nextRecord(FileReader& reader, unsigned char (&spare)[kRecordSize],
                  const unsigned char** record) {
   *record = nullptr;

@@ -32,7 +32,7 @@ constexpr std::string_view kHeaderTail[] = {
 
 // A participant's five lines are these texts with the name cell, the marks and
 // the total between them: four copies a row rather than one a piece of
-// markup, about 2% of a 100-participant run.
+// markup, since every row is written so.
 constexpr std::string_view kRowToName = "<tr>\r\n  <td align=\"left\" nowrap>";
 constexpr std::string_view kRowNameToMarks =
     "</td>\r\n"
@@ -140,8 +140,8 @@ MarksText marksOf(const Participant& participant, const Settings& settings) {
   static_assert(kMaxTests * kMarkSize <= sizeof(MarksText::bytes), "marks are never cut");
   MarksText marks;
   int testCount = settings.testCount < kMaxTests ? settings.testCount : kMaxTests;
-  // A local end, which the byte copies cannot alias: about 5% of a run
-  // against appending each mark to the text.
+  // A local end, which the byte copies cannot alias, so that the compiler
+  // keeps it in a register rather than the text's length in memory.
   char* to = marks.bytes;
   for (int test = 1; test <= testCount; ++test, to += kMarkSize) {
     std::memcpy(to, markOf(participant.results[test]), kMarkSize);

@@ -20,11 +20,15 @@ struct Classes {
 
 Classes classify(const ParticipantTable& table) {
   const int count = table.count;
-  // Open addressing on the totals, at least twice as many slots as totals.
-  std::vector<int32_t> keys(16);
-  std::vector<int> numbers(16, 0);  // by first appearance, from 1; 0 for a free slot
+  // Open addressing on the totals, at least twice as many slots as totals,
+  // and from the start enough for the 121 that scoring can give.
+  constexpr std::size_t kFirstSlots = 256;
+  std::vector<int32_t> keys(kFirstSlots);
+  std::vector<int> numbers(kFirstSlots, 0);  // by first appearance, from 1; 0 for a free slot
   std::vector<int32_t> totals;
   std::vector<int> sizes;
+  totals.reserve(kFirstSlots / 2);
+  sizes.reserve(kFirstSlots / 2);
   std::unique_ptr<int[]> numberOf(new int[static_cast<std::size_t>(count) + 1]);
   auto slotOf = [&](int32_t total) {
     std::size_t mask = keys.size() - 1;

@@ -173,7 +173,8 @@ unsigned digitOf(unsigned char byte) { return unsigned{byte} - unsigned{'0'}; }
 // is then read by the full rules. The buffer's stop byte ends the digit loop.
 // An LF that a refill parts from its CR is left for the next token to skip,
 // which is all that consuming it would have done. Returns where the line ends.
-const unsigned char* readCommonLine(const unsigned char* p, TestResult* result) {
+[[gnu::always_inline]] inline const unsigned char* readCommonLine(const unsigned char* p,
+                                                                  TestResult* result) {
   unsigned status = digitOf(p[0]);
   if (status > 9 || p[1] != ' ') return nullptr;
   uint32_t value = digitOf(p[2]);
@@ -229,18 +230,14 @@ void startResultReader(ResultReader& reader, Platform& platform, Handle file,
   reader.observer = observer;
 }
 
-Error readTests(ResultReader& reader, const Settings& settings, Participant& participant) {
-  participant.total = 0;
-  if (settings.testCount > kMaxTests) return inputError(kBeyondLimit);
-  if (settings.testCount <= 0) return kSuccess;
+namespace {
+
+// The tests of a file, for a run or, Observed, for the checker: one loop,
+// so that both read every line by the same rules, and the run's has no
+// test of the observer in it.
+template <bool Observed>
+Error readEachTest(ResultReader& reader, const Settings& settings, Participant& participant) {
   FileReader& file = reader.file;
-  // One refill up front lets the common-line path take the first line too; a
-  // line it cannot take, a buffer run dry included, goes token by token.
-  if (Error error = refillIfEmpty(file); failed(error)) return error;
-  ReadObserver* observer = reader.observer;
-  if (observer != nullptr) {
-    observer->firstBytes(std::string_view(reinterpret_cast<const char*>(file.buffer), file.length));
-  }
   // The position stays in a local that no store into the results can
   // alias, and goes back into the reader only around the token-by-token
   // path.
@@ -255,7 +252,7 @@ Error readTests(ResultReader& reader, const Settings& settings, Participant& par
     TestResult& result = participant.results[test];
     if (const unsigned char* next = readCommonLine(at, &result)) {
       at = next;
-      if (observer != nullptr) observer->testRead(test, test + lineAhead, result);
+      if (Observed) reader.observer->testRead(test, test + lineAhead, result);
     } else {
       file.position = static_cast<std::size_t>(at - file.buffer);
       reader.line = test + lineAhead;
@@ -271,10 +268,26 @@ Error readTests(ResultReader& reader, const Settings& settings, Participant& par
   }
   file.position = static_cast<std::size_t>(at - file.buffer);
   participant.total = total;
-  if (observer == nullptr) return kSuccess;
+  if (!Observed) return kSuccess;
   // For the checker, a look for numbers after the last test.
   reader.line = settings.testCount + 1 + lineAhead;
   if (Error error = readToken(reader); failed(error)) return error;
-  if (reader.place.tokenLength > 0) observer->moreTests(reader.line);
+  if (reader.place.tokenLength > 0) reader.observer->moreTests(reader.line);
   return kSuccess;
+}
+
+}  // namespace
+
+Error readTests(ResultReader& reader, const Settings& settings, Participant& participant) {
+  participant.total = 0;
+  if (settings.testCount > kMaxTests) return inputError(kBeyondLimit);
+  if (settings.testCount <= 0) return kSuccess;
+  FileReader& file = reader.file;
+  // One refill up front lets the common-line path take the first line too; a
+  // line it cannot take, a buffer run dry included, goes token by token.
+  if (Error error = refillIfEmpty(file); failed(error)) return error;
+  if (reader.observer == nullptr) return readEachTest<false>(reader, settings, participant);
+  reader.observer->firstBytes(
+      std::string_view(reinterpret_cast<const char*>(file.buffer), file.length));
+  return readEachTest<true>(reader, settings, participant);
 }

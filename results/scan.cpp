@@ -4,9 +4,6 @@
 
 namespace {
 
-// Room for the participants of most contests before the table first grows.
-constexpr std::size_t kFirstEntries = 256;
-
 char lowerCase(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
 // Opens by the name the directory read gave, not by the 12-byte copy kept for the page.
@@ -73,7 +70,7 @@ bool isResultFileName(std::string_view name) {
 Error scanResults(Platform& platform, const Settings& settings, ParticipantTable& table,
                   ScanPlace* place, ScanObserver* observer) {
   resizeTable(table, 0);
-  table.entries.reserve(kFirstEntries);
+  reserveTable(table, 0);
   place->entry.length = 0;
   place->entry.bytes[0] = '\0';
   place->inFile.test = 0;
