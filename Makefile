@@ -107,7 +107,8 @@ fuzz: fuzz-build
 	done
 
 bench: tools
-	cmake --build $(BUILD) -j $(JOBS) --target make_contest sync_cost bench_floor
+	cmake --build $(BUILD) -j $(JOBS) --target make_contest sync_cost bench_floor bench_timer \
+	  bench_ranking
 	bench/run_bench.sh $(BUILD)
 
 clean:

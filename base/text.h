@@ -21,7 +21,7 @@ std::string_view view(const Text<Capacity>& text) {
 template <std::size_t Capacity>
 void append(Text<Capacity>& text, std::string_view more) {
   // The common case on its own, so that a literal's copy compiles to a few
-  // moves: about 4% of a 100-participant run.
+  // moves: words are built of such copies.
   if (more.size() <= Capacity - text.length) {
     std::memcpy(text.bytes + text.length, more.data(), more.size());
     text.length += more.size();

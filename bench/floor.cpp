@@ -9,6 +9,7 @@
 //   bench_floor PAGE_BYTES
 
 #include <cstdlib>
+#include <memory>
 #include <string_view>
 
 #include "platform/owners.h"
@@ -19,7 +20,6 @@
 namespace {
 
 unsigned char buffer[4096];
-char page[128 * 1024];
 
 // The floor makes a run's calls; how each ends is no part of what it measures.
 void ignore(const Error&) {}
@@ -57,11 +57,12 @@ void readResults(Platform& platform) {
 
 int main(int argc, char** argv) {
   std::size_t size = argc > 1 ? std::strtoul(argv[1], nullptr, 10) : 0;
-  if (size > sizeof page) size = sizeof page;
+  // Left as the system gives it: writing it first would be work a run does not do.
+  std::unique_ptr<char[]> page(new char[size]);
   Platform& platform = systemPlatform();
   readToEnd(platform, "../db.dat");
   Replacement replacement(platform);
   if (failed(beginReplacement(replacement, "index.htm", MissingTarget::kCreateEmpty))) return 1;
   readResults(platform);
-  return failed(finishReplacement(replacement, page, size)) ? 1 : 0;
+  return failed(finishReplacement(replacement, page.get(), size)) ? 1 : 0;
 }

@@ -1,13 +1,17 @@
 #!/usr/bin/env bash
-# Measures scoreboard against cat of the same input files: user-space
-# instructions (callgrind), peak memory (/usr/bin/time) and wall time, on a
-# contest at the table limits, plus the marginal cost per participant and the
-# price of flushing the page to disk. It also counts the floor: a program
-# that makes the same system calls as a run and does no other work (strace
-# counts both runs' calls, where it is installed); scoreboard-check on the
-# same contest; and the Debian package's scoreboard, linked as the package
-# links it, where the package can be built. Prints one table; the last line
-# is "instructions ratio: X.XX" (scoreboard / cat).
+# Measures scoreboard on contests of 100, 1,000, 10,000 and 32,767
+# participants of 20 tests, each with as many directory records, against
+# two references on the same files: the floor, a program that makes the
+# same system calls and writes the same bytes and does no other work, and
+# cat of the same files. For each size: user-space instructions
+# (callgrind), the ranking's share of them and the reader's instructions a
+# result line, system calls (strace, where it is installed), peak resident
+# memory (/usr/bin/time), wall time (the minimum and the median of rounds in
+# which the three run in turn, timed by bench_timer in its own process),
+# scoreboard-check's instructions, and whether the ranking is the literal
+# loop's. Then the cost of the flush before the page's rename, and the
+# Debian package's scoreboard, where the package can be built. It measures;
+# it asserts nothing. Prints one table.
 #
 #   bench/run_bench.sh BUILD_DIR
 set -euo pipefail
@@ -18,7 +22,10 @@ top=$(cd "$(dirname "$0")/.." && pwd)
 make_contest="$build/make_contest"
 sync_cost="$build/sync_cost"
 floor="$build/bench_floor"
+timer="$build/bench_timer"
+ranking="$build/bench_ranking"
 runs=${BENCH_RUNS:-31}
+read -r -a sizes <<<"${BENCH_SIZES:-100 1000 10000 32767}"
 
 for need in valgrind /usr/bin/time; do
   command -v "$need" >/dev/null || { echo "bench needs $need" >&2; exit 1; }
@@ -27,110 +34,117 @@ done
 work=$(mktemp -d "$build/bench.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 
-contest() {  # contest DIR COUNT
-  mkdir -p "$1/work"
-  "$make_contest" "$1" "$2"
-}
-
-instructions() {  # instructions DIR COMMAND...: user-space instructions of one run in DIR/work
-  local dir=$1; shift
-  (cd "$dir/work" && valgrind --tool=callgrind --callgrind-out-file=/dev/null "$@" 2>&1 >/dev/null) |
-    sed -n 's/.*Collected : \([0-9]*\).*/\1/p'
+instructions() {  # instructions DIR [CALLGRIND-OPTION] -- COMMAND...: user-space instructions in DIR/work
+  local dir=$1 option=()
+  shift
+  [ "$1" != -- ] && { option=("$1"); shift; }
+  shift
+  (cd "$dir/work" && valgrind --tool=callgrind --callgrind-out-file=/dev/null "${option[@]}" "$@" \
+    2>&1 >/dev/null) | sed -n 's/.*Collected : \([0-9]*\).*/\1/p'
 }
 
 peak_kib() {  # peak_kib DIR COMMAND...: peak resident memory in KiB
-  local dir=$1; shift
+  local dir=$1
+  shift
   (cd "$dir/work" && /usr/bin/time -f '%M' "$@" 2>&1 >/dev/null | tail -n 1)
 }
 
-now_ns() { date +%s%N; }
-
-median() { sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
-
-ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
-
-contest "$work/full" 100
-inputs=("$work"/full/work/*.TXT "$work/full/db.dat")
-run_tool() { "$tool"; }
-run_cat() { cat "${inputs[@]}" >/dev/null; }
-
-tool_instructions=$(instructions "$work/full" "$tool")
-page_bytes=$(wc -c <"$work/full/work/index.htm")
-cat_instructions=$(instructions "$work/full" cat "${inputs[@]}")
-floor_instructions=$(instructions "$work/full" "$floor" "$page_bytes")
-check_instructions=$(instructions "$work/full" "$checker")
-
 system_calls() {  # system_calls DIR COMMAND...: the system calls of one run
-  local dir=$1; shift
+  local dir=$1
+  shift
+  command -v strace >/dev/null || { echo "-"; return; }
   (cd "$dir/work" && strace -f -c -o "$work/calls" "$@" >/dev/null 2>&1)
   awk '$NF == "total" { print $4 }' "$work/calls"
 }
-if command -v strace >/dev/null; then
-  tool_calls=$(system_calls "$work/full" "$tool")
-  floor_calls=$(system_calls "$work/full" "$floor" "$page_bytes")
-  check_calls=$(system_calls "$work/full" "$checker")
-else
-  tool_calls="no strace" floor_calls="" check_calls="no strace"
-fi
 
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
+percent() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.1f%%", 100 * a / b }'; }
+
+declare -A m  # m[measure,size]
+for size in "${sizes[@]}"; do
+  dir="$work/c$size"
+  mkdir -p "$dir/work"
+  "$make_contest" "$dir" "$size"
+  inputs=("$dir"/work/*.TXT "$dir/db.dat")
+  (cd "$dir/work" && "$tool")
+  page_bytes=$(wc -c <"$dir/work/index.htm")
+  m[run,$size]=$(instructions "$dir" -- "$tool")
+  m[floor,$size]=$(instructions "$dir" -- "$floor" "$page_bytes")
+  m[cat,$size]=$(instructions "$dir" -- cat "${inputs[@]}")
+  m[ranking,$size]=$(instructions "$dir" "--toggle-collect=*rankParticipants*" -- "$tool")
+  m[reading,$size]=$(instructions "$dir" "--toggle-collect=*readTests*" -- "$tool")
+  m[check,$size]=$(instructions "$dir" -- "$checker")
+  m[run_calls,$size]=$(system_calls "$dir" "$tool")
+  m[floor_calls,$size]=$(system_calls "$dir" "$floor" "$page_bytes")
+  m[cat_calls,$size]=$(system_calls "$dir" cat "${inputs[@]}")
+  m[run_kib,$size]=$(peak_kib "$dir" "$tool")
+  m[floor_kib,$size]=$(peak_kib "$dir" "$floor" "$page_bytes")
+  m[cat_kib,$size]=$(peak_kib "$dir" cat "${inputs[@]}")
+  m[same,$size]=$(cd "$dir/work" && "$ranking" || true)
+  {
+    read -r m[run_min,$size] m[run_median,$size]
+    read -r m[floor_min,$size] m[floor_median,$size]
+    read -r m[cat_min,$size] m[cat_median,$size]
+  } < <(cd "$dir/work" && "$timer" "$runs" "$tool" :: "$floor" "$page_bytes" :: cat "${inputs[@]}")
+done
+
+row() {  # row LABEL MEASURE: one measure at every size
+  local label=$1 key=$2
+  printf '%-40s' "$label"
+  for size in "${sizes[@]}"; do printf ' %11s' "${m[$key,$size]}"; done
+  printf '\n'
+}
+derived() {  # derived LABEL FUNCTION A B: FUNCTION of two measures at every size
+  local label=$1 f=$2 a=$3 b=$4
+  printf '%-40s' "$label"
+  for size in "${sizes[@]}"; do printf ' %11s' "$($f "${m[$a,$size]}" "${m[$b,$size]}")"; done
+  printf '\n'
+}
+for size in "${sizes[@]}"; do m[lines,$size]=$((size * 20)); done
+per_line() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.1f", a / b }'; }
+
+printf '%-40s' "participants"
+for size in "${sizes[@]}"; do printf ' %11s' "$size"; done
+printf '\n'
+row "instructions: scoreboard" run
+row "instructions: floor" floor
+row "instructions: cat" cat
+derived "  scoreboard / cat" ratio run cat
+derived "  the ranking's share" percent ranking run
+derived "  reading, a result line" per_line reading lines
+row "instructions: scoreboard-check" check
+derived "  scoreboard-check / scoreboard" ratio check run
+row "system calls: scoreboard" run_calls
+row "system calls: floor" floor_calls
+row "system calls: cat" cat_calls
+row "peak resident KiB: scoreboard" run_kib
+row "peak resident KiB: floor" floor_kib
+row "peak resident KiB: cat" cat_kib
+row "wall us, minimum: scoreboard" run_min
+row "wall us, minimum: floor" floor_min
+row "wall us, minimum: cat" cat_min
+row "wall us, median of $runs: scoreboard" run_median
+row "wall us, median of $runs: floor" floor_median
+row "wall us, median of $runs: cat" cat_median
+derived "  scoreboard / floor, minimum" ratio run_min floor_min
+derived "  scoreboard / floor, median" ratio run_median floor_median
+derived "  scoreboard / cat, median" ratio run_median cat_median
+row "ranking as the literal loop's" same
+
+last=${sizes[${#sizes[@]} - 1]}
+if [ "${#sizes[@]}" -ge 2 ]; then
+  before=${sizes[${#sizes[@]} - 2]}
+  printf '%-40s %11s\n' "instructions at $last / at $before" "$(ratio "${m[run,$last]}" "${m[run,$before]}")"
+fi
+first=${sizes[0]}
+read -r synced unsynced < <("$sync_cost" "$work/c$first/work" "$(wc -c <"$work/c$first/work/index.htm")" "$runs")
+printf '%-40s %11s %11s\n' "page replace at $first, with / without sync, us" "$synced" "$unsynced"
 # The package's binary, from the package itself when it can be built here.
-packaged_instructions="not built" packaged_us=""
+packaged="not built"
 if deb=$("$top/scripts/build-package.sh" "$build" 2>/dev/null); then
   dpkg-deb -x "$deb" "$work/package"
-  packaged="$work/package/usr/bin/scoreboard"
-  packaged_instructions=$(instructions "$work/full" "$packaged")
+  packaged=$(instructions "$work/c$first" -- "$work/package/usr/bin/scoreboard")
 fi
-tool_kib=$(peak_kib "$work/full" "$tool")
-cat_kib=$(peak_kib "$work/full" cat "${inputs[@]}")
-
-if command -v hyperfine >/dev/null; then
-  timer="hyperfine"
-  json="$work/times.json"
-  (cd "$work/full/work" && hyperfine -N --warmup 3 --runs "$runs" --export-json "$json" \
-    "$tool" "cat ${inputs[*]}" ${packaged:+"$packaged"} >/dev/null)
-  read -r tool_us cat_us packaged_us < <(awk -F: '/"median"/ { gsub(/[ ,]/, "", $2); printf "%.0f ", $2 * 1e6 }' "$json")
-else
-  timer="own loop"
-  : >"$work/tool.times"
-  : >"$work/cat.times"
-  : >"$work/packaged.times"
-  cd "$work/full/work"
-  for ((i = 0; i < runs; i++)); do  # alternating, so that all see the same machine
-    t0=$(now_ns); run_tool; t1=$(now_ns); echo $(((t1 - t0) / 1000)) >>"$work/tool.times"
-    t0=$(now_ns); run_cat; t1=$(now_ns); echo $(((t1 - t0) / 1000)) >>"$work/cat.times"
-    if [ -n "${packaged:-}" ]; then
-      t0=$(now_ns); "$packaged"; t1=$(now_ns); echo $(((t1 - t0) / 1000)) >>"$work/packaged.times"
-    fi
-  done
-  cd - >/dev/null
-  tool_us=$(median <"$work/tool.times")
-  cat_us=$(median <"$work/cat.times")
-  [ -n "${packaged:-}" ] && packaged_us=$(median <"$work/packaged.times")
-fi
-
-marginal=()
-for count in 1 10 100; do
-  contest "$work/m$count" "$count"
-  marginal+=("$(instructions "$work/m$count" "$tool")")
-done
-per_participant=$(( (marginal[2] - marginal[1]) / 90 ))
-
-read -r synced unsynced < <("$sync_cost" "$work/full/work" "$page_bytes" "$runs")
-
-printf '%-34s %14s %14s %8s\n' "measure (100 participants)" "scoreboard" "cat" "ratio"
-printf '%-34s %14s %14s %8s\n' "user-space instructions" "$tool_instructions" "$cat_instructions" \
-  "$(ratio "$tool_instructions" "$cat_instructions")"
-printf '%-34s %14s %14s %8s\n' "instructions, scoreboard / floor" "$tool_instructions" "$floor_instructions" \
-  "$(ratio "$tool_instructions" "$floor_instructions")"
-printf '%-34s %14s %14s\n' "system calls, scoreboard / floor" "$tool_calls" "$floor_calls"
-printf '%-34s %14s %14s %8s\n' "peak resident memory, KiB" "$tool_kib" "$cat_kib" "$(ratio "$tool_kib" "$cat_kib")"
-printf '%-34s %14s %14s %8s\n' "wall time, median of $runs, us" "$tool_us" "$cat_us" "$(ratio "$tool_us" "$cat_us")"
-printf '%-34s %14s\n' "  (timed by)" "$timer"
-printf '%-34s %14s %14s %14s\n' "instructions at 1 / 10 / 100" "${marginal[0]}" "${marginal[1]}" "${marginal[2]}"
-printf '%-34s %14s\n' "  instructions per participant" "$per_participant"
-printf '%-34s %14s %14s\n' "page replace with / without sync, us" "$synced" "$unsynced"
-printf '%-34s %14s %14s\n' "packaged scoreboard: instructions, us" "$packaged_instructions" "$packaged_us"
-printf '%-34s %14s %14s\n' "scoreboard-check: instructions, calls" "$check_instructions" "$check_calls"
-# cat's start-up, and so the ratio, depends on the locale it sets up.
-printf '%-34s %14s\n' "locale of both runs" "${LC_ALL:-${LANG:-unset}}"
-echo "instructions ratio: $(ratio "$tool_instructions" "$cat_instructions")"
+printf '%-40s %11s\n' "packaged scoreboard at $first: instructions" "$packaged"
+# cat's start-up, and so the ratio to it, depends on the locale it sets up.
+printf '%-40s %11s\n' "locale of every run" "${LC_ALL:-${LANG:-unset}}"

@@ -205,6 +205,13 @@ const CheckCase kCases[] = {
      "BEN.TXT:2: warning: test 2: the reason code -2 has no letter in the legend (-1 T, 0 F, 1 "
      "O), so the page shows '?'\n",
      kCheckPublishes},
+    {"a reason code without a letter below a blank line",
+     [](FakePlatform& p) { p.find("BEN.TXT")->content = "1 0 0\r\n\r\n0  0 0\r\n0 0 7\r\n"; },
+     kThreeTests,
+     "BEN.TXT:2: warning: 1 blank line among the tests, before test 2; a run passes over them\n"
+     "BEN.TXT:4: warning: test 3: the reason code 7 has no letter in the legend (-1 T, 0 F, 1 "
+     "O), so the page shows '?'\n",
+     kCheckPublishes},
     {"more tests than a run reads",
      [](FakePlatform& p) { p.find("ANN.TXT")->content += "\r\n1 0 0\r\n"; }, kThreeTests,
      "ANN.TXT:5: warning: more tests than the 3 a run reads; from this line on they count for "

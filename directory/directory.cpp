@@ -9,8 +9,8 @@ namespace {
 
 template <std::size_t Capacity>
 void decodeField(const unsigned char* field, Text<Capacity>& text) {
-  // The whole area, a copy of constant size (about 1% of a run); bytes past
-  // the length do not count.
+  // The whole area, a copy of constant size that compiles to a few moves;
+  // bytes past the length do not count.
   std::memcpy(text.bytes, field + 1, Capacity);
   text.length = field[0] < Capacity ? field[0] : Capacity;
 }
@@ -77,8 +77,8 @@ void indexEntry(Directory& directory) {
   indexPosition(directory, position);
 }
 
-// The next record, straight from the reader's buffer when it lies there whole
-// (about 2% of a run), or copied into spare; nullptr at the end of the file.
+// The next record, straight from the reader's buffer when it lies there
+// whole, without a copy, or copied into spare; nullptr at the end of the file.
 Error nextRecord(FileReader& reader, unsigned char (&spare)[kRecordSize],
                  const unsigned char** record) {
   *record = nullptr;
@@ -164,7 +164,14 @@ uint64_t upperCaseWord(uint64_t word) {
   return word ^ (lowerLetters >> 2);  // 0x80 >> 2 is the case bit, 0x20
 }
 
-void clearDirectory(Directory& directory) { directory = Directory{}; }
+void clearDirectory(Directory& directory) {
+  directory = Directory{};
+  // Room for the records of most contests before the tables first grow.
+  constexpr std::size_t kFirstEntries = 256;
+  directory.entries.reserve(kFirstEntries);
+  directory.foldedKeys.reserve(kFirstEntries);
+  directory.laterTwin.reserve(kFirstEntries);
+}
 
 void addEntry(Directory& directory, const DirectoryEntry& entry) {
   directory.entries.push_back(entry);

@@ -131,7 +131,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fillDirectory(in);
   fillTable(in);
   formatPage(settings, table, directory, page);
-  std::vector<std::string_view> all = lines(page);
+  std::vector<std::string_view> all = lines(view(page));
   FUZZ_CHECK(all.size() == 16 + 5 * static_cast<std::size_t>(table.count));
   checkRows(all, settings);
 
@@ -140,7 +140,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static ParticipantTable none;
   resizeTable(none, 0);
   formatPage(settings, none, directory, empty);
-  std::vector<std::string_view> fixed = lines(empty);
+  std::vector<std::string_view> fixed = lines(view(empty));
   for (std::size_t i = 0; i < 6; ++i) FUZZ_CHECK(all[i] == fixed[i]);
   for (std::size_t i = 0; i < 10; ++i) FUZZ_CHECK(all[all.size() - 10 + i] == fixed[6 + i]);
   return 0;

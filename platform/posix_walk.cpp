@@ -242,7 +242,7 @@ Error walkPath(const char* path, IfMissing missing, Walked* walked, WalkReport* 
   bool done = false;
   Error error = kSuccess;
   // A bare name, as every result file is, is its own first step, pinned with
-  // no copy of the path and no parsing of it: about 1.5% of a 100-participant run.
+  // no copy of the path and no parsing of it, since a run opens thousands.
   if (whole.find('/') == std::string_view::npos && whole != "." && whole != "..") {
     walked->step = path;
     walked->name = whole;

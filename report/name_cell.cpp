@@ -37,15 +37,14 @@ constexpr std::size_t kLongestEntity = 6;
 
 bool anyNeedsEntity(std::string_view text) {
   bool any = false;
-#pragma GCC unroll 4  // about 2% of a 100-participant run
+#pragma GCC unroll 4  // every byte of every name passes here
   for (char c : text) any |= kNeedsEntity[static_cast<unsigned char>(c)];
   return any;
 }
 
 // Writes text with the bytes of kNeedsEntity as entities; out has room for
 // every byte of text to become the longest entity. Names rarely hold such a
-// byte, so the whole text is copied at once when none is there (about 3% of
-// a run).
+// byte, so the whole text is copied at once when none is there.
 template <std::size_t Capacity>
 void appendHtmlSafe(Text<Capacity>& out, std::string_view text) {
   if (text.size() * kLongestEntity > Capacity - out.length) std::abort();

@@ -11,7 +11,10 @@ namespace {
 
 constexpr std::string_view kCrLf = "\r\n";
 
-void append(PageText& page, std::string_view text) { page.append(text); }
+void append(PageText& page, std::string_view text) {
+  std::memcpy(page.bytes.get() + page.length, text.data(), text.size());
+  page.length += text.size();
+}
 
 constexpr std::string_view kHeaderRows[] = {
     kPageFirstLine,
@@ -29,7 +32,7 @@ constexpr std::string_view kHeaderTail[] = {
 
 // A participant's five lines are these texts with the name cell, the marks and
 // the total between them: four copies a row rather than one a piece of
-// markup, about 2% of a 100-participant run.
+// markup, since every row is written so.
 constexpr std::string_view kRowToName = "<tr>\r\n  <td align=\"left\" nowrap>";
 constexpr std::string_view kRowNameToMarks =
     "</td>\r\n"
@@ -137,8 +140,8 @@ MarksText marksOf(const Participant& participant, const Settings& settings) {
   static_assert(kMaxTests * kMarkSize <= sizeof(MarksText::bytes), "marks are never cut");
   MarksText marks;
   int testCount = settings.testCount < kMaxTests ? settings.testCount : kMaxTests;
-  // A local end, which the byte copies cannot alias: about 5% of a run
-  // against appending each mark to the text.
+  // A local end, which the byte copies cannot alias, so that the compiler
+  // keeps it in a register rather than the text's length in memory.
   char* to = marks.bytes;
   for (int test = 1; test <= testCount; ++test, to += kMarkSize) {
     std::memcpy(to, markOf(participant.results[test]), kMarkSize);
@@ -154,10 +157,13 @@ void formatPage(const Settings& settings, const ParticipantTable& table, const D
   constexpr std::size_t kLongestRow =
       kRowToName.size() + sizeof(NameCellText::bytes) + kRowNameToMarks.size() +
       kMaxTests * kMarkSize + kRowMarksToTotal.size() + kLongestTotal + kRowAfterTotal.size();
-  // Room for the longest rows, so that the page is never copied as it
-  // grows; only the bytes written take memory.
-  page.clear();
-  page.reserve(kEmptyPage + static_cast<std::size_t>(table.count) * kLongestRow);
+  // Room for the longest rows; only the bytes written take memory.
+  std::size_t capacity = kEmptyPage + static_cast<std::size_t>(table.count) * kLongestRow;
+  if (capacity > page.capacity) {
+    page.bytes.reset(new char[capacity]);
+    page.capacity = capacity;
+  }
+  page.length = 0;
   appendLines(page, kHeaderRows);
   appendCellLine(page, kMarksHeaderOpen, columnHeader(), kCellFontClose);
   appendLines(page, kHeaderTail);
@@ -172,5 +178,5 @@ Error preparePage(Replacement& page) {
 }
 
 Error writePage(Replacement& page, const PageText& text) {
-  return finishReplacement(page, text.data(), text.size());
+  return finishReplacement(page, text.bytes.get(), text.length);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
-#include <string>
+#include <cstddef>
+#include <memory>
 #include <string_view>
 
 #include "base/error.h"
@@ -19,8 +20,15 @@ constexpr std::string_view kPageFirstLine =
 
 // Room for the 20 marks of 8 bytes that a row has at most, so marks are never cut.
 using MarksText = Text<255>;
-// The whole page, as large as its rows make it.
-using PageText = std::string;
+// The whole page, in one buffer made as large as its rows can be, so that
+// rows are appended without a check or a copy of the page.
+struct PageText {
+  std::unique_ptr<char[]> bytes;
+  std::size_t length = 0;
+  std::size_t capacity = 0;
+};
+
+inline std::string_view view(const PageText& page) { return {page.bytes.get(), page.length}; }
 
 // The numbers 1 to 20 over the marks column, with "&nbsp;" for every space.
 std::string_view columnHeader();

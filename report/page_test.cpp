@@ -31,7 +31,7 @@ Participant participant(const char* fileName, int32_t total, const char* outcome
 
 std::string formatted(const Settings& settings) {
   formatPage(settings, table, noDirectory, page);
-  return page;
+  return std::string(view(page));
 }
 
 TEST(ColumnHeaderTest, ReplacesEverySpaceWithAnEntity) { EXPECT_EQ(columnHeader(), kColumnHeader); }

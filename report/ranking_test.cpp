@@ -2,9 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <random>
 #include <string>
 #include <utility>
 #include <vector>
+
+#include "testing/exchange_sort.h"
 
 namespace {
 
@@ -32,21 +36,32 @@ const Case kCases[] = {
     {"two tied pairs",
      {{"A", 1}, {"B", 1}, {"C", 2}, {"D", 2}},
      {{"C", 2}, {"D", 2}, {"A", 1}, {"B", 1}}},
+    {"a chain of three rises",
+     {{"A", 1}, {"B", 2}, {"C", 1}, {"D", 3}, {"E", 2}},
+     {{"D", 3}, {"B", 2}, {"E", 2}, {"A", 1}, {"C", 1}}},
     {"extreme totals", {{"A", INT32_MIN}, {"B", INT32_MAX}}, {{"B", INT32_MAX}, {"A", INT32_MIN}}},
 };
 
 ParticipantTable table;
 
+void fill(const std::vector<int32_t>& totals) {
+  resizeTable(table, static_cast<int>(totals.size()));
+  for (std::size_t i = 0; i < totals.size(); ++i) {
+    Participant& p = table.entries[i + 1];
+    p = Participant{};
+    p.total = totals[i];
+    p.position = static_cast<int16_t>(i + 1);
+    p.results[1].value = static_cast<int32_t>(i);  // travels with its entry
+  }
+}
+
 TEST(RankParticipantsTest, OrdersByFallingTotalAsTheExchangeSortLeavesTies) {
   for (const Case& c : kCases) {
-    resizeTable(table, static_cast<int>(c.scanOrder.size()));
-    for (std::size_t i = 0; i < c.scanOrder.size(); ++i) {
-      Participant& p = table.entries[i + 1];
-      p = Participant{};
-      assign(p.fileName, c.scanOrder[i].first);
-      p.total = c.scanOrder[i].second;
-      p.results[1].value = static_cast<int32_t>(i);  // travels with its entry
-    }
+    std::vector<int32_t> totals;
+    for (const auto& entry : c.scanOrder) totals.push_back(entry.second);
+    fill(totals);
+    for (std::size_t i = 0; i < c.scanOrder.size(); ++i)
+      assign(table.entries[i + 1].fileName, c.scanOrder[i].first);
     rankParticipants(table);
     Entries ranked;
     for (int i = 1; i <= table.count; ++i) {
@@ -56,6 +71,81 @@ TEST(RankParticipantsTest, OrdersByFallingTotalAsTheExchangeSortLeavesTies) {
           << c.label;
     }
     EXPECT_EQ(ranked, c.ranked) << c.label;
+  }
+}
+
+// The scan positions in the order the literal loop leaves them.
+std::vector<int> exchangeSorted(const std::vector<int32_t>& totals) {
+  std::vector<std::pair<int32_t, int>> entries;
+  for (std::size_t i = 0; i < totals.size(); ++i)
+    entries.emplace_back(totals[i], static_cast<int>(i + 1));
+  exchangeSort(entries, [](const std::pair<int32_t, int>& e) { return e.first; });
+  std::vector<int> positions;
+  for (const auto& entry : entries) positions.push_back(entry.second);
+  return positions;
+}
+
+std::vector<int> ranked(const std::vector<int32_t>& totals) {
+  fill(totals);
+  rankParticipants(table);
+  std::vector<int> positions;
+  for (int i = 1; i <= table.count; ++i) {
+    const Participant& p = table.entries[i];
+    EXPECT_EQ(p.results[1].value, p.position - 1) << "a record was torn apart";
+    positions.push_back(p.position);
+  }
+  return positions;
+}
+
+// Totals of every shape the scan can give: few distinct ones, the 121 of 20
+// tests in two tiers, any 32-bit ones, all equal, rising and falling.
+std::vector<int32_t> shaped(int shape, int count, std::mt19937& random) {
+  std::vector<int32_t> totals;
+  for (int i = 0; i < count; ++i) {
+    int32_t passedFirst = static_cast<int32_t>(random() % 11);
+    int32_t passedSecond = static_cast<int32_t>(random() % 11);
+    switch (shape) {
+      case 0:
+        totals.push_back(static_cast<int32_t>(random() % 3) * 5);
+        break;
+      case 1:
+        totals.push_back(passedFirst * 1 + passedSecond * 11);
+        break;
+      case 2:
+        totals.push_back(passedFirst * 5 + passedSecond * 10);
+        break;
+      case 3:
+        totals.push_back(static_cast<int32_t>(random()));
+        break;
+      case 4:
+        totals.push_back(50);
+        break;
+      case 5:
+        totals.push_back(i * 121 / (count + 1));
+        break;
+      case 6:
+        totals.push_back((count - i) * 121 / (count + 1));
+        break;
+      default:
+        totals.push_back(i % 7 == 0 ? -(i % 121) : i % 121);  // saw teeth, some below zero
+        break;
+    }
+  }
+  return totals;
+}
+
+TEST(RankParticipantsTest, LeavesTheLiteralLoopsOrderForEveryShapeAndSize) {
+  const char* const kShapes[] = {"three totals", "121 totals", "31 totals", "any totals",
+                                 "all equal",    "rising",     "falling",   "saw teeth"};
+  std::vector<int> sizes;
+  for (int count = 0; count <= 130; ++count) sizes.push_back(count);
+  for (int count : {255, 256, 257, 1000, 2048, 5000}) sizes.push_back(count);
+  std::mt19937 random(2026);
+  for (int shape = 0; shape < 8; ++shape) {
+    for (int count : sizes) {
+      std::vector<int32_t> totals = shaped(shape, count, random);
+      ASSERT_EQ(ranked(totals), exchangeSorted(totals)) << kShapes[shape] << ", " << count;
+    }
   }
 }
 

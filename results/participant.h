@@ -32,6 +32,14 @@ struct ParticipantTable {
   std::vector<Participant> entries = std::vector<Participant>(1);
 };
 
+// Room for count entries, and for those of most contests at least, before
+// the table first grows and copies them.
+inline void reserveTable(ParticipantTable& table, int count) {
+  constexpr std::size_t kMostContests = 256;
+  std::size_t room = static_cast<std::size_t>(count) + 1;
+  table.entries.reserve(room > kMostContests ? room : kMostContests);
+}
+
 // Makes the table hold count entries, each new one zero.
 inline void resizeTable(ParticipantTable& table, int count) {
   table.entries.resize(static_cast<std::size_t>(count) + 1);

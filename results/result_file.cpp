@@ -1,5 +1,6 @@
 #include "results/result_file.h"
 
+#include <algorithm>
 #include <string_view>
 
 #include "base/integer.h"
@@ -178,12 +179,13 @@ unsigned digitOf(unsigned char byte) { return unsigned{byte} - unsigned{'0'}; }
 // A test's line as judges write it: "S V C" and the line end, all in the
 // buffer, one space apart, S and C one digit, C perhaps after a minus sign,
 // V up to nine digits. The scan reads thousands of these; read token by
-// token instead, a 100-participant run takes about 3.8 times the
-// instructions. Any other line returns nullptr, having consumed nothing, and
+// token instead, they would cost several times what a run spends on them
+// all. Any other line returns nullptr, having consumed nothing, and
 // is then read by the full rules. The buffer's stop byte ends the digit loop.
 // An LF that a refill parts from its CR is left for the next token to skip,
 // which is all that consuming it would have done. Returns where the line ends.
-const unsigned char* readCommonLine(const unsigned char* p, TestResult* result) {
+[[gnu::always_inline]] inline const unsigned char* readCommonLine(const unsigned char* p,
+                                                                  TestResult* result) {
   unsigned status = digitOf(p[0]);
   if (status > 9 || p[1] != ' ') return nullptr;
   uint32_t value = digitOf(p[2]);
@@ -241,20 +243,45 @@ void startResultReader(ResultReader& reader, Platform& platform, Handle file,
 
 namespace {
 
-// A file read for the checker: every line token by token, so that each
-// finding has its line; then a look for numbers after the last test.
-Error readObservedTests(ResultReader& reader, const Settings& settings, Participant& participant) {
+// The tests of a file, for a run or, Observed, for the checker: one loop,
+// so that both read every line by the same rules, and the run's has no
+// test of the observer in it.
+template <bool Observed>
+Error readEachTest(ResultReader& reader, const Settings& settings, Participant& participant) {
+  FileReader& file = reader.file;
+  // The position stays in a local that no store into the results can
+  // alias, and goes back into the reader only around the token-by-token
+  // path.
+  const unsigned char* at = file.buffer + file.position;
+  // A common line moves the line and the test number on by one each, so
+  // only the token-by-token path needs to count lines. No finding of the
+  // checker's can come from a common line but a reason code without a
+  // letter, which it is told of with every test read.
+  int lineAhead = 0;
   int32_t total = 0;
   for (int test = 1; test <= settings.testCount; ++test) {
     TestResult& result = participant.results[test];
-    if (Error error = readTestByTokens(reader, test, &result); failed(error)) {
-      reader.place.test = test;
-      participant.total = total;
-      return error;
+    if (const unsigned char* next = readCommonLine(at, &result)) {
+      at = next;
+      if (Observed) reader.observer->testRead(test, test + lineAhead, result);
+    } else {
+      file.position = static_cast<std::size_t>(at - file.buffer);
+      reader.line = test + lineAhead;
+      if (Error error = readTestByTokens(reader, test, &result); failed(error)) {
+        reader.place.test = test;
+        participant.total = total;
+        return error;
+      }
+      lineAhead = reader.line - test - 1;
+      at = file.buffer + file.position;
     }
     total += pointsFor(result, test, settings);
   }
+  file.position = static_cast<std::size_t>(at - file.buffer);
   participant.total = total;
+  if (!Observed) return kSuccess;
+  // For the checker, a look for numbers after the last test.
+  reader.line = std::max<int>(settings.testCount, 0) + 1 + lineAhead;
   if (Error error = readToken(reader); failed(error)) return error;
   if (reader.place.tokenLength > 0) reader.observer->moreTests(reader.line);
   return kSuccess;
@@ -271,37 +298,8 @@ Error readTests(ResultReader& reader, const Settings& settings, Participant& par
   // One refill up front lets the common-line path take the first line too; a
   // line it cannot take, a buffer run dry included, goes token by token.
   if (Error error = refillIfEmpty(file); failed(error)) return error;
-  if (reader.observer != nullptr) {
-    reader.observer->firstBytes(
-        std::string_view(reinterpret_cast<const char*>(file.buffer), file.length));
-    return readObservedTests(reader, settings, participant);
-  }
-  // The position stays in a local that no store into the results can
-  // alias, and goes back into the reader only around the token-by-token
-  // path: about 2% of a 100-participant run.
-  const unsigned char* at = file.buffer + file.position;
-  // A common line moves the line and the test number on by one each, so
-  // only the token-by-token path needs to count lines.
-  int lineAhead = 0;
-  int32_t total = 0;
-  for (int test = 1; test <= settings.testCount; ++test) {
-    TestResult& result = participant.results[test];
-    if (const unsigned char* next = readCommonLine(at, &result)) {
-      at = next;
-    } else {
-      file.position = static_cast<std::size_t>(at - file.buffer);
-      reader.line = test + lineAhead;
-      if (Error error = readTestByTokens(reader, test, &result); failed(error)) {
-        reader.place.test = test;
-        participant.total = total;
-        return error;
-      }
-      lineAhead = reader.line - test - 1;
-      at = file.buffer + file.position;
-    }
-    total += pointsFor(result, test, settings);
-  }
-  file.position = static_cast<std::size_t>(at - file.buffer);
-  participant.total = total;
-  return kSuccess;
+  if (reader.observer == nullptr) return readEachTest<false>(reader, settings, participant);
+  reader.observer->firstBytes(
+      std::string_view(reinterpret_cast<const char*>(file.buffer), file.length));
+  return readEachTest<true>(reader, settings, participant);
 }

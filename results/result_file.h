@@ -64,6 +64,6 @@ void startResultReader(ResultReader& reader, Platform& platform, Handle file,
 // Each test is three number tokens, after which the rest of its line is
 // skipped. Fails with a read's error, kBadNumber for a token that is not an
 // integer, or kBeyondLimit for more than 20 tests or a status or code beyond
-// 16 bits; reader.place then says where. With an observer, every line is
-// read token by token, and a bad number is told to the observer instead.
+// 16 bits; reader.place then says where. With an observer, a bad number is
+// told to it instead, and the reading goes on.
 Error readTests(ResultReader& reader, const Settings& settings, Participant& participant);

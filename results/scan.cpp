@@ -70,6 +70,7 @@ bool isResultFileName(std::string_view name) {
 Error scanResults(Platform& platform, const Settings& settings, ParticipantTable& table,
                   ScanPlace* place, ScanObserver* observer) {
   resizeTable(table, 0);
+  reserveTable(table, 0);
   place->entry.length = 0;
   place->entry.bytes[0] = '\0';
   place->inFile.test = 0;

@@ -117,6 +117,9 @@ Ending runPhases(Platform& platform, Run& run) {
   sayDirectoryUnread(platform, notThere);
   if (Error error = preparePage(page); failed(error))
     return stopAt(platform, run, kPhasePageCreation, error, page);
+  // Most contests have a record for every participant: room for as many
+  // spares the table its copies as it grows.
+  reserveTable(run.participants, run.directory.count);
   Error scanned = scanResults(platform, run.settings, run.participants, &run.scanPlace);
   if (failed(scanned)) return stopAt(platform, run, kPhaseResultScan, scanned, page);
   if (run.participants.count == 0) sayNoResultFiles(platform);

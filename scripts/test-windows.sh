@@ -9,7 +9,8 @@
 #   - a full disk (a small tmpfs, as root) fails the write: the old page
 #     stays and no temporary file is left;
 #   - a page that another process holds open without sharing deletion is not
-#     replaced: a fatal stop, the old page, no temporary file, no backup.
+#     replaced: a fatal stop, the old page, no temporary file, no backup;
+#   - a thousand participants give the Linux build's page for the same order.
 #
 # Ctrl-C and Ctrl-Break go through the handler routine in the unit tests,
 # since Wine cannot make a Ctrl-Break.
@@ -228,6 +229,35 @@ cmp -s "$unpacked/example/results/index.htm" "$scratch/linux/work/index.htm" ||
 cmp -s "$drive/contest/db.dat" "$scratch/linux/db.dat" || fail "the README's second step wrote no C:\\contest\\db.dat"
 cmp -s "$drive/contest/results/index.htm" "$scratch/own/work/index.htm" ||
   fail "the README's second step did not write the contest's page"
+
+# A thousand participants, beyond the tables of old, give the Linux build's
+# page. Wine lists a folder in an order of its own, which decides ties, so
+# the Linux run reads the same files in that order, from a tmpfs, which
+# lists a folder newest first.
+if cmake --build "$linux" --target make_contest >/dev/null; then
+  mkdir -p "$scratch/large/work"
+  "$linux/make_contest" "$scratch/large" 1000
+  run "$scratch/large" scoreboard || fail "1,000 participants ended $?: $(cat "$scratch/large.errors")"
+  run "$scratch/large" scoreboard-check --list ||
+    fail "1,000 participants' check ended $?: $(head -3 "$scratch/large.out")"
+  # The listing's second column is the position in Wine's order, its fourth the file.
+  tail -n +2 "$scratch/large.out" | sort -t $'\t' -k 2,2n | cut -f 4 >"$scratch/large.order"
+  [ "$(wc -l <"$scratch/large.order")" = 1000 ] || fail "the check listed $(wc -l <"$scratch/large.order") of 1,000"
+  same=$(mktemp -d /dev/shm/scoreboard-windows.XXXXXX)
+  mkdir "$same/work"
+  cp "$scratch/large/db.dat" "$same/"
+  tac "$scratch/large.order" | while read -r name; do cp "$scratch/large/work/$name" "$same/work/"; done
+  if [ "$(cd "$same/work" && ls -f | grep -v '^\.\.\?$')" = "$(cat "$scratch/large.order")" ]; then
+    (cd "$same/work" && "$linux/scoreboard")
+    cmp -s "$same/work/index.htm" "$scratch/large/work/index.htm" ||
+      fail "1,000 participants' page differs from the Linux build's"
+  else
+    fail "the tmpfs did not list the files newest first, so the order cannot be had on Linux"
+  fi
+  rm -rf "$same"
+else
+  fail "cannot build make_contest for 1,000 participants"
+fi
 
 [ "$status" = 0 ] && echo "windows: the unit tests and the contract end to end pass under Wine"
 exit "$status"

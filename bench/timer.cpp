@@ -1,0 +1,74 @@
+// Times commands side by side: ROUNDS rounds after two that are not
+// counted, each running every command once in turn, so that all of them
+// meet the machine in the same state. Each interval runs from the spawn to
+// the end of the wait, read from the clock in this process, so that no
+// other process's start falls inside one. Prints, per command, the minimum
+// and the median in microseconds, "MIN MEDIAN" on a line of its own.
+//
+//   bench_timer ROUNDS COMMAND [ARGUMENT...] [:: COMMAND [ARGUMENT...]]...
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string_view>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+// One run of the command, its output and words to /dev/null; its time in microseconds.
+double timeOnce(std::vector<char*>& command) {
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+  auto start = std::chrono::steady_clock::now();
+  pid_t child;
+  if (posix_spawnp(&child, command[0], &actions, nullptr, command.data(), environ) != 0) {
+    std::fprintf(stderr, "bench_timer: cannot run %s\n", command[0]);
+    std::exit(1);
+  }
+  int status;
+  waitpid(child, &status, 0);
+  auto end = std::chrono::steady_clock::now();
+  posix_spawn_file_actions_destroy(&actions);
+  return std::chrono::duration<double, std::micro>(end - start).count();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 3) {
+    std::fprintf(stderr, "usage: bench_timer ROUNDS COMMAND [ARGUMENT...] [:: COMMAND...]...\n");
+    return 2;
+  }
+  int rounds = std::atoi(argv[1]);
+  std::vector<std::vector<char*>> commands(1);
+  for (int i = 2; i < argc; ++i) {
+    if (std::string_view(argv[i]) == "::") {
+      commands.emplace_back();
+      continue;
+    }
+    commands.back().push_back(argv[i]);
+  }
+  for (auto& command : commands) command.push_back(nullptr);
+  std::vector<std::vector<double>> times(commands.size());
+  for (int round = -2; round < rounds; ++round) {
+    for (std::size_t c = 0; c < commands.size(); ++c) {
+      double time = timeOnce(commands[c]);
+      if (round >= 0) times[c].push_back(time);
+    }
+  }
+  for (std::vector<double>& each : times) {
+    std::sort(each.begin(), each.end());
+    std::printf("%.0f %.0f\n", each.front(), each[each.size() / 2]);
+  }
+  return 0;
+}
