@@ -33,7 +33,7 @@ constexpr std::string_view kUsage =
     "  --awards=G,S,B      gold to every place up to G, silver up to G+S, bronze\n"
     "                      up to G+S+B; a tie shares one place, so one award\n"
     "  --awards=fractions  at least a twelfth gold, at least a quarter gold or\n"
-    "                      silver, at most a half any medal (man scoreboard-standings)\n"
+    "                      silver, at most a half any medal; a tie is never split\n"
     "  --chart             also write standings.svg, the participants at each total\n"
     "  --list              print the standings as tab-separated data and write nothing\n"
     "\n"
@@ -43,8 +43,7 @@ constexpr std::string_view kUsage =
     "\n"
     "Exit status: 0 written, 1 a wrong command line or contest.tsv, 2 a part that\n"
     "would stop scoreboard, 3 the standings could not be written, 255 a keyboard\n"
-    "break. Each is said in words on standard error.\n"
-    "Full documentation: man scoreboard-standings.\n";
+    "break. Each is said in words on standard error.\n";
 
 struct Options {
   Request request = Request::kNone;

@@ -6,10 +6,12 @@
 #include <string>
 #include <vector>
 
+#include "platform/system_error.h"
 #include "testing/directory_record.h"
 #include "testing/fake_platform.h"
 #include "testing/faulty_platform.h"
 #include "testing/sweep.h"
+#include "testing/system_codes.h"
 
 namespace {
 
@@ -132,14 +134,13 @@ const StopCase kStopCases[] = {
      {},
      {},
      2,
-     "contest.tsv:4: error: the part's folder 'figs' is not in the contest folder: No such file "
-     "or directory\n"},
+     "contest.tsv:4: error: the part's folder 'figs' is not in the contest folder: {ENOENT}\n"},
     {"a part's folder that fails to be read",
      [](FakePlatform&) {},
      {},
      {Call::kNextEntry, 1, Fault::kError, EIO},
      2,
-     "contest.tsv:2: error: the part's folder 'apples' cannot be read: Input/output error\n"},
+     "contest.tsv:2: error: the part's folder 'apples' cannot be read: {EIO}\n"},
     {"two files of one part that are one participant",
      [](FakePlatform& p) { p.addFile("apples/Ana.txt", lines(1, 0)); },
      {},
@@ -197,17 +198,32 @@ const StopCase kStopCases[] = {
      {"--chart"},
      {},
      3,
-     "scoreboard-standings: standings.svg: error: has no write permission bit, so a run leaves it "
-     "alone\n"},
+     "scoreboard-standings: standings.svg: error: {NOWRITE}, so a run leaves it alone\n"},
     {"a full disk",
      [](FakePlatform&) {},
      {"--chart"},
      {Call::kWrite, 2, Fault::kError, ENOSPC},
      3,
      "scoreboard-standings: standings.svg: error: cannot write the new page, so the old one stays: "
-     "No "
-     "space left on device\n"},
+     "{ENOSPC}\n"},
 };
+
+// The system's own words for {ENOENT}, {EIO} and {ENOSPC}, and the
+// platform's for a file without a write bit ({NOWRITE}), which differ
+// between systems.
+std::string withCauses(std::string words) {
+  for (auto [name, code] : {std::pair{"{ENOENT}", ENOENT}, {"{EIO}", EIO}, {"{ENOSPC}", ENOSPC}}) {
+    std::size_t at = words.find(name);
+    if (at != std::string::npos)
+      words.replace(at, std::string_view(name).size(), describeSystemError(systemCode(code)));
+  }
+  if (std::size_t at = words.find("{NOWRITE}"); at != std::string::npos) {
+    Message cause{};
+    appendCause(cause, refused(kNoWriteBit));
+    words.replace(at, std::string_view("{NOWRITE}").size(), view(cause));
+  }
+  return words;
+}
 
 TEST(RunStandingsTest, AStopSaysWhyAndKeepsTheOldFiles) {
   for (const StopCase& c : kStopCases) {
@@ -219,7 +235,7 @@ TEST(RunStandingsTest, AStopSaysWhyAndKeepsTheOldFiles) {
     faulty.fault = c.fault;
     faulty.quiet = true;
     EXPECT_EQ(run(faulty, c.arguments), c.status) << c.label;
-    EXPECT_EQ(faulty.diagnostics, c.words) << c.label;
+    EXPECT_EQ(faulty.diagnostics, withCauses(c.words)) << c.label;
     EXPECT_EQ(platform.console, "") << c.label;
     if (FakeFile* table = platform.find("standings.htm"); table->kind == FakeFile::kRegular) {
       EXPECT_EQ(table->content, kOldTable) << c.label;
