@@ -14,11 +14,11 @@ DESTDIR ?=
 SHELL := /bin/bash
 
 .PHONY: all tools googletest demo install uninstall package windows test test-main test-sanitize \
-  test-fuzz test-package test-publish test-windows fuzz fuzz-build bench clean
+  test-fuzz test-package test-publish test-chart test-windows fuzz fuzz-build bench clean
 
 all: tools
 
-# The three programs alone: a C++ compiler, CMake and make are all they need.
+# The four programs alone: a C++ compiler, CMake and make are all they need.
 tools:
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF
 	cmake --build $(BUILD) -j $(JOBS) --target programs
@@ -49,7 +49,7 @@ uninstall: tools
 package:
 	@scripts/build-package.sh $(BUILD)
 
-# The three programs for Windows, cross-built with mingw-w64, and a zip of
+# The four programs for Windows, cross-built with mingw-w64, and a zip of
 # them with the Windows README, the licence and the example contest, whose
 # preview page the Linux tools write; prints the zip's path.
 windows: tools
@@ -59,9 +59,9 @@ windows: tools
 
 # Every test, then every test again under AddressSanitizer and UBSan, then a
 # short run of each fuzz target from its seeds, then the Debian package, the
-# page published through nginx and Apache and loaded in Chromium, and the Windows build
-# under Wine.
-test: test-main test-sanitize test-fuzz test-package test-publish test-windows
+# page published through nginx and Apache and loaded in Chromium, the
+# standings' chart in Chromium, and the Windows build under Wine.
+test: test-main test-sanitize test-fuzz test-package test-publish test-chart test-windows
 
 googletest:
 	@scripts/need-package /usr/include/gtest/gtest.h libgtest-dev || \
@@ -94,6 +94,12 @@ test-package: test-main
 
 test-publish: test-main
 	@. scripts/lib.sh && need_or_skip "publish test" python3 python3 && scripts/test-publish.py $(BUILD)
+
+test-chart: test-main
+	@scripts/need-package python3 python3; status=$$?; \
+	if [ $$status = 0 ]; then scripts/test-chart.py $(BUILD); \
+	elif [ $$status = 77 ]; then echo "chart test skipped: needs python3, not installed"; \
+	else exit 1; fi
 
 test-windows: test-main
 	scripts/test-windows.sh $(WINDOWS_BUILD) $(BUILD)

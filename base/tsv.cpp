@@ -67,3 +67,25 @@ std::string decodeTsvField(std::string_view written) {
   }
   return field;
 }
+
+std::vector<TsvLine> tsvDataLines(std::string_view text) {
+  std::vector<TsvLine> all;
+  for (int number = 1; !text.empty(); ++number) {
+    std::size_t end = text.find('\n');
+    std::string_view line = text.substr(0, end);
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    if (!line.empty() && !(number == 1 && line.front() == '#')) all.push_back({number, line});
+    text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
+  }
+  return all;
+}
+
+std::vector<std::string> tsvFields(std::string_view line) {
+  std::vector<std::string> fields;
+  for (std::size_t tab; (tab = line.find('\t')) != std::string_view::npos;) {
+    fields.push_back(decodeTsvField(line.substr(0, tab)));
+    line.remove_prefix(tab + 1);
+  }
+  fields.push_back(decodeTsvField(line));
+  return fields;
+}

@@ -2,6 +2,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 // One escaping rule for every field of tab-separated data the tools write
 // and read. A field is written as the terminal shows it safely (see
@@ -14,3 +15,16 @@
 void appendTsvField(std::string& line, std::string_view field);
 
 std::string decodeTsvField(std::string_view written);
+
+// One line of a TSV file, without its LF or CR LF, and its 1-based number.
+struct TsvLine {
+  int number;
+  std::string_view text;
+};
+
+// The lines that hold data: every line but empty ones and a first line that
+// starts with '#', which is a header. A last line needs no line end.
+std::vector<TsvLine> tsvDataLines(std::string_view text);
+
+// The fields of a line, split at every tab and each read by the rule above.
+std::vector<std::string> tsvFields(std::string_view line);

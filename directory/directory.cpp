@@ -138,12 +138,12 @@ bool countsAsNoDirectory(const Error& opening) {
 
 }  // namespace
 
-Error loadDirectory(Platform& platform, Directory& directory, Error* notThere) {
+Error loadDirectory(Platform& platform, Directory& directory, Error* notThere, const char* path) {
   clearDirectory(directory);
   if (notThere != nullptr) *notThere = kSuccess;
   OwnedHandle file(platform);
   // Read-only on purpose: a write-protected directory file is still a directory file.
-  if (Error opening = file.openForReading(kDirectoryPath); failed(opening)) {
+  if (Error opening = file.openForReading(path); failed(opening)) {
     if (!countsAsNoDirectory(opening)) return opening;
     if (notThere != nullptr) *notThere = opening;
     return kSuccess;

@@ -75,11 +75,12 @@ void clearDirectory(Directory& directory);
 // kMaxDirectoryEntries).
 void addEntry(Directory& directory, const DirectoryEntry& entry);
 
-// Fills the directory from "../db.dat"; a file that is not there, may not be
-// read or is not a regular file leaves it empty, and *notThere (when given)
-// says why. Any other failure carries the position of the record being read,
-// or 0 for the open and the close.
-Error loadDirectory(Platform& platform, Directory& directory, Error* notThere = nullptr);
+// Fills the directory from "../db.dat" (or path); a file that is not there,
+// may not be read or is not a regular file leaves it empty, and *notThere
+// (when given) says why. Any other failure carries the position of the
+// record being read, or 0 for the open and the close.
+Error loadDirectory(Platform& platform, Directory& directory, Error* notThere = nullptr,
+                    const char* path = kDirectoryPath);
 
 // Each of the eight bytes of word with a to z made A to Z and every other
 // byte as it is, as every key and every participant's name is folded for

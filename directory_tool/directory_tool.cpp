@@ -6,11 +6,10 @@
 
 #include "directory/directory.h"
 #include "directory_tool/tsv.h"
-#include "platform/file_reader.h"
-#include "platform/owners.h"
 #include "platform/replacement.h"
 #include "platform/system_error.h"
 #include "program/program.h"
+#include "program/whole_file.h"
 
 namespace {
 
@@ -71,34 +70,17 @@ std::string systemProblem(std::string_view doing, const Error& error) {
 // The whole file at path ("-" for standard input), or a message in *problem.
 bool readWholeFile(Platform& platform, const char* path, std::string* content,
                    std::string* problem) {
-  OwnedHandle file(platform);
-  bool standardInput = std::string_view(path) == "-";
-  Error opened = standardInput ? file.openStandardInput() : file.openForReading(path);
-  if (Error error = opened; failed(error)) {
-    *problem = systemProblem("cannot open", error);
-    return false;
+  WholeFileStep step;
+  Error error = readWholeFile(platform, path, kLargestTsv, content, &step);
+  if (!failed(error)) return true;
+  if (step == WholeFileStep::kTooLarge) {
+    *problem = joined({"is larger than ", std::to_string(kLargestTsv >> 20), " MiB, more than ",
+                       std::to_string(kMaxDirectoryEntries), " records need"});
+  } else {
+    *problem =
+        systemProblem(step == WholeFileStep::kOpening ? "cannot open" : "cannot read", error);
   }
-  static FileReader reader;
-  startReading(reader, platform, file.handle(), 0, Zeros::kData);
-  content->clear();
-  unsigned char chunk[kReadSize];
-  for (std::size_t got = sizeof chunk; got == sizeof chunk;) {
-    if (Error error = readBytes(reader, chunk, sizeof chunk, &got); failed(error)) {
-      *problem = systemProblem("cannot read", error);
-      return false;
-    }
-    content->append(reinterpret_cast<const char*>(chunk), got);
-    if (content->size() > kLargestTsv) {
-      *problem = joined({"is larger than ", std::to_string(kLargestTsv >> 20), " MiB, more than ",
-                         std::to_string(kMaxDirectoryEntries), " records need"});
-      return false;
-    }
-  }
-  if (Error error = file.close(); failed(error)) {
-    *problem = systemProblem("cannot read", error);
-    return false;
-  }
-  return true;
+  return false;
 }
 
 // path ends up with either its old content or all of the new, and is not

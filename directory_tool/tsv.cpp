@@ -7,38 +7,10 @@ namespace {
 
 constexpr std::size_t kFieldCount = 3;
 
-struct Line {
-  int number;
-  std::string_view text;
-};
-
 std::string quoted(std::string_view text) {
   Message out{};
   appendQuoted(out, text);
   return std::string(view(out));
-}
-
-// Splits text at every tab.
-std::vector<std::string_view> fields(std::string_view text) {
-  std::vector<std::string_view> parts;
-  for (std::size_t tab; (tab = text.find('\t')) != std::string_view::npos;) {
-    parts.push_back(text.substr(0, tab));
-    text.remove_prefix(tab + 1);
-  }
-  parts.push_back(text);
-  return parts;
-}
-
-std::vector<Line> lines(std::string_view text) {
-  std::vector<Line> all;
-  for (int number = 1; !text.empty(); ++number) {
-    std::size_t end = text.find('\n');
-    std::string_view line = text.substr(0, end);
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    all.push_back({number, line});
-    text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
-  }
-  return all;
 }
 
 // A key is the name of a result file without ".TXT", so it holds what a file name can.
@@ -73,12 +45,6 @@ DirectoryEntry entryOf(const std::vector<std::string>& parts) {
   return entry;
 }
 
-std::vector<std::string> decoded(const std::vector<std::string_view>& parts) {
-  std::vector<std::string> fields;
-  for (std::string_view part : parts) fields.push_back(decodeTsvField(part));
-  return fields;
-}
-
 // A blank at either end of a key is kept, as it may be meant, but no result
 // file's name holds one there, so the key would match nobody.
 bool hasBlankAtAnEnd(std::string_view key) {
@@ -93,17 +59,15 @@ std::vector<TsvProblem> parseDirectoryTsv(std::string_view text, bool allowDupli
   clearDirectory(directory);
   std::vector<TsvProblem> problems;
   std::vector<int> lineOfEntry(1);
-  for (const Line& line : lines(text)) {
-    if (line.text.empty() || (line.number == 1 && line.text.front() == '#')) continue;
-    std::vector<std::string_view> split = fields(line.text);
-    if (split.size() != kFieldCount) {
+  for (const TsvLine& line : tsvDataLines(text)) {
+    std::vector<std::string> parts = tsvFields(line.text);
+    if (parts.size() != kFieldCount) {
       problems.push_back(
           {line.number, joined({"expected 3 fields (key, display name, e-mail) separated by "
                                 "tabs, found ",
-                                std::to_string(split.size())})});
+                                std::to_string(parts.size())})});
       continue;
     }
-    std::vector<std::string> parts = decoded(split);
     if (std::string problem = lineProblem(parts); !problem.empty()) {
       problems.push_back({line.number, problem});
       continue;

@@ -16,7 +16,9 @@ class OwnedHandle {
   }
 
   Error openForReading(const char* path) { return take(platform_.openForReading(path, &handle_)); }
-  Error openSearch() { return take(platform_.openSearch(&handle_)); }
+  Error openSearch(const char* folder = ".") {
+    return take(platform_.openSearch(folder, &handle_));
+  }
   Error openStandardInput() { return take(platform_.openStandardInput(&handle_)); }
 
   Error close() {

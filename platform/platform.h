@@ -119,11 +119,13 @@ class Platform {
     return error;
   }
 
-  // Reads the working folder's entries, every kind and hidden ones
-  // included, in the order the file system keeps them.
-  Error openSearch(Handle* search) {
+  // Reads the entries of folder ("." for the working folder), every kind
+  // and hidden ones included, in the order the file system keeps them. A
+  // folder other than the working folder is reached by the rule of
+  // openForReading, and must be a folder.
+  Error openSearch(const char* folder, Handle* search) {
     endRunOnCtrlC();
-    return doOpenSearch(search);
+    return doOpenSearch(folder, search);
   }
   // *found == false at the end of the entries; a failing read is an error.
   Error nextEntry(Handle search, EntryName* name, bool* found) {
@@ -215,7 +217,7 @@ class Platform {
                        std::size_t* got) = 0;
   virtual Error doSkipHole(Handle file) = 0;
   virtual Error doClose(Handle file) = 0;
-  virtual Error doOpenSearch(Handle* search) = 0;
+  virtual Error doOpenSearch(const char* folder, Handle* search) = 0;
   virtual Error doNextEntry(Handle search, EntryName* name, bool* found) = 0;
   virtual Error doFindReplaceTarget(const char* path, ReplaceTarget* target) = 0;
   virtual Error doCreateTarget(ReplaceTarget* target) = 0;
@@ -247,14 +249,19 @@ class Platform {
 // that has begun to put the new file in place ends with it, so that a
 // break's status always means the old file. Once they are let go, a break
 // that arrived meanwhile ends the run at its next call, before a second
-// replacement could begin.
+// replacement could begin. Holders nest: a program that puts several files
+// in place holds breaks around all of their renames, and each
+// replacement's own holder then lets go of nothing.
 class HeldBreaks {
  public:
-  explicit HeldBreaks(Platform& platform) : platform_(platform) { platform_.breaksHeld_ = true; }
-  ~HeldBreaks() { platform_.breaksHeld_ = false; }
+  explicit HeldBreaks(Platform& platform) : platform_(platform), before_(platform.breaksHeld_) {
+    platform_.breaksHeld_ = true;
+  }
+  ~HeldBreaks() { platform_.breaksHeld_ = before_; }
   HeldBreaks(const HeldBreaks&) = delete;
   HeldBreaks& operator=(const HeldBreaks&) = delete;
 
  private:
   Platform& platform_;
+  bool before_;
 };

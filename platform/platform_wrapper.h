@@ -33,7 +33,9 @@ class PlatformWrapper : public Platform {
   }
   Error doSkipHole(Handle file) override { return target_.doSkipHole(file); }
   Error doClose(Handle file) override { return target_.doClose(file); }
-  Error doOpenSearch(Handle* search) override { return target_.doOpenSearch(search); }
+  Error doOpenSearch(const char* folder, Handle* search) override {
+    return target_.doOpenSearch(folder, search);
+  }
   Error doNextEntry(Handle search, EntryName* name, bool* found) override {
     return target_.doNextEntry(search, name, found);
   }

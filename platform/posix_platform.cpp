@@ -134,9 +134,24 @@ Error PosixPlatform::doClose(Handle file) {
   return ::close(static_cast<int>(file)) != 0 && errno != EINTR ? lastError() : kSuccess;
 }
 
-Error PosixPlatform::doOpenSearch(Handle* search) {
-  int fd = ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return inPart(lastError(), kTheWorkingFolder);
+Error PosixPlatform::doOpenSearch(const char* folder, Handle* search) {
+  int fd = -1;
+  if (std::string_view(folder) == ".") {
+    fd = ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return inPart(lastError(), kTheWorkingFolder);
+  } else {
+    // Walked as a file to read is, so that a link to the folder is judged alike.
+    Walked walked;
+    if (Error error = walkPath(folder, IfMissing::kFail, &walked); failed(error)) return error;
+    Error error = kSuccess;
+    if (!S_ISDIR(walked.status.st_mode)) {
+      error = systemError(ENOTDIR);
+    } else if ((fd = reopen(walked, O_RDONLY | O_DIRECTORY)) < 0) {
+      error = lastError();
+    }
+    releaseWalk(walked);
+    if (failed(error)) return error;
+  }
   entriesLength_ = 0;
   entriesPosition_ = 0;
   *search = fd;

@@ -46,6 +46,26 @@ TEST_F(PosixPlatformTest, RefusesAFifoAndAPathThroughAFileWithoutOpeningThem) {
   }
 }
 
+TEST_F(PosixPlatformTest, ListsAFolderBelowByTheRuleOfItsLinksAndRefusesAFile) {
+  fs::create_directories("part/inner");
+  writeFile("part/A.TXT", "");
+  writeFile("B.TXT", "");
+  fs::create_directory_symlink("part", "link");
+  Error error;
+  EXPECT_EQ(listedThrough(platform_, &error, "part"), (std::vector<std::string>{"A.TXT", "inner"}));
+  EXPECT_FALSE(failed(error));
+  EXPECT_EQ(listedThrough(platform_, &error, "link"), (std::vector<std::string>{"A.TXT", "inner"}))
+      << "a link of the user's own is followed";
+  listedThrough(platform_, &error, "missing");
+  EXPECT_EQ(error.number, kFileNotFound);
+  listedThrough(platform_, &error, "B.TXT");
+  EXPECT_EQ(error.systemError, ENOTDIR);
+  if (::geteuid() != 0) GTEST_SKIP() << "a link of another user's needs root to make";
+  ASSERT_EQ(::lchown("link", 65534, 65534), 0);
+  listedThrough(platform_, &error, "link");
+  EXPECT_EQ(error.refusal, kForeignLink);
+}
+
 TEST_F(PosixPlatformTest, ReplacesAFileThroughItsSymbolicLinkAndKeepsItsMode) {
   fs::create_directory("../site");
   writeFile("../site/page.htm", "old");

@@ -30,6 +30,11 @@ Error beginReplacement(Replacement& replacement, const char* path, MissingTarget
 }
 
 Error finishReplacement(Replacement& replacement, const char* data, std::size_t size) {
+  if (Error error = completeReplacement(replacement, data, size); failed(error)) return error;
+  return commitReplacement(replacement);
+}
+
+Error completeReplacement(Replacement& replacement, const char* data, std::size_t size) {
   Platform& platform = replacement.platform;
   const ReplaceTarget& target = replacement.target;
   Handle file = replacement.temporary.file;
@@ -52,7 +57,13 @@ Error finishReplacement(Replacement& replacement, const char* data, std::size_t 
     return error;
   replacement.state = Replacement::kClosed;  // closed even when the close fails
   step = Replacement::kClosing;
-  if (Error error = platform.close(file); failed(error)) return error;
+  return platform.close(file);
+}
+
+Error commitReplacement(Replacement& replacement) {
+  Platform& platform = replacement.platform;
+  const ReplaceTarget& target = replacement.target;
+  Replacement::Step& step = replacement.step;
   // From the rename on, a break changes nothing; let go when this
   // replacement is done, so that one before the next still ends the run.
   HeldBreaks held(platform);

@@ -76,8 +76,18 @@ Error findReplacement(Replacement& replacement, const char* path);
 // creates the temporary file beside it.
 Error beginReplacement(Replacement& replacement, const char* path, MissingTarget missing);
 
-// Writes data into the temporary file and puts it in the target's place.
+// Writes data into the temporary file and puts it in the target's place:
+// completeReplacement, then commitReplacement.
 Error finishReplacement(Replacement& replacement, const char* data, std::size_t size);
+
+// Writes data into the temporary file, flushes it, gives it the target's
+// owner and mode, names and closes it: every step that can fail for want
+// of room or rights, so that a program replacing several files can make
+// all of them ready before it puts any in place.
+Error completeReplacement(Replacement& replacement, const char* data, std::size_t size);
+
+// Renames the closed temporary file over the target, and flushes the folder.
+Error commitReplacement(Replacement& replacement);
 
 void abandonReplacement(Replacement& replacement);
 

@@ -220,12 +220,26 @@ Error WindowsPlatform::doClose(Handle file) {
 // Every entry, whatever its letter case or kind, by its long name: the scan
 // filters by its own rule, so that an 8.3 short name (DAVE~I1S.TXT for
 // dave.txtx) never makes a participant.
-Error WindowsPlatform::doOpenSearch(Handle* search) {
-  search_ = FindFirstFileExW(L"*", FindExInfoBasic, &found_, FindExSearchNameMatch, nullptr,
+Error WindowsPlatform::doOpenSearch(const char* folder, Handle* search) {
+  bool working = std::string_view(folder) == ".";
+  static wchar_t pattern[kWidePathCapacity];
+  if (working) {
+    std::wcscpy(pattern, L"*");
+  } else {
+    // A folder other than the working folder must be a plain one: no
+    // junction or link is followed, as no file is.
+    if (!toWide(folder, pattern, kWidePathCapacity - 2)) return systemError(ERROR_INVALID_NAME);
+    DWORD attributes = GetFileAttributesW(pattern);
+    if (attributes == INVALID_FILE_ATTRIBUTES) return lastError();
+    if (attributes & FILE_ATTRIBUTE_REPARSE_POINT) return refused(kReparsePoint);
+    if (!(attributes & FILE_ATTRIBUTE_DIRECTORY)) return systemError(ERROR_DIRECTORY);
+    std::wcscat(pattern, L"\\*");
+  }
+  search_ = FindFirstFileExW(pattern, FindExInfoBasic, &found_, FindExSearchNameMatch, nullptr,
                              FIND_FIRST_EX_LARGE_FETCH);
   foundWaiting_ = search_ != INVALID_HANDLE_VALUE;
   if (!foundWaiting_ && GetLastError() != ERROR_FILE_NOT_FOUND)
-    return inPart(lastError(), kTheWorkingFolder);
+    return inPart(lastError(), working ? kTheWorkingFolder : kTheFile);
   *search = kSearch;
   return kSuccess;
 }

@@ -29,7 +29,7 @@ class WindowsPlatform : public Platform {
   Error doRead(Handle file, unsigned char* buffer, std::size_t capacity, std::size_t* got) override;
   Error doSkipHole(Handle file) override;
   Error doClose(Handle file) override;
-  Error doOpenSearch(Handle* search) override;
+  Error doOpenSearch(const char* folder, Handle* search) override;
   Error doNextEntry(Handle search, EntryName* name, bool* found) override;
   Error doFindReplaceTarget(const char* path, ReplaceTarget* target) override;
   Error doCheckCanCreate(const ReplaceTarget& target) override;

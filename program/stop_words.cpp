@@ -1,5 +1,7 @@
 #include "program/stop_words.h"
 
+#include <cstring>
+
 #include "directory/directory.h"
 #include "platform/system_error.h"
 #include "program/command_line.h"
@@ -92,11 +94,12 @@ void appendOwners(Message& out, const Error& error, const StopContext& context, 
 // is named as itself ("cannot open it: ..."), any other folder by the file
 // it leads to.
 bool describeFolder(StopWords& words, const Error& error, const char* file,
-                    std::string_view whatFailed, const StopContext& context) {
+                    std::string_view whatFailed, const StopContext& context,
+                    const char* scanned = nullptr) {
   if (error.part == kTheFile) return false;
   Message& out = words.why;
   if (error.part == kTheWorkingFolder) {
-    assign(words.file, kWorkingFolder);
+    assign(words.file, scanned != nullptr ? std::string_view(scanned) : kWorkingFolder);
     append(out, whatFailed);
     append(out, ": ");
   } else {
@@ -104,14 +107,25 @@ bool describeFolder(StopWords& words, const Error& error, const char* file,
     append(out, "cannot reach the folder it is in: ");
   }
   appendCause(out, error);
-  appendOwners(out, error, context, error.part == kTheWorkingFolder ? "." : file);
+  const char* folder = scanned != nullptr ? scanned : ".";
+  appendOwners(out, error, context, error.part == kTheWorkingFolder ? folder : file);
   return true;
 }
 
+// "PREFIX FILE SUFFIX", for the words about a folder.
+Message around(std::string_view prefix, std::string_view file, std::string_view suffix) {
+  Message text{};
+  append(text, prefix);
+  append(text, file);
+  append(text, suffix);
+  return text;
+}
+
 void describeDirectoryStop(StopWords& words, const Error& error, const StopContext& context) {
-  if (describeFolder(words, error, kDirectoryPath, "cannot reach ../db.dat from it", context))
+  const char* path = context.directory;
+  if (describeFolder(words, error, path, view(around("cannot reach ", path, " from it")), context))
     return;
-  assign(words.file, kDirectoryPath);
+  assign(words.file, path);
   Message& out = words.why;
   if (error.number == kShortRecord) {
     append(out, "record ");
@@ -138,17 +152,17 @@ void describeDirectoryStop(StopWords& words, const Error& error, const StopConte
 
 void describePageStop(StopWords& words, const Error& error, const StopContext& context) {
   Replacement::Step step = context.pageStep;
+  const char* path = context.page;
   bool creating = step != Replacement::kFinding;
-  if (describeFolder(words, error, kPagePath,
-                     creating ? "cannot create files in it, as replacing index.htm needs"
-                              : "cannot open it, as replacing index.htm needs",
-                     context))
-    return;
-  assign(words.file, kPagePath);
+  Message whatFailed = around(
+      creating ? "cannot create files in it, as replacing " : "cannot open it, as replacing ", path,
+      " needs");
+  if (describeFolder(words, error, path, view(whatFailed), context)) return;
+  assign(words.file, path);
   Message& out = words.why;
   if (error.refusal != kNotRefused) {
     appendRefusal(out, error, "a page a run can replace");
-    appendOwners(out, error, context, kPagePath);
+    appendOwners(out, error, context, path);
     return;
   }
   switch (step) {
@@ -172,7 +186,7 @@ void describePageStop(StopWords& words, const Error& error, const StopContext& c
       break;
   }
   appendCause(out, error);
-  appendOwners(out, error, context, kPagePath);
+  appendOwners(out, error, context, path);
 }
 
 void describeBadToken(Message& out, const Error& error, const ResultPlace& place) {
@@ -199,12 +213,19 @@ void describeScanStop(StopWords& words, const Error& error, const StopContext& c
   const ScanPlace& scan = context.scan;
   Message& out = words.why;
   if (scan.entry.length == 0) {
-    assign(words.file, kWorkingFolder);
+    assign(words.file, context.folder != nullptr ? context.folder : kWorkingFolder);
     append(out, "cannot read it: ");
     appendCause(out, error);
     return;
   }
-  std::string_view name(scan.entry.bytes, scan.entry.length);
+  // Another folder's result files are named by their path from the working folder.
+  static char path[sizeof scan.entry.bytes + 512];
+  std::string_view folder = context.folder != nullptr ? context.folder : "";
+  std::size_t at = 0;
+  for (char c : folder.substr(0, 510)) path[at++] = c;
+  if (at > 0) path[at++] = '/';
+  std::memcpy(path + at, scan.entry.bytes, scan.entry.length + 1);
+  std::string_view name(path, at + scan.entry.length);
   if (error.number == kBeyondLimit && error.position > kMaxParticipants) {
     assign(words.file, name);
     append(out, "a ");
@@ -221,7 +242,8 @@ void describeScanStop(StopWords& words, const Error& error, const StopContext& c
     return;
   }
   words.participant = error.position;
-  if (describeFolder(words, error, scan.entry.bytes, "cannot open the result files in it", context))
+  if (describeFolder(words, error, path, "cannot open the result files in it", context,
+                     context.folder))
     return;
   assign(words.file, name);
   if (error.number == kBadNumber || error.number == kBeyondLimit) {
@@ -229,11 +251,11 @@ void describeScanStop(StopWords& words, const Error& error, const StopContext& c
     describeBadToken(out, error, scan.inFile);
   } else if (error.refusal != kNotRefused) {
     appendRefusal(out, error, "a result file");
-    appendOwners(out, error, context, scan.entry.bytes);
+    appendOwners(out, error, context, path);
   } else {
     append(out, "cannot read it: ");
     appendCause(out, error);
-    appendOwners(out, error, context, scan.entry.bytes);
+    appendOwners(out, error, context, path);
   }
 }
 

@@ -4,8 +4,10 @@
 
 #include "base/error.h"
 #include "base/printable.h"
+#include "directory/directory.h"
 #include "platform/replacement.h"
 #include "program/fatal_stop.h"
+#include "report/page.h"
 #include "results/scan.h"
 #include "results/settings.h"
 
@@ -23,6 +25,10 @@ struct StopContext {
   // Asked who owns what when a permission or the link rule stopped the run;
   // without one, the words do not say.
   Platform* platform = nullptr;
+  const char* page = kPagePath;  // the file the page phases replace
+  const char* directory = kDirectoryPath;
+  // The folder the scan read, when it was not the working folder.
+  const char* folder = nullptr;
 };
 
 // Why a run stopped, for a person to act on without the README.

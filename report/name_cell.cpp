@@ -86,3 +86,11 @@ NameCellText nameCell(const Directory& directory, const Participant& participant
   append(cell, "</a>");
   return cell;
 }
+
+NameCellText htmlSafe(std::string_view text) {
+  static_assert(kMostHtmlSafeText * kLongestEntity <= sizeof(NameCellText::bytes));
+  NameCellText safe;
+  safe.length = 0;
+  appendHtmlSafe(safe, text.substr(0, kMostHtmlSafeText));
+  return safe;
+}

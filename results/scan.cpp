@@ -75,6 +75,6 @@ Error scanResults(Platform& platform, const Settings& settings, ParticipantTable
   place->entry.bytes[0] = '\0';
   place->inFile.test = 0;
   OwnedHandle search(platform);
-  if (Error error = search.openSearch(); failed(error)) return error;
+  if (Error error = search.openSearch("."); failed(error)) return error;
   return scanEntries(platform, search.handle(), settings, table, place, observer);
 }

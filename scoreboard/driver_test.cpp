@@ -37,14 +37,6 @@ int run(Platform& platform, std::vector<const char*> arguments = {}) {
   return runScoreboard(platform, static_cast<int>(arguments.size()), arguments.data());
 }
 
-std::vector<std::string> temporaryFiles(const FakePlatform& platform) {
-  std::vector<std::string> names;
-  for (const std::string& name : platform.workingFolderNames()) {
-    if (isTemporaryName(name)) names.push_back(name);
-  }
-  return names;
-}
-
 std::string completePage() {
   FakePlatform platform;
   addContest(platform);
@@ -66,7 +58,7 @@ TEST(RunScoreboardTest, ACompleteRunReplacesThePageSilently) {
   EXPECT_NE(page.find(" <td align=\"right\">150</td>\r\n"), std::string::npos);
   EXPECT_NE(page.find(" <td align=\"right\">10</td>\r\n"), std::string::npos);
   EXPECT_EQ(platform.find("index.htm")->mode, 0640u) << "the old page's permissions stay";
-  EXPECT_TRUE(temporaryFiles(platform).empty());
+  EXPECT_TRUE(platform.temporaryFiles().empty());
   EXPECT_EQ(platform.openHandles(), 0);
 }
 
@@ -172,7 +164,7 @@ TEST(RunScoreboardTest, AFatalStopKeepsTheOldPageAndLeavesNoTemporaryFile) {
     EXPECT_EQ(platform.console, c.expected) << c.label;
     EXPECT_EQ(status, std::stoi(c.expected.substr(14, 3))) << c.label;
     EXPECT_EQ(*platform.contentOf("index.htm"), kOldPage) << c.label;
-    EXPECT_TRUE(temporaryFiles(platform).empty()) << c.label;
+    EXPECT_TRUE(platform.temporaryFiles().empty()) << c.label;
     EXPECT_EQ(platform.openHandles(), 0) << c.label;
   }
 }
@@ -200,7 +192,7 @@ TEST(RunScoreboardTest, CtrlCEndsTheRunAtOnceAndSilently) {
   EXPECT_EQ(run(faulty), 255);
   EXPECT_EQ(platform.console, "");
   EXPECT_EQ(*platform.contentOf("index.htm"), kOldPage);
-  EXPECT_TRUE(temporaryFiles(platform).empty());
+  EXPECT_TRUE(platform.temporaryFiles().empty());
 }
 
 TEST(RunScoreboardTest, CtrlBreakShowsItselfAfterTheRunInsteadOfItsEnd) {

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Cross-builds the three tools and their tests for Windows with Debian's
+# Cross-builds the four tools and their tests for Windows with Debian's
 # mingw-w64 into BUILD_DIR, and packs scoreboard-windows.zip there: one
-# folder, scoreboard-windows, with the three .exe files, the Windows README
+# folder, scoreboard-windows, with the four .exe files, the Windows README
 # (windows/README.md, then the README less its Windows section) and the
 # licence with CR LF line ends, and the example contest in example\results,
 # its directory table and the preview of its page, which the Linux tools of

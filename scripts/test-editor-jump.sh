@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Every message of the three tools that names a place in a file must be one
+# Every message of the four tools that names a place in a file must be one
 # an editor jumps to: each tool's words on a contest with faults in it are
 # loaded into vim's quickfix list with vim's default 'errorformat', and every
 # line in the form FILE:LINE: must land on that file and that line, while no
@@ -24,6 +24,12 @@ words="$scratch/words"
   "$build/scoreboard" 4 4 5 5
   "$build/scoreboard-check" 4 4 5 5
   "$build/scoreboard-directory" build people.tsv ../db.dat
+  # The folder above as a contest of one part, work: a bad line of
+  # contest.tsv, then the part's own bad token.
+  printf 'work\tWork\t4 4 5 5\n../up\tUp\n' >../contest.tsv
+  (cd .. && "$build/scoreboard-standings")
+  printf 'work\tWork\t4 4 5 5\n' >../contest.tsv
+  (cd .. && "$build/scoreboard-standings")
 } >"$words" 2>&1
 
 # What our own form says: the place every FILE:LINE: line names.
@@ -42,4 +48,4 @@ if [ "$landed" != "$expected" ]; then
   cat "$words"
   exit 1
 fi
-echo "editor jumps: $(printf '%s\n' "$expected" | wc -l) located messages of the three tools land on their file and line in vim"
+echo "editor jumps: $(printf '%s\n' "$expected" | wc -l) located messages of the four tools land on their file and line in vim"

@@ -10,7 +10,9 @@
 #     stays and no temporary file is left;
 #   - a page that another process holds open without sharing deletion is not
 #     replaced: a fatal stop, the old page, no temporary file, no backup;
-#   - a thousand participants give the Linux build's page for the same order.
+#   - a thousand participants give the Linux build's page for the same order;
+#   - the standings of a contest of two parts, and their chart, are the Linux
+#     build's bytes, and a bad token in one part keeps the old standings.
 #
 # Ctrl-C and Ctrl-Break go through the handler routine in the unit tests,
 # since Wine cannot make a Ctrl-Break.
@@ -156,7 +158,7 @@ code=$?
 # cmd's request for help, /? alone, is the help, in Windows' terms, and
 # reads and writes nothing.
 mkdir -p "$scratch/help/work"
-for program in scoreboard scoreboard-check scoreboard-directory; do
+for program in scoreboard scoreboard-check scoreboard-directory scoreboard-standings; do
   run "$scratch/help" "$program" '/?'
   code=$?
   [ "$code" = 0 ] && grep -qi '^usage: ' "$scratch/help.out" &&
@@ -258,6 +260,39 @@ if cmake --build "$linux" --target make_contest >/dev/null; then
 else
   fail "cannot build make_contest for 1,000 participants"
 fi
+
+# The standings of two parts made from the examples, the second with its own arguments.
+standings_contest() {
+  mkdir -p "$1/apples" "$1/pears"
+  cp "$top"/examples/contest/*.TXT "$1/apples/"
+  cp "$top"/examples/contest/ALICE.TXT "$top"/examples/contest/BOB.TXT "$1/pears/"
+  printf 'apples\tApples\npears\tPears\t12 6 3 7\n' >"$1/contest.tsv"
+  "$linux/scoreboard-directory" build "$top/examples/directory.tsv" "$1/db.dat"
+}
+standings() {  # standings DIR [ARGUMENTS...]: the .exe in the contest folder DIR
+  local dir=$1
+  shift
+  (cd "$dir" && wine "$windows/scoreboard-standings.exe" "$@" >"$dir.out" 2>"$dir.errors")
+}
+standings_contest "$scratch/standings-linux"
+(cd "$scratch/standings-linux" && "$linux/scoreboard-standings" --awards=fractions --chart)
+standings_contest "$scratch/standings"
+standings "$scratch/standings" --awards=fractions --chart ||
+  fail "the standings ended $?: $(cat "$scratch/standings.errors")"
+for file in standings.htm standings.svg; do
+  cmp -s "$scratch/standings/$file" "$scratch/standings-linux/$file" ||
+    fail "the standings' $file differs from the Linux build's"
+done
+printf '1 0 0\r\nO 0 0\r\n' >"$scratch/standings/pears/TYPO.TXT"
+standings "$scratch/standings" --awards=fractions --chart
+code=$?
+[ "$code" = 2 ] || fail "a bad token in a part ended the standings $code, not 2"
+grep -q "pears/TYPO.TXT:2: error: test 2: the status 'O' is not an integer" "$scratch/standings.errors" ||
+  fail "a bad token in a part was said as $(cat "$scratch/standings.errors")"
+cmp -s "$scratch/standings/standings.htm" "$scratch/standings-linux/standings.htm" ||
+  fail "a bad token in a part changed the standings"
+[ -z "$(cd "$scratch/standings" && ls -A | grep -v -x -e apples -e pears -e contest.tsv -e db.dat \
+  -e standings.htm -e standings.svg)" ] || fail "the standings left $(ls -A "$scratch/standings")"
 
 [ "$status" = 0 ] && echo "windows: the unit tests and the contract end to end pass under Wine"
 exit "$status"

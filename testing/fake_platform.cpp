@@ -58,6 +58,14 @@ std::vector<std::string> FakePlatform::workingFolderNames() const {
   return names;
 }
 
+std::vector<std::string> FakePlatform::temporaryFiles() const {
+  std::vector<std::string> names;
+  for (const std::string& name : workingFolderNames()) {
+    if (isTemporaryName(name)) names.push_back(name);
+  }
+  return names;
+}
+
 int FakePlatform::openHandles() const {
   return static_cast<int>(
       std::count_if(handles_.begin(), handles_.end(), [](const FakeHandle& h) { return h.open; }));
@@ -126,8 +134,23 @@ Error FakePlatform::doClose(Handle file) {
   return wasOpen ? kSuccess : systemError(systemCode(EBADF));
 }
 
-Error FakePlatform::doOpenSearch(Handle* search) {
-  searchNames_ = workingFolderNames();
+Error FakePlatform::doOpenSearch(const char* folder, Handle* search) {
+  std::string name(folder);
+  if (name == ".") {
+    searchNames_ = workingFolderNames();
+  } else {
+    FakeFile* file = find(name);
+    if (file != nullptr && file->kind != FakeFile::kDirectory)
+      return systemError(systemCode(ENOTDIR));
+    std::string prefix = name + "/";
+    searchNames_.clear();
+    for (const auto& entry : files) {
+      std::string_view path = entry.first;
+      if (path.starts_with(prefix) && path.find('/', prefix.size()) == std::string_view::npos)
+        searchNames_.emplace_back(path.substr(prefix.size()));
+    }
+    if (file == nullptr && searchNames_.empty()) return systemError(systemCode(ENOENT));
+  }
   searchPosition_ = 0;
   *search = addHandle(".");
   return kSuccess;

@@ -26,8 +26,9 @@ struct FakeFile {
 // and a new handle takes the lowest number free, as a descriptor does.
 class FakePlatform : public Platform {
  public:
-  // In directory-read order. Working-directory files by bare name, the parent's
-  // as "../name".
+  // In the order the folder lists them. Working-folder files by bare name,
+  // the parent's as "../name", a folder's in the working folder as "folder/name" (a
+  // folder is there when it holds a file, or is a kDirectory entry itself).
   std::vector<std::pair<std::string, FakeFile>> files;
   bool namedTemporaries = false;
   bool folderWritable = true;  // whether files can be created in the working folder
@@ -43,6 +44,8 @@ class FakePlatform : public Platform {
   FakeFile* find(const std::string& name);
   std::optional<std::string> contentOf(const std::string& name);
   std::vector<std::string> workingFolderNames() const;
+  // The working folder's names of temporary files, which a run must never leave.
+  std::vector<std::string> temporaryFiles() const;
   int openHandles() const;
 
   void release(Handle handle) override;
@@ -58,7 +61,7 @@ class FakePlatform : public Platform {
   Error doRead(Handle file, unsigned char* buffer, std::size_t capacity, std::size_t* got) override;
   Error doSkipHole(Handle file) override;
   Error doClose(Handle file) override;
-  Error doOpenSearch(Handle* search) override;
+  Error doOpenSearch(const char* folder, Handle* search) override;
   Error doNextEntry(Handle search, EntryName* name, bool* found) override;
   Error doFindReplaceTarget(const char* path, ReplaceTarget* target) override;
   Error doCheckCanCreate(const ReplaceTarget& target) override;

@@ -96,15 +96,15 @@ Error FaultyPlatform::doClose(Handle file) {
   return closed;
 }
 
-Error FaultyPlatform::doOpenSearch(Handle* search) {
-  if (hits(Call::kOpenSearch, ".")) return injected(Call::kOpenSearch);
-  Error error = PlatformWrapper::doOpenSearch(search);
-  if (!failed(error)) remember(*search, ".");
+Error FaultyPlatform::doOpenSearch(const char* folder, Handle* search) {
+  if (hits(Call::kOpenSearch, folder)) return injected(Call::kOpenSearch);
+  Error error = PlatformWrapper::doOpenSearch(folder, search);
+  if (!failed(error)) remember(*search, folder);
   return error;
 }
 
 Error FaultyPlatform::doNextEntry(Handle search, EntryName* name, bool* found) {
-  if (hits(Call::kNextEntry, ".")) return injected(Call::kNextEntry);
+  if (hits(Call::kNextEntry, nameOf(search))) return injected(Call::kNextEntry);
   return PlatformWrapper::doNextEntry(search, name, found);
 }
 

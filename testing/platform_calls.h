@@ -24,11 +24,13 @@ inline std::string readThrough(Platform& platform, const char* path, Error* erro
   return all;
 }
 
-// The working folder's names as the platform's search gives them, sorted.
-inline std::vector<std::string> listedThrough(Platform& platform, Error* error) {
+// The names of folder (the working folder unless given) as the
+// platform's search gives them, sorted.
+inline std::vector<std::string> listedThrough(Platform& platform, Error* error,
+                                              const char* folder = ".") {
   OwnedHandle search(platform);
   std::vector<std::string> names;
-  if (failed(*error = search.openSearch())) return names;
+  if (failed(*error = search.openSearch(folder))) return names;
   for (;;) {
     EntryName name;
     bool found = false;

@@ -1,0 +1,252 @@
+// Runs the built scoreboard-standings on whole contests, and scoreboard in
+// each part's folder, and checks that a standings row never disagrees with
+// a part's own page.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+#include <random>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "testing/contest_test.h"
+#include "testing/run_binary.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class StandingsEndToEndTest : public ContestTest {
+ protected:
+  fs::path root() const { return contest_.root; }
+
+  RunResult standings(std::vector<std::string> arguments = {}) {
+    RunOptions options;
+    options.binary = SCOREBOARD_STANDINGS_BINARY;
+    options.arguments = std::move(arguments);
+    return runProgramIn(root(), options);
+  }
+};
+
+std::vector<std::string> splitAt(const std::string& text, char separator) {
+  std::vector<std::string> parts;
+  std::string part;
+  std::istringstream in(text);
+  while (std::getline(in, part, separator)) parts.push_back(part);
+  if (!text.empty() && text.back() == separator) parts.emplace_back();
+  return parts;
+}
+
+std::string upper(std::string text) {
+  for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return text;
+}
+
+// A result file of random lines in every form a run reads: line ends of
+// each kind, short lines, blank lines, codes with and without a letter,
+// fewer or more lines than tests.
+std::string randomResults(std::mt19937& random) {
+  static const char* kEnds[] = {"\n", "\r\n", "\r"};
+  std::string text;
+  int lines = static_cast<int>(random() % 24);
+  for (int i = 0; i < lines; ++i) {
+    int status = static_cast<int>(random() % 3);
+    int code = static_cast<int>(random() % 5) - 2;
+    switch (random() % 6) {
+      case 0:
+        text += std::to_string(status);  // a short line: the next line's numbers follow
+        break;
+      case 1:
+        text += "";  // a blank line
+        break;
+      default:
+        text += std::to_string(status) + " " + std::to_string(random() % 100) + " " +
+                std::to_string(code);
+    }
+    text += kEnds[random() % 3];
+  }
+  return text;
+}
+
+// Four arguments as scoreboard takes them, now and then in hexadecimal,
+// or none for the defaults.
+std::string randomArguments(std::mt19937& random) {
+  if (random() % 3 == 0) return "";
+  int tests = 1 + static_cast<int>(random() % 20);
+  int last = static_cast<int>(random() % (tests + 1));
+  int first = static_cast<int>(random() % 30) - 5;
+  int second = static_cast<int>(random() % 30) - 5;
+  std::string text = random() % 4 == 0 ? "$" +
+                                             [&] {
+                                               std::ostringstream hex;
+                                               hex << std::hex << std::uppercase << tests;
+                                               return hex.str();
+                                             }()
+                                       : std::to_string(tests);
+  return text + " " + std::to_string(last) + " " + std::to_string(first) + " " +
+         std::to_string(second);
+}
+
+// The total of each Name cell on a part's own page: the row's first cell,
+// and the text of the row's " <td align="right">" cell.
+std::map<std::string, std::string> totalsOnPage(const std::string& page) {
+  const std::string kName = "<td align=\"left\" nowrap>";
+  const std::string kTotal = " <td align=\"right\">";
+  std::map<std::string, std::string> totals;
+  for (std::size_t at = page.find(kName); at != std::string::npos; at = page.find(kName, at)) {
+    at += kName.size();
+    std::string name = page.substr(at, page.find("</td>", at) - at);
+    std::size_t total = page.find(kTotal, at) + kTotal.size();
+    totals[name] = page.substr(total, page.find("</td>", total) - total);
+  }
+  return totals;
+}
+
+TEST_F(StandingsEndToEndTest, EveryPointsCellIsWhatThePartsOwnRunPublishes) {
+  const std::vector<std::string> kPeople = {"ana", "bob", "carol", "dave", "eve", "finn",
+                                            "gus", "hal", "ida",   "jo",   "kim", "lee"};
+  std::mt19937 random(2026);
+  for (int round = 0; round < 40; ++round) {
+    fs::remove_all(root());
+    fs::create_directory(root());
+    int partCount = 1 + round % 6;
+    std::string tsv = "# folder\ttitle\targuments\n";
+    // Per part, the file name each participant has there.
+    std::vector<std::map<std::string, std::string>> files(static_cast<std::size_t>(partCount));
+    std::vector<std::string> arguments;
+    for (int p = 0; p < partCount; ++p) {
+      std::string folder = "part" + std::to_string(p);
+      fs::create_directory(root() / folder);
+      arguments.push_back(randomArguments(random));
+      tsv += folder + "\tPart " + std::to_string(p) + "\t" + arguments.back() + "\n";
+      for (const std::string& person : kPeople) {
+        if (random() % 3 == 0) continue;
+        std::string name = person;
+        for (char& c : name)
+          if (random() % 2) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        name += random() % 2 ? ".TXT" : ".txt";
+        files[static_cast<std::size_t>(p)][upper(person)] = name;
+        writeFile(root() / folder / name, randomResults(random));
+      }
+    }
+    writeFile(root() / "contest.tsv", tsv);
+
+    RunResult listed = standings({"--list"});
+    ASSERT_EQ(listed.status, 0) << listed.errors;
+    std::vector<std::string> lines = splitAt(listed.output, '\n');
+    lines.pop_back();  // after the last LF
+    std::map<std::string, std::vector<std::string>> rowOf;
+    for (std::size_t i = 1; i < lines.size(); ++i) {
+      std::vector<std::string> fields = splitAt(lines[i], '\t');
+      ASSERT_EQ(fields.size(), static_cast<std::size_t>(partCount) + 5) << lines[i];
+      rowOf[fields[1]] = fields;
+    }
+    std::set<std::string> everyone;
+    for (const auto& part : files)
+      for (const auto& [person, name] : part) everyone.insert(person);
+    ASSERT_EQ(rowOf.size(), everyone.size());
+
+    for (int p = 0; p < partCount; ++p) {
+      fs::path folder = root() / ("part" + std::to_string(p));
+      RunOptions options;
+      options.arguments = splitAt(arguments[static_cast<std::size_t>(p)], ' ');
+      RunResult own = runProgramIn(folder, options);
+      ASSERT_EQ(own.status, 0) << own.errors;
+      std::map<std::string, std::string> totals = totalsOnPage(readFile(folder / "index.htm"));
+      for (const std::string& person : everyone) {
+        const std::vector<std::string>& row = rowOf[person];
+        auto file = files[static_cast<std::size_t>(p)].find(person);
+        std::string expected =
+            file == files[static_cast<std::size_t>(p)].end() ? "" : totals.at(file->second);
+        ASSERT_EQ(row[3 + static_cast<std::size_t>(p)], expected)
+            << "round " << round << ", part " << p << ", " << person;
+      }
+    }
+    RunResult written = standings({"--awards=fractions", "--chart"});
+    EXPECT_EQ(written.status, 0) << written.errors;
+    EXPECT_EQ(written.output, "");
+    std::string table = readFile(root() / "standings.htm");
+    std::size_t rows = 0;
+    for (std::size_t at = table.find("<tr"); at != std::string::npos;
+         at = table.find("<tr", at + 1))
+      ++rows;
+    EXPECT_EQ(rows, everyone.size() + 1);
+  }
+}
+
+std::string kOldTable = "<p>the standings from before</p>\r\n";
+
+TEST_F(StandingsEndToEndTest, ABadTokenInOnePartWritesNothingAndNamesItsPlace) {
+  fs::create_directory(root() / "apples");
+  fs::create_directory(root() / "pears");
+  writeFile(root() / "contest.tsv", "apples\tApples\npears\tPears\t3 1 5 10\n");
+  writeFile(root() / "apples" / "ANA.TXT", "1 0 0\n");
+  writeFile(root() / "pears" / "ana.txt", "1 0 0\r\n1 0 0\r\n1 x 0\r\n");
+  writeFile(root() / "standings.htm", kOldTable);
+  writeFile(root() / "standings.svg", "<svg/>\n");
+  RunResult outcome = standings({"--chart"});
+  EXPECT_EQ(outcome.status, 2);
+  EXPECT_EQ(outcome.output, "");
+  EXPECT_EQ(
+      outcome.errors,
+      "pears/ana.txt:3: error: test 3: the value 'x' is not an integer (result file 1 in the "
+      "order the folder lists them)\n"
+      "scoreboard-standings: pears: note: a run of scoreboard in it stops: Runtime error 106 at "
+      "0005:0001.\n");
+  EXPECT_EQ(readFile(root() / "standings.htm"), kOldTable);
+  EXPECT_EQ(readFile(root() / "standings.svg"), "<svg/>\n");
+  EXPECT_EQ(listFolder(root()),
+            (std::vector<std::string>{"apples", "contest.tsv", "pears", "standings.htm",
+                                      "standings.svg", "work"}));
+}
+
+TEST_F(StandingsEndToEndTest, EveryKindOfBadLineOfContestFileIsSaidAndNothingWritten) {
+  fs::create_directory(root() / "apples");
+  writeFile(root() / "contest.tsv",
+            "\xEF\xBB\xBF# folder\ttitle\targuments\r\n"
+            "apples\tApples\r\n"
+            "just-a-folder\n"
+            "\tNo folder\n"
+            "../up\tUp\n"
+            "..\tUp\n"
+            "pears\t\n"
+            "pears\tPears\t12 6 3\n"
+            "pears\tPears\t12 6 3 x\n"
+            "Apples\tApples again\n"
+            "a\tb\tc\td\n");
+  RunResult outcome = standings();
+  EXPECT_EQ(outcome.status, 1);
+  EXPECT_EQ(outcome.output, "");
+  std::vector<std::string> said = splitAt(outcome.errors, '\n');
+  said.pop_back();
+  std::vector<std::string> places;
+  for (const std::string& line : said) {
+    std::size_t kind = line.find(": ");
+    places.push_back(line.substr(0, line.find(": ", kind + 2)));
+  }
+  EXPECT_EQ(places, (std::vector<std::string>{"contest.tsv:1: warning", "contest.tsv:3: error",
+                                              "contest.tsv:4: error", "contest.tsv:5: error",
+                                              "contest.tsv:6: error", "contest.tsv:7: error",
+                                              "contest.tsv:8: error", "contest.tsv:9: error",
+                                              "contest.tsv:10: error", "contest.tsv:11: error"}))
+      << outcome.errors;
+  EXPECT_EQ(listFolder(root()), (std::vector<std::string>{"apples", "contest.tsv", "work"}));
+}
+
+TEST_F(StandingsEndToEndTest, AnswersHelpAndVersionAndRefusesArguments) {
+  RunResult help = standings({"--help"});
+  EXPECT_EQ(help.status, 0);
+  EXPECT_TRUE(help.output.starts_with("Usage: scoreboard-standings ")) << help.output;
+  RunResult version = standings({"--version"});
+  EXPECT_TRUE(version.output.starts_with("scoreboard-standings " SCOREBOARD_VERSION "\n"));
+  RunResult stray = standings({"12", "6", "3", "7"});
+  EXPECT_EQ(stray.status, 1);
+  EXPECT_EQ(stray.errors,
+            "scoreboard-standings: unexpected argument '12' (a part's arguments go into "
+            "contest.tsv)\nTry 'scoreboard-standings --help' for more information.\n");
+}
+
+}  // namespace
