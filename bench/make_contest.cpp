@@ -60,7 +60,7 @@ bool writeFile(const std::string& path, const std::string& content) {
 
 int main(int argc, char** argv) {
   if (argc != 3) {
-    std::fprintf(stderr, "usage: make_contest DIR COUNT\n");
+    std::fprintf(stderr, "Usage: make_contest DIR COUNT\n");
     return 2;
   }
   std::string dir = argv[1];

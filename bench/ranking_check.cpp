@@ -1,4 +1,4 @@
-// Ranks the contest of the working directory as a run does, and again by
+// Ranks the contest of the working folder as a run does, and again by
 // the exchange sort's literal loop, and says whether the two orders are the
 // same: "same", or "differs at PLACE".
 //

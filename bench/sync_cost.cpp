@@ -37,7 +37,7 @@ double median(std::vector<double> values) {
 
 int main(int argc, char** argv) {
   if (argc != 4) {
-    std::fprintf(stderr, "usage: sync_cost DIR SIZE RUNS\n");
+    std::fprintf(stderr, "Usage: sync_cost DIR SIZE RUNS\n");
     return 2;
   }
   std::string dir = argv[1];

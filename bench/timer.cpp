@@ -46,7 +46,7 @@ double timeOnce(std::vector<char*>& command) {
 
 int main(int argc, char** argv) {
   if (argc < 3) {
-    std::fprintf(stderr, "usage: bench_timer ROUNDS COMMAND [ARGUMENT...] [:: COMMAND...]...\n");
+    std::fprintf(stderr, "Usage: bench_timer ROUNDS COMMAND [ARGUMENT...] [:: COMMAND...]...\n");
     return 2;
   }
   int rounds = std::atoi(argv[1]);

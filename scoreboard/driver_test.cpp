@@ -9,13 +9,14 @@
 #include "platform/replacement.h"
 #include "platform/system_error.h"
 #include "testing/directory_record.h"
+#include "testing/expected_page.h"
 #include "testing/fake_platform.h"
 #include "testing/faulty_platform.h"
 #include "testing/system_codes.h"
 
 namespace {
 
-const std::string kOldPage = "<p>yesterday's page</p>\r\n";
+using expected_page::kOldPage;
 
 std::string lines(int passed, int failed) {
   std::string content;
