@@ -49,11 +49,8 @@ static_assert(kLargestTsv >= (kMaxDirectoryEntries + 1) * kLongestTsvLine);
 
 // A message about a file, or about one of its lines, in the form editors jump to.
 void complainAt(Platform& platform, std::string_view file, const TsvProblem& problem) {
-  Message line{};
-  appendPlace(line, kProgram, file, problem.line, problem.warning ? "warning" : "error");
-  append(line, problem.message);
-  append(line, "\n");
-  platform.writeDiagnostic(view(line));
+  sayAbout(platform, kProgram, file, problem.line, problem.warning ? "warning" : "error",
+           problem.message);
 }
 
 // An error about a file as a whole.

@@ -69,3 +69,18 @@ void appendPlace(Message& out, std::string_view program, std::string_view file, 
   append(out, kind);
   append(out, ": ");
 }
+
+void sayLine(Platform& platform, const Message& words) {
+  Message line{};
+  append(line, view(words));
+  append(line, "\n");
+  platform.writeDiagnostic(view(line));
+}
+
+void sayAbout(Platform& platform, std::string_view program, std::string_view file, int line,
+              std::string_view kind, std::string_view what) {
+  Message words{};
+  appendPlace(words, program, file, line, kind);
+  append(words, what);
+  sayLine(platform, words);
+}

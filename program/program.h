@@ -60,3 +60,10 @@ int runProgram(Platform& platform, Work work) {
 // the program's work as a whole. KIND is "error", "warning" or "note".
 void appendPlace(Message& out, std::string_view program, std::string_view file, int line,
                  std::string_view kind);
+
+// One line of words on standard error: words and a line end.
+void sayLine(Platform& platform, const Message& words);
+
+// One message about a place, in appendPlace's form, on standard error.
+void sayAbout(Platform& platform, std::string_view program, std::string_view file, int line,
+              std::string_view kind, std::string_view what);

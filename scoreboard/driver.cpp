@@ -68,19 +68,12 @@ struct Run {
   FatalStopLine stopLine;
 };
 
-void sayToPerson(Platform& platform, const Message& words) {
-  Message line{};
-  append(line, view(words));
-  append(line, "\n");
-  platform.writeDiagnostic(view(line));
-}
-
 // A run in the wrong folder would otherwise publish an empty table in silence.
 void sayNoResultFiles(Platform& platform) {
   Message words{};
   append(words, "scoreboard: ");
   append(words, kNoResultFileWords);
-  sayToPerson(platform, words);
+  sayLine(platform, words);
 }
 
 // A directory the run may not read leaves every name a file name, which the
@@ -92,7 +85,7 @@ void sayDirectoryUnread(Platform& platform, const Error& why) {
   append(words, "cannot read it (");
   appendCause(words, why);
   append(words, "), so every participant is shown by the name of their result file");
-  sayToPerson(platform, words);
+  sayLine(platform, words);
 }
 
 // The driver's one way to a fatal stop: the phase goes with the error, the
@@ -103,7 +96,7 @@ Ending stopAt(Platform& platform, Run& run, Phase phase, const Error& error,
   describeStop(run.words, phase, error, {run.settings, run.scanPlace, page.step, &platform});
   Message words{};
   appendStopWords(words, "scoreboard", run.words);
-  sayToPerson(platform, words);
+  sayLine(platform, words);
   run.stopLine = formatFatalStopLine({error.number, phase, error.position});
   return {error.number, view(run.stopLine)};
 }
@@ -141,10 +134,10 @@ Ending runCommandLine(Platform& platform, int argc, const char* const* argv, Run
   append(words, "scoreboard: ");
   if (line.badArgument != 0) {
     describeBadArgument(words, line);
-    sayToPerson(platform, words);
+    sayLine(platform, words);
     return {kExitBadArgument, {}};
   }
-  if (describeArgumentCount(words, line)) sayToPerson(platform, words);
+  if (describeArgumentCount(words, line)) sayLine(platform, words);
   return runPhases(platform, run);
 }
 

@@ -12,25 +12,19 @@
 #include "testing/expected_page.h"
 #include "testing/fake_platform.h"
 #include "testing/faulty_platform.h"
+#include "testing/result_lines.h"
 #include "testing/system_codes.h"
 
 namespace {
 
 using expected_page::kOldPage;
 
-std::string lines(int passed, int failed) {
-  std::string content;
-  for (int i = 0; i < passed; ++i) content += "1 0 0\n";
-  for (int i = 0; i < failed; ++i) content += "0 0 -1\r\n";
-  return content;
-}
-
 // A small contest: two participants, one of them in the directory, and a page from before.
 void addContest(FakePlatform& platform) {
   platform.addFile("../db.dat", directoryRecord("ALICE", "Alice A.", "alice@example.org"));
   platform.addFile("index.htm", kOldPage, 0640);
-  platform.addFile("BOB.TXT", lines(2, 18));
-  platform.addFile("alice.txt", lines(20, 0));
+  platform.addFile("BOB.TXT", resultLines(2, 18));
+  platform.addFile("alice.txt", resultLines(20, 0));
 }
 
 int run(Platform& platform, std::vector<const char*> arguments = {}) {

@@ -93,20 +93,10 @@ struct Run {
   StopWords words;
 };
 
-void say(Platform& platform, const Message& words) {
-  Message line{};
-  append(line, view(words));
-  append(line, "\n");
-  platform.writeDiagnostic(view(line));
-}
-
 // "FILE:LINE: KIND: WHAT", or "scoreboard-standings: FILE: KIND: WHAT".
 void sayAt(Platform& platform, std::string_view file, int line, std::string_view kind,
            std::string_view what) {
-  Message words{};
-  appendPlace(words, kProgram, file, line, kind);
-  append(words, what);
-  say(platform, words);
+  sayAbout(platform, kProgram, file, line, kind, what);
 }
 
 void sayCause(Platform& platform, std::string_view file, int line, std::string_view what,
@@ -123,7 +113,7 @@ void sayStop(Platform& platform, Run& run, Phase phase, const Error& error,
   describeStop(run.words, phase, error, context);
   Message words{};
   appendStopWords(words, kProgram, run.words);
-  say(platform, words);
+  sayLine(platform, words);
 }
 
 int readContest(Platform& platform, std::vector<Part>& parts) {
@@ -304,7 +294,7 @@ Ending standingsAsAsked(Platform& platform, int argc, const char* const* argv) {
     append(words, ": ");
     append(words, view(options.usageError));
     append(words, "\nTry 'scoreboard-standings --help' for more information.");
-    say(platform, words);
+    sayLine(platform, words);
     return {kStandingsBadContest, {}};
   }
   return {makeStandings(platform, options, run), {}};

@@ -10,6 +10,7 @@
 #include "testing/directory_record.h"
 #include "testing/fake_platform.h"
 #include "testing/faulty_platform.h"
+#include "testing/result_lines.h"
 #include "testing/sweep.h"
 #include "testing/system_codes.h"
 
@@ -17,13 +18,6 @@ namespace {
 
 const std::string kOldTable = "<p>yesterday's standings</p>\r\n";
 const std::string kOldChart = "<svg>yesterday's chart</svg>\n";
-
-std::string lines(int passed, int failed) {
-  std::string content;
-  for (int i = 0; i < passed; ++i) content += "1 0 0\n";
-  for (int i = 0; i < failed; ++i) content += "0 0 -1\r\n";
-  return content;
-}
 
 // Two parts, a participant of both with a record, one in each alone, and
 // the files of the run before.
@@ -33,10 +27,10 @@ void addContest(FakePlatform& platform) {
   platform.addFile("db.dat", directoryRecord("ANA", "Ana A.", "ana@example.org"));
   platform.addFile("standings.htm", kOldTable, 0640);
   platform.addFile("standings.svg", kOldChart, 0640);
-  platform.addFile("apples/ANA.TXT", lines(20, 0));
-  platform.addFile("apples/bob.txt", lines(2, 18));
-  platform.addFile("pears/ana.txt", lines(3, 1));
-  platform.addFile("pears/CAROL.TXT", lines(4, 0));
+  platform.addFile("apples/ANA.TXT", resultLines(20, 0));
+  platform.addFile("apples/bob.txt", resultLines(2, 18));
+  platform.addFile("pears/ana.txt", resultLines(3, 1));
+  platform.addFile("pears/CAROL.TXT", resultLines(4, 0));
 }
 
 int run(Platform& platform, std::vector<const char*> arguments = {}) {
@@ -142,7 +136,7 @@ const StopCase kStopCases[] = {
      2,
      "contest.tsv:2: error: the part's folder 'apples' cannot be read: {EIO}\n"},
     {"two files of one part that are one participant",
-     [](FakePlatform& p) { p.addFile("apples/Ana.txt", lines(1, 0)); },
+     [](FakePlatform& p) { p.addFile("apples/Ana.txt", resultLines(1, 0)); },
      {},
      {},
      2,
