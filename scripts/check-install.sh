@@ -20,12 +20,17 @@ for program in "${programs[@]}"; do
   [ -x "$prefix/bin/$program" ] || { echo "not executable: bin/$program"; exit 1; }
   "$prefix/bin/$program" --version | grep -q "^$program [0-9]" || { echo "$program --version"; exit 1; }
 done
-for unit in scoreboard@.service scoreboard@.path; do
+for unit in scoreboard@.service scoreboard@.path scoreboard-contest@.service scoreboard-contest@.path; do
   [ -e "$prefix/lib/systemd/system/$unit" ] || { echo "not installed: lib/systemd/system/$unit"; exit 1; }
 done
 "$prefix/bin/scoreboard-directory" --help | grep -q '^Usage: scoreboard-directory build'
 grep -q "^ExecStart=.* $prefix/bin/scoreboard " "$prefix/lib/systemd/system/scoreboard@.service" ||
   { echo "the installed service does not run $prefix/bin/scoreboard"; exit 1; }
+grep -q "^ExecStart=.* $prefix/libexec/scoreboard/contest-run " \
+  "$prefix/lib/systemd/system/scoreboard-contest@.service" ||
+  { echo "the installed contest's service does not run $prefix/libexec/scoreboard/contest-run"; exit 1; }
+grep -qx "bin=$prefix/bin" "$prefix/libexec/scoreboard/contest-run" ||
+  { echo "the installed contest's run does not call $prefix/bin's programs"; exit 1; }
 "$(dirname "$0")/test-units.sh" "$prefix"
 
 # As a packager installs: the files under DESTDIR, the units naming PREFIX's

@@ -35,9 +35,10 @@ for recipe in index.html nginx-site.conf apache-site.conf entr-loop.sh; do
   [ -f "$scratch/root/usr/share/doc/scoreboard/examples/publish/$recipe" ] || { echo "no $recipe"; exit 1; }
 done
 [ -f "$scratch/root/usr/share/doc/scoreboard/README.Debian" ] || { echo "no README.Debian"; exit 1; }
-for unit in scoreboard@.service scoreboard@.path; do
+for unit in scoreboard@.service scoreboard@.path scoreboard-contest@.service scoreboard-contest@.path; do
   [ -f "$scratch/root/lib/systemd/system/$unit" ] || { echo "the package installs no $unit"; exit 1; }
 done
+[ -x "$scratch/root/usr/libexec/scoreboard/contest-run" ] || { echo "the package installs no contest-run"; exit 1; }
 # The folder of the arguments files, without which the service does not start.
 [ -d "$scratch/root/etc/scoreboard" ] || { echo "the package makes no /etc/scoreboard"; exit 1; }
 [ ! -e "$scratch/root/DEBIAN/postinst" ] || ! grep -q 'enable' "$scratch/root/DEBIAN/postinst" ||

@@ -8,10 +8,14 @@
 # once it is the user's), and the service's own ExecStart line, read from
 # the unit with its arguments file, run as that user. Then the lock: another
 # account cannot even open it, a run waits for the service's user holding
-# it, and gives up after its wait. Where ROOT holds the package's entr loop,
-# that loop runs too, and a new lower-case result file must reach the page.
-# Needs root for all but the first checks (to become those users), and
-# skips them otherwise.
+# it, and gives up after its wait. The same for a whole contest's units, on
+# a scratch contest of two parts laid out as the README lays it out: the
+# standings and each part's page with its arguments from contest.tsv, the
+# links, a part that stops (the others' pages written, its own and the
+# standings kept), a contest.tsv the standings refuse, and the lock. Where
+# ROOT holds the package's entr loop, that loop runs too, and a new
+# lower-case result file must reach the page. Needs root for all but the
+# first checks (to become those users), and skips them otherwise.
 #
 #   scripts/test-units.sh ROOT
 #
@@ -35,62 +39,103 @@ loop=""
 trap '[ -n "$loop" ] && kill -TERM -- "-$loop" 2>/dev/null; rm -rf "$scratch"' EXIT
 chmod 755 "$scratch"
 contest="$scratch/srv/contest"
-instance=$(systemd-escape --path "$contest")
-
-# Verified by name, as systemctl would load them; Documentation= names man
-# pages, which verify looks up.
-cp "$service" "$units"/scoreboard@.path "$scratch/"
+whole="$scratch/srv/olympiad"  # a whole contest's folder
 export MANPATH="$root/usr/share/man:$root/share/man:"
-complaints=$(systemd-analyze verify "$scratch/scoreboard@$instance.path" \
-  "$scratch/scoreboard@$instance.service" 2>&1) || fail "systemd-analyze verify: $complaints"
-[ -z "$complaints" ] || fail "systemd-analyze verify: $complaints"
-rating=$(systemd-analyze security --offline=true --no-pager "$scratch/scoreboard@$instance.service" 2>&1 |
-  sed -n 's/.*Overall exposure level for [^:]*: \([0-9.]*\).*/\1/p')
-[ -n "$rating" ] || fail "systemd-analyze security gave no rating"
-awk -v r="$rating" 'BEGIN { exit !(r <= 2.0) }' || fail "the service's exposure rating is $rating, above 2.0"
 
-# Without its arguments file the service must not start: systemd evaluates
-# the unit's own assertion, pointed at a scratch /etc.
-assertion=$(sed -n 's/^AssertPathExists=//p' "$service")
-[ "$assertion" = "/etc/scoreboard/%i.conf" ] || fail "the service asserts '$assertion', not its arguments file"
-grep -qx 'EnvironmentFile=/etc/scoreboard/%i.conf' "$service" || fail "the arguments file is not the service's"
-conf="$scratch/etc/scoreboard/$instance.conf"
-mkdir -p "$(dirname "$conf")"
-! systemd-analyze condition "AssertPathExists=$conf" >/dev/null 2>&1 ||
-  fail "the service would start without $conf"
-echo 'SCOREBOARD_ARGUMENTS="12 6 3 7"' >"$conf"
-systemd-analyze condition "AssertPathExists=$conf" >/dev/null 2>&1 ||
-  fail "the service would not start with $conf"
+# check_units NAME FOLDER CONF-LINE [DROP-IN-LINE...]: the units NAME@.path
+# and NAME@.service for the instance of FOLDER, verified by name as
+# systemctl would load them, with the path unit's drop-in when lines are
+# given (Documentation= names man pages, which verify looks up); the
+# service's rating; its assertion, which keeps it from starting without its
+# file /etc/scoreboard/INSTANCE.conf (systemd evaluates it, pointed at a
+# scratch /etc, where the file is then written with CONF-LINE); a bounded
+# wait for the lock, and a start timeout above it. Sets service, instance,
+# conf, command_line (the ExecStart line), wait_seconds and said.
+check_units() {
+  local name=$1 folder=$2 line=$3 rating assertion timeout timeout_us complaints
+  shift 3
+  service="$units/$name@.service"
+  instance=$(systemd-escape --path "$folder")
+  [ -f "$units/$name@.path" ] || fail "no $name@.path in $units"
+  cp "$service" "$units/$name@.path" "$scratch/"
+  if [ $# -gt 0 ]; then
+    mkdir -p "$scratch/$name@$instance.path.d"
+    { echo '[Path]'; printf '%s\n' "$@"; } >"$scratch/$name@$instance.path.d/parts.conf"
+  fi
+  complaints=$(systemd-analyze verify "$scratch/$name@$instance.path" \
+    "$scratch/$name@$instance.service" 2>&1) || fail "systemd-analyze verify: $complaints"
+  [ -z "$complaints" ] || fail "systemd-analyze verify: $complaints"
+  rating=$(systemd-analyze security --offline=true --no-pager "$scratch/$name@$instance.service" 2>&1 |
+    sed -n 's/.*Overall exposure level for [^:]*: \([0-9.]*\).*/\1/p')
+  [ -n "$rating" ] || fail "systemd-analyze security gave no rating of $name@.service"
+  awk -v r="$rating" 'BEGIN { exit !(r <= 2.0) }' || fail "$name@.service's exposure rating is $rating, above 2.0"
 
-command_line=$(sed -n 's/^ExecStart=//p' "$service")
-# A bounded wait for the lock, and a start timeout above it.
-wait_seconds=$(sed -n 's/.*--wait \([0-9]*\) .*/\1/p' <<<"$command_line")
-[ -n "$wait_seconds" ] || fail "the service waits for its lock without bound: $command_line"
-timeout=$(sed -n 's/^TimeoutStartSec=//p' "$service")
-timeout_us=$(systemd-analyze timespan "$timeout" 2>/dev/null | sed -n 's/^ *μs: //p')
-[ -n "$timeout_us" ] && [ "$timeout_us" -gt $((wait_seconds * 1000000)) ] ||
-  fail "the service's start timeout '$timeout' is not above its wait of $wait_seconds s"
-echo "units: verify accepts both; exposure rating $rating; no start without $instance.conf;" \
-  "the lock waited for $wait_seconds s at most, a start ended after $timeout"
+  assertion=$(sed -n 's/^AssertPathExists=//p' "$service")
+  [ "$assertion" = "/etc/scoreboard/%i.conf" ] || fail "$name@.service asserts '$assertion', not its file"
+  grep -qx 'EnvironmentFile=/etc/scoreboard/%i.conf' "$service" || fail "the file is not $name@.service's"
+  conf="$scratch/etc/scoreboard/$instance.conf"
+  mkdir -p "$(dirname "$conf")"
+  ! systemd-analyze condition "AssertPathExists=$conf" >/dev/null 2>&1 ||
+    fail "$name@.service would start without $conf"
+  echo "$line" >"$conf"
+  systemd-analyze condition "AssertPathExists=$conf" >/dev/null 2>&1 ||
+    fail "$name@.service would not start with $conf"
+
+  command_line=$(sed -n 's/^ExecStart=//p' "$service")
+  wait_seconds=$(sed -n 's/.*--wait \([0-9]*\) .*/\1/p' <<<"$command_line")
+  [ -n "$wait_seconds" ] || fail "$name@.service waits for its lock without bound: $command_line"
+  timeout=$(sed -n 's/^TimeoutStartSec=//p' "$service")
+  timeout_us=$(systemd-analyze timespan "$timeout" 2>/dev/null | sed -n 's/^ *μs: //p')
+  [ -n "$timeout_us" ] && [ "$timeout_us" -gt $((wait_seconds * 1000000)) ] ||
+    fail "$name@.service's start timeout '$timeout' is not above its wait of $wait_seconds s"
+  said="verify accepts both$([ $# = 0 ] || echo ", the drop-in too"); exposure rating $rating;"
+  said+=" no start without $instance.conf; the lock waited for $wait_seconds s at most, a start ended after $timeout"
+}
+
+# service_words FOLDER: the ExecStart line as systemd runs it for FOLDER's
+# instance, %i and %f replaced and the file's variable in its place, split
+# at blanks, with the programs where they were installed or unpacked, under
+# ROOT: the array words, and lock, the folder flock locks.
+service_words() {
+  local variable value i
+  variable=$(sed -n 's/^\([A-Z_]*\)=.*/\1/p' "$conf")
+  value=$(sed -n 's/^[A-Z_]*="\(.*\)"$/\1/p' "$conf")
+  command_line=${command_line//%i/$instance}
+  command_line=${command_line//%f/$1}
+  command_line=${command_line//\$$variable/$value}
+  read -r -a words <<<"$command_line"
+  for i in "${!words[@]}"; do
+    case "${words[$i]}" in */scoreboard | */contest-run) words[$i]="$root${words[$i]#"$root"}" ;; esac
+  done
+  lock=""
+  for i in "${!words[@]}"; do
+    case "${words[$i]}" in */scoreboard | */contest-run) lock=${words[$((i - 1))]} ;; esac
+  done
+  [ "$lock" = "$1/table" ] || fail "the service locks '$lock', not the contest's table/"
+}
+
+check_units scoreboard "$contest" 'SCOREBOARD_ARGUMENTS="12 6 3 7"'
+echo "units: $said"
+service_words "$contest"
+arguments=$(sed -n 's/^SCOREBOARD_ARGUMENTS="\(.*\)"$/\1/p' "$conf")
+folder_words=("${words[@]}")
+folder_wait=$wait_seconds
+check_units scoreboard-contest "$whole" 'SCOREBOARD_STANDINGS="--awards=fractions --chart"' \
+  "PathChanged=$whole/apples" "PathChanged=$whole/pears"
+echo "units, a whole contest's: $said"
+grep -qx "PathChanged=%f/contest.tsv" "$units/scoreboard-contest@.path" ||
+  fail "scoreboard-contest@.path does not watch contest.tsv"
+service_words "$whole"
+contest_words=("${words[@]}")
+contest_wait=$wait_seconds
 
 if [ "$(id -u)" != 0 ]; then
   echo "units: the README's steps not run: needs root, to run them as an unprivileged user"
   exit 0
 fi
-# The line as systemd runs it: %i and %f replaced, the arguments split at blanks.
-arguments=$(sed -n 's/^SCOREBOARD_ARGUMENTS="\(.*\)"$/\1/p' "$conf")
-command_line=${command_line//%i/$instance}
-command_line=${command_line//%f/$contest}
-command_line=${command_line//\$SCOREBOARD_ARGUMENTS/$arguments}
-# The programs are where they were installed or unpacked, under ROOT.
-read -r -a words <<<"$command_line"
-for i in "${!words[@]}"; do
-  case "${words[$i]}" in */scoreboard) words[$i]="$root${words[$i]#"$root"}" ;; esac
-done
-for i in "${!words[@]}"; do
-  case "${words[$i]}" in */scoreboard) lock=${words[$((i - 1))]} ;; esac
-done
-[ "$lock" = "$contest/table" ] || fail "the service locks $lock, not the contest's table/"
+words=("${folder_words[@]}")
+lock="$contest/table"
+wait_seconds=$folder_wait
 bin=$(dirname "$(printf '%s\n' "${words[@]}" | grep '/scoreboard$')")
 as_user=(setpriv --reuid=nobody --regid=nogroup --clear-groups)
 run_service() { (cd "$contest/results" && umask 022 && "${as_user[@]}" "$@"); }
@@ -118,28 +163,150 @@ marks=$(grep -m 1 -A 2 'mailto:alice' "$page" | grep -o '&nbsp; [.TFO?]' | wc -l
 [ "$marks" = 12 ] || fail "a row has $marks marks, not the arguments file's 12"
 [ "$(stat -c '%U %a' "$page")" = "nobody 644" ] || fail "the page is $(stat -c '%U %a' "$page")"
 
-# Another account may not open the lock, so it cannot hold it either.
-other=(setpriv --reuid=64999 --regid=64999 --clear-groups)
-status=0
-"${other[@]}" flock -n "$lock" true 2>/dev/null || status=$?
-[ "$status" = 66 ] || fail "another account could open the lock (flock ended $status)"
-# Held by the service's user (a run of cron's, say): a run with a wait of
-# 1 s gives up with 75 and keeps the page; the unit's own wait outlasts it.
-before=$(cat "$page")
-"${as_user[@]}" flock "$lock" sleep 3 &
-holder=$!
-for _ in $(seq 50); do flock -n "$lock" true || break; sleep 0.1; done
-short=("${words[@]}")
-for i in "${!short[@]}"; do [ "${short[$i]}" = "$wait_seconds" ] && short[$i]=1; done
-status=0
-run_service "${short[@]}" || status=$?
-[ "$status" = 75 ] && [ "$(cat "$page")" = "$before" ] || fail "a run did not give up the held lock (status $status)"
-echo '1 0 0' >"$contest/results/ALICE.TXT"
-run_service "${words[@]}" || fail "a run did not wait for the lock's holder"
-wait "$holder"
-[ "$(cat "$page")" != "$before" ] || fail "the run that waited wrote no new page"
+# check_lock LOCK WAIT SHOWN RUN CHANGE: another account may not open the
+# lock, so it cannot hold it either. Held by the service's user (a run of
+# cron's, say), the service's words run by the function RUN with a wait of
+# 1 s instead of WAIT give up with 75 and keep what the function SHOWN
+# prints; after the function CHANGE changes a result, the unit's own wait
+# outlasts the holder, and the run writes anew.
+check_lock() {
+  local lock=$1 wait=$2 shown=$3 run=$4 change=$5 status before holder i short=("${words[@]}")
+  status=0
+  setpriv --reuid=64999 --regid=64999 --clear-groups flock -n "$lock" true 2>/dev/null || status=$?
+  [ "$status" = 66 ] || fail "another account could open the lock $lock (flock ended $status)"
+  before=$($shown)
+  "${as_user[@]}" flock "$lock" sleep 3 &
+  holder=$!
+  for _ in $(seq 50); do flock -n "$lock" true || break; sleep 0.1; done
+  for i in "${!short[@]}"; do [ "${short[$i]}" = "$wait" ] && short[$i]=1; done
+  status=0
+  $run "${short[@]}" || status=$?
+  [ "$status" = 75 ] && [ "$($shown)" = "$before" ] || fail "a run did not give up the held lock $lock ($status)"
+  $change
+  $run "${words[@]}" || fail "a run did not wait for the holder of $lock"
+  wait "$holder"
+  [ "$($shown)" != "$before" ] || fail "the run that waited for $lock wrote nothing new"
+}
+page_shown() { cat "$page"; }
+alice_passes_one() { echo '1 0 0' >"$contest/results/ALICE.TXT"; }
+check_lock "$lock" "$wait_seconds" page_shown run_service alice_passes_one
 echo "units: the README's steps, run as nobody: a link of root's refused, the user's followed;" \
   "the arguments file's 12 tests; another account cannot open the lock; a run waits for its holder"
+
+# A whole contest by the README's steps: the contest folder and the parts'
+# folders (the organiser's and the judging system's; root's here), table/
+# and a folder in it for each part the user's, db.dat readable, and the
+# links to the pages, first made by root alone.
+install -d -o nobody -g nogroup -m 0711 "$whole/table" "$whole/table/apples" "$whole/table/pears"
+mkdir -p "$whole/apples" "$whole/pears"
+cp "$top"/examples/contest/*.TXT "$whole/apples/"
+cp "$top"/examples/contest/ALICE.TXT "$top"/examples/contest/BOB.TXT "$whole/pears/"
+printf '# folder\ttitle\targuments\napples\tApples\t\npears\tPears\t12 6 3 7\n' >"$whole/contest.tsv"
+"$bin/scoreboard-directory" build "$top/examples/directory.tsv" "$whole/db.dat" >/dev/null
+chmod 644 "$whole/db.dat"
+links=("$whole/apples/index.htm" "$whole/pears/index.htm" "$whole/standings.htm" "$whole/standings.svg")
+for part in apples pears; do ln -s "../table/$part/index.htm" "$whole/$part/index.htm"; done
+for file in standings.htm standings.svg; do ln -s "table/$file" "$whole/$file"; done
+# The contest's run calls the programs of its own prefix, the service's.
+words=("${contest_words[@]}")
+run=$(printf '%s\n' "${words[@]}" | grep '/contest-run$')
+baked=$(sed -n 's/^bin=//p' "$run")
+[ "$baked" = "$bin" ] || [ "$root$baked" = "$bin" ] || fail "the contest's run calls $baked's programs, not $bin's"
+sed "s|^bin=.*|bin=$bin|" "$run" >"$scratch/contest-run"
+chmod 755 "$scratch/contest-run"
+for i in "${!words[@]}"; do [ "${words[$i]}" = "$run" ] && words[$i]="$scratch/contest-run"; done
+run_contest() { (cd "$whole" && umask 022 && "${as_user[@]}" "$@" >"$scratch/contest.out" 2>"$scratch/contest.err"); }
+# Every page and its inode, which each replacement changes, even to the same bytes.
+pages() {
+  local written=("$whole/table/standings.htm" "$whole/table/standings.svg" "$whole/table"/*/index.htm)
+  stat -c '%n %i' "${written[@]}" 2>/dev/null
+  cat "${written[@]}" 2>/dev/null
+}
+
+# The links made by root alone: neither the standings nor a part's page is written.
+status=0
+run_contest "${words[@]}" || status=$?
+[ "$status" != 0 ] && [ -z "$(pages)" ] || fail "links root made were followed (status $status)"
+chown -h nobody:nogroup "${links[@]}"
+run_contest "${words[@]}" || fail "the contest's ExecStart failed: $(cat "$scratch/contest.err")"
+grep -q '<tr class="gold">' "$whole/table/standings.htm" || fail "the standings give no gold, as --awards asks"
+grep -q '<svg' "$whole/table/standings.svg" || fail "no chart, as --chart asks"
+for written in "$whole/table"/*/index.htm "$whole/table"/standings.*; do
+  [ "$(stat -c '%U %a' "$written")" = "nobody 644" ] || fail "$written is $(stat -c '%U %a' "$written")"
+done
+# Each part's page is scored with its arguments of contest.tsv, and its
+# totals are the standings' column.
+marks=$(grep -m 1 -A 2 'mailto:alice' "$whole/table/pears/index.htm" | grep -o '&nbsp; [.TFO?]' | wc -l)
+[ "$marks" = 12 ] || fail "a row of pears' page has $marks marks, not contest.tsv's 12"
+listed=$(cd "$whole" && "${as_user[@]}" "$bin/scoreboard-standings" --list | awk -F '\t' '$2 == "ALICE"')
+for column in 4:apples 5:pears; do
+  part_page="$whole/table/${column#*:}/index.htm"
+  total=$(grep -m 1 -A 2 'mailto:alice' "$part_page" | sed -n 's/.*<td align="right">\([0-9]*\)<.*/\1/p')
+  [ -n "$total" ] && [ "$total" = "$(cut -f "${column%:*}" <<<"$listed")" ] ||
+    fail "ALICE has '$total' on ${column#*:}'s page, and the standings say: $listed"
+done
+
+# A part that stops: the other part's page is written, its own and the
+# standings are kept, and the words name the part's file.
+standings=$(cat "$whole/table/standings.htm")
+pears=$(cat "$whole/table/pears/index.htm")
+apples=$(cat "$whole/table/apples/index.htm")
+printf '1 0 0\nx 0 0\n' >"$whole/pears/TYPO.TXT"
+echo '1 0 0' >"$whole/apples/ALICE.TXT"
+status=0
+run_contest "${words[@]}" || status=$?
+[ "$status" = 2 ] || fail "a part that stops ended the contest's run with $status"
+grep -q '^pears/TYPO.TXT:2: error: ' "$scratch/contest.err" || fail "the words do not name pears/TYPO.TXT:2"
+grep -q '^contest-run: pears: error: ' "$scratch/contest.err" || fail "the words do not say pears' page is old"
+[ "$(cat "$whole/table/standings.htm")" = "$standings" ] && [ "$(cat "$whole/table/pears/index.htm")" = "$pears" ] ||
+  fail "a part that stops did not keep the standings and its page"
+[ "$(cat "$whole/table/apples/index.htm")" != "$apples" ] || fail "one part that stops kept the other's old page"
+rm "$whole/pears/TYPO.TXT"
+# Its name in the words acts on no terminal, as the programs' words do not.
+cp "$whole/contest.tsv" "$scratch/contest.tsv"
+mkdir "$whole/"$'ap\033[2Jples'
+printf 'x 0 0\n' >"$whole/"$'ap\033[2Jples/TYPO.TXT'
+printf '%s\n' $'ap\033[2Jples\tEscape' >>"$whole/contest.tsv"
+run_contest "${words[@]}" || true
+! grep -q $'\033' "$scratch/contest.err" && grep -q '^contest-run: ap?\[2Jples: error: ' "$scratch/contest.err" ||
+  fail "the words show a part's folder as it is: $(cat -v "$scratch/contest.err")"
+rm -r "$whole/"$'ap\033[2Jples'
+cp "$scratch/contest.tsv" "$whole/contest.tsv"
+
+# A contest.tsv the standings refuse, and one whose folder is written with
+# an escape, which the run does not read: nothing is written.
+cp "$whole/contest.tsv" "$scratch/contest.tsv"
+before=$(pages)
+for line in $'pears\tPears\t12 6 3' $'p\\x65ars\tPears\t12 6 3 7'; do
+  printf 'apples\tApples\n%s\n' "$line" >"$whole/contest.tsv"
+  status=0
+  run_contest "${words[@]}" || status=$?
+  [ "$status" = 1 ] && [ "$(pages)" = "$before" ] && grep -q '^contest.tsv:2: error: ' "$scratch/contest.err" ||
+    fail "a run with the line '$line' in contest.tsv ended $status: $(cat "$scratch/contest.err")"
+done
+cp "$scratch/contest.tsv" "$whole/contest.tsv"
+
+# A break ends the run at once with 255, whether the standings end with it
+# or it reaches the run itself as the standings end: no page is written.
+mkdir "$scratch/breaking"
+ln -s "$bin/scoreboard" "$scratch/breaking/scoreboard"
+sed "s|^bin=.*|bin=$scratch/breaking|" "$run" >"$scratch/breaking-run"
+chmod 755 "$scratch/breaking-run"
+for ending in 'exit 255' 'kill -TERM $PPID; exit 0'; do
+  printf '#!/bin/sh\n%s\n' "$ending" >"$scratch/breaking/scoreboard-standings"
+  chmod 755 "$scratch/breaking/scoreboard-standings"
+  status=0
+  run_contest "$scratch/breaking-run" || status=$?
+  [ "$status" = 255 ] && [ "$(pages)" = "$before" ] || fail "a break ('$ending') ended the run with $status"
+done
+
+# The lock is the contest's table/, for the standings and every page.
+alice_as_shipped() { cp "$top/examples/contest/ALICE.TXT" "$whole/apples/"; }
+check_lock "$whole/table" "$contest_wait" pages run_contest alice_as_shipped
+echo "units: a whole contest by the README's steps, run as nobody: links of root's refused, the user's" \
+  "followed; the standings, their chart and each part's page with its arguments of contest.tsv, the" \
+  "totals the standings' own; a part that stops keeps its page and the standings, the other's is" \
+  "written; a refused contest.tsv writes nothing; the lock is table/, and a run waits for its holder"
 
 # The entr loop as the package ships it, run as the service's user.
 entr_loop="$root/usr/share/doc/scoreboard/examples/publish/entr-loop.sh"
