@@ -24,7 +24,7 @@ for unit in scoreboard@.service scoreboard@.path scoreboard-contest@.service sco
   [ -e "$prefix/lib/systemd/system/$unit" ] || { echo "not installed: lib/systemd/system/$unit"; exit 1; }
 done
 "$prefix/bin/scoreboard-directory" --help | grep -q '^Usage: scoreboard-directory build'
-grep -q "^ExecStart=.* $prefix/bin/scoreboard " "$prefix/lib/systemd/system/scoreboard@.service" ||
+grep -q " $prefix/bin/scoreboard " "$prefix/lib/systemd/system/scoreboard@.service" ||
   { echo "the installed service does not run $prefix/bin/scoreboard"; exit 1; }
 grep -q "^ExecStart=.* $prefix/libexec/scoreboard/contest-run " \
   "$prefix/lib/systemd/system/scoreboard-contest@.service" ||
@@ -41,7 +41,7 @@ DESTDIR=$destination cmake --install "$build" --prefix /usr/local >/dev/null
 for program in "${programs[@]}"; do
   [ -x "$destination/usr/local/bin/$program" ] || { echo "DESTDIR: no bin/$program"; exit 1; }
 done
-grep -q "^ExecStart=.* /usr/local/bin/scoreboard " \
+grep -q " /usr/local/bin/scoreboard " \
   "$destination/usr/local/lib/systemd/system/scoreboard@.service" ||
   { echo "under DESTDIR, the service does not run the prefix's scoreboard"; exit 1; }
 DESTDIR=$destination "$top/scripts/uninstall.sh" "$build" /usr/local >/dev/null

@@ -5,10 +5,13 @@
 # without its arguments file from starting (evaluated by systemd-analyze),
 # and the README's steps on a scratch contest, with nobody as the service's
 # user: the folders and owners, the link (refused while it is root's, run
-# once it is the user's), and the service's own ExecStart line, read from
-# the unit with its arguments file, run as that user. Then the lock: another
-# account cannot even open it, a run waits for the service's user holding
-# it, and gives up after its wait. The same for a whole contest's units, on
+# once it is the user's), and the service's own ExecStart script, read from
+# the unit with its arguments file, run as that user; an arguments file
+# without four arguments fails it. Then the lock: another account cannot
+# even open it, a run waits for the service's user holding it, and gives up
+# after its wait. A result file written after a run read the folder is
+# scored by a run of its own, and a run past its time limit is ended. The
+# same for a whole contest's units (but for the run again), on
 # a scratch contest of two parts laid out as the README lays it out: the
 # standings and each part's page with its arguments from contest.tsv, the
 # links, a part that stops (the others' pages written, its own and the
@@ -48,9 +51,8 @@ export MANPATH="$root/usr/share/man:$root/share/man:"
 # given (Documentation= names man pages, which verify looks up); the
 # service's rating; its assertion, which keeps it from starting without its
 # file /etc/scoreboard/INSTANCE.conf (systemd evaluates it, pointed at a
-# scratch /etc, where the file is then written with CONF-LINE); a bounded
-# wait for the lock, and a start timeout above it. Sets service, instance,
-# conf, command_line (the ExecStart line), wait_seconds and said.
+# scratch /etc, where the file is then written with CONF-LINE). Sets
+# service, instance, conf and said.
 check_units() {
   local name=$1 folder=$2 line=$3 rating assertion timeout timeout_us complaints
   shift 3
@@ -81,6 +83,15 @@ check_units() {
   systemd-analyze condition "AssertPathExists=$conf" >/dev/null 2>&1 ||
     fail "$name@.service would not start with $conf"
 
+  said="verify accepts both$([ $# = 0 ] || echo ", the drop-in too"); exposure rating $rating;"
+  said+=" no start without $instance.conf"
+}
+
+# check_start_timeout NAME: a bounded wait for the lock on NAME@.service's
+# one ExecStart line, and a start timeout above it. Sets command_line,
+# wait_seconds, and adds to said.
+check_start_timeout() {
+  local name=$1 timeout timeout_us
   command_line=$(sed -n 's/^ExecStart=//p' "$service")
   wait_seconds=$(sed -n 's/.*--wait \([0-9]*\) .*/\1/p' <<<"$command_line")
   [ -n "$wait_seconds" ] || fail "$name@.service waits for its lock without bound: $command_line"
@@ -88,8 +99,7 @@ check_units() {
   timeout_us=$(systemd-analyze timespan "$timeout" 2>/dev/null | sed -n 's/^ *μs: //p')
   [ -n "$timeout_us" ] && [ "$timeout_us" -gt $((wait_seconds * 1000000)) ] ||
     fail "$name@.service's start timeout '$timeout' is not above its wait of $wait_seconds s"
-  said="verify accepts both$([ $# = 0 ] || echo ", the drop-in too"); exposure rating $rating;"
-  said+=" no start without $instance.conf; the lock waited for $wait_seconds s at most, a start ended after $timeout"
+  said+="; the lock waited for $wait_seconds s at most, a start ended after $timeout"
 }
 
 # service_words FOLDER: the ExecStart line as systemd runs it for FOLDER's
@@ -115,13 +125,29 @@ service_words() {
 }
 
 check_units scoreboard "$contest" 'SCOREBOARD_ARGUMENTS="12 6 3 7"'
-echo "units: $said"
-service_words "$contest"
+folder_instance=$instance
 arguments=$(sed -n 's/^SCOREBOARD_ARGUMENTS="\(.*\)"$/\1/p' "$conf")
-folder_words=("${words[@]}")
-folder_wait=$wait_seconds
+# The folder's service runs a shell's script, which runs scoreboard again
+# while the folder changed: as systemd runs it, the lines joined where they
+# end in a backslash, the script in single quotes, $$ a dollar.
+script=$(awk '/^ExecStart=/ { on = 1 } on { if (sub(/\\$/, "")) { printf "%s ", $0 } else { print; exit } }' \
+  "$service")
+case $script in
+  "ExecStart=/bin/sh -c '"*"'") script=${script#"ExecStart=/bin/sh -c '"} script=${script%"'"} ;;
+  *) fail "the service's command is not a shell's script in quotes: $script" ;;
+esac
+script=${script//\$\$/\$}
+grep -qx 'WorkingDirectory=%f/results' "$service" || fail "the service does not run in results/"
+# A bounded wait for the lock, and a run's time limit above it.
+folder_wait=$(sed -n 's/.*flock --wait \([0-9]*\) --conflict-exit-code 75 \.\.\/table .*/\1/p' <<<"$script")
+[ -n "$folder_wait" ] || fail "the service does not wait a bounded time for the lock ../table: $script"
+limit=$(sed -n 's/.*timeout -k [0-9]* \([0-9]*\) flock .*/\1/p' <<<"$script")
+[ -n "$limit" ] && [ "$limit" -gt "$folder_wait" ] ||
+  fail "a run's time limit '$limit' is not above its wait of $folder_wait s"
+echo "units: $said; the lock waited for $folder_wait s at most, a run ended after $limit s"
 check_units scoreboard-contest "$whole" 'SCOREBOARD_STANDINGS="--awards=fractions --chart"' \
   "PathChanged=$whole/apples" "PathChanged=$whole/pears"
+check_start_timeout scoreboard-contest
 echo "units, a whole contest's: $said"
 grep -qx "PathChanged=%f/contest.tsv" "$units/scoreboard-contest@.path" ||
   fail "scoreboard-contest@.path does not watch contest.tsv"
@@ -133,10 +159,23 @@ if [ "$(id -u)" != 0 ]; then
   echo "units: the README's steps not run: needs root, to run them as an unprivileged user"
   exit 0
 fi
-words=("${folder_words[@]}")
+# The specifiers systemd replaces; the programs are where they were
+# installed or unpacked, under ROOT.
+script=${script//%n/scoreboard@$folder_instance.service}
+script=${script//%i/$folder_instance}
+script=${script//%f/$contest}
+installed=$(grep -o '[^ ]*/scoreboard ' <<<"$script" | head -n 1)
+installed=${installed% }
+[ -n "$installed" ] || fail "the service runs no scoreboard: $script"
+program=$root${installed#"$root"}
+bin=$(dirname "$program")
+script=${script//"$installed "/"$program "}
+# script_words [SCRIPT]: the service's words, its script (or SCRIPT) run by
+# sh with the arguments file's variable, as systemd's EnvironmentFile= sets it.
+script_words() { words=(env "SCOREBOARD_ARGUMENTS=$arguments" sh -c "${1-$script}"); }
+script_words
 lock="$contest/table"
 wait_seconds=$folder_wait
-bin=$(dirname "$(printf '%s\n' "${words[@]}" | grep '/scoreboard$')")
 as_user=(setpriv --reuid=nobody --regid=nogroup --clear-groups)
 run_service() { (cd "$contest/results" && umask 022 && "${as_user[@]}" "$@"); }
 
@@ -156,12 +195,24 @@ chown -h nobody:nogroup "$contest/results/index.htm"
 # shellcheck disable=SC2086 # the arguments are words, as systemd splits them
 run_service "$bin/scoreboard-check" $arguments >/dev/null ||
   fail "scoreboard-check, run as the user, says a run would stop"
-run_service "${words[@]}" || fail "the service's ExecStart failed: ${words[*]}"
+run_service "${words[@]}" || fail "the service's ExecStart failed: $script"
 grep -q '<a href=.mailto:alice@example.org.>' "$page" || fail "the service's ExecStart wrote no page"
 # The arguments of the file were the run's: 12 marks a row, not 20.
 marks=$(grep -m 1 -A 2 'mailto:alice' "$page" | grep -o '&nbsp; [.TFO?]' | wc -l)
 [ "$marks" = 12 ] || fail "a row has $marks marks, not the arguments file's 12"
 [ "$(stat -c '%U %a' "$page")" = "nobody 644" ] || fail "the page is $(stat -c '%U %a' "$page")"
+
+# An arguments file without four arguments (a misnamed variable, one
+# forgotten) would score with the defaults: the start fails, naming the file.
+before=$(cat "$page")
+for wrong in "" "12 6 3"; do
+  status=0
+  told=$(run_service env "SCOREBOARD_ARGUMENTS=$wrong" sh -c "$script" 2>&1) || status=$?
+  [ "$status" = 1 ] && [ "$(cat "$page")" = "$before" ] ||
+    fail "the service scored with SCOREBOARD_ARGUMENTS='$wrong' (status $status)"
+  grep -q "^scoreboard@$folder_instance.service: /etc/scoreboard/$folder_instance.conf: error: SCOREBOARD_ARGUMENTS holds [03] words, not the 4 arguments" <<<"$told" ||
+    fail "the service's words for SCOREBOARD_ARGUMENTS='$wrong' do not name the file: $told"
+done
 
 # check_lock LOCK WAIT SHOWN RUN CHANGE: another account may not open the
 # lock, so it cannot hold it either. Held by the service's user (a run of
@@ -178,7 +229,10 @@ check_lock() {
   "${as_user[@]}" flock "$lock" sleep 3 &
   holder=$!
   for _ in $(seq 50); do flock -n "$lock" true || break; sleep 0.1; done
-  for i in "${!short[@]}"; do [ "${short[$i]}" = "$wait" ] && short[$i]=1; done
+  for i in "${!short[@]}"; do
+    [ "${short[$i]}" = "$wait" ] && short[$i]=1
+    short[$i]=${short[$i]//"--wait $wait "/"--wait 1 "}
+  done
   status=0
   $run "${short[@]}" || status=$?
   [ "$status" = 75 ] && [ "$($shown)" = "$before" ] || fail "a run did not give up the held lock $lock ($status)"
@@ -190,8 +244,37 @@ check_lock() {
 page_shown() { cat "$page"; }
 alice_passes_one() { echo '1 0 0' >"$contest/results/ALICE.TXT"; }
 check_lock "$lock" "$wait_seconds" page_shown run_service alice_passes_one
+
+# A result file written after a run read the folder, which systemd, not
+# watching during the run, never reports: the service runs again for it. A
+# stand-in for scoreboard counts the runs and, after the first, writes one
+# as the judging system would.
+chown nobody:nogroup "$contest/results" # nobody writes the results here, as a judging system would
+calls=$scratch/calls
+mkdir -m 777 "$calls"
+printf '#!/bin/sh\necho run >>%s/log\n%s "$@" || exit\n[ -e %s/written ] && exit\n: >%s/written\necho "1 0 0" >ZOE.TXT\n' \
+  "$calls" "$program" "$calls" "$calls" >"$calls/scoreboard"
+chmod 755 "$calls/scoreboard"
+script_words "${script//"$program "/"$calls/scoreboard "}"
+run_service "${words[@]}" || fail "the service's command failed"
+runs=$(wc -l <"$calls/log")
+grep -q '>ZOE.TXT<' "$page" && [ "$runs" = 2 ] ||
+  fail "a result file written during a run was not scored by another ($runs runs)"
+run_service "${words[@]}" || fail "the service's command failed"
+[ "$(wc -l <"$calls/log")" = 3 ] || fail "a run with nothing changed during it ran again"
+# A run that outlasts its time limit (1 s here) is ended, says so, and keeps the page.
+before=$(cat "$page")
+printf '#!/bin/sh\nsleep 5\n' >"$calls/scoreboard"
+script_words "$(sed "s/ $limit flock / 1 flock /; s# $program # $calls/scoreboard #" <<<"$script")"
+status=0
+told=$(run_service "${words[@]}" 2>&1) || status=$?
+[ "$status" = 124 ] && [ "$(cat "$page")" = "$before" ] &&
+  grep -q "^scoreboard@$folder_instance.service: the run took a minute and was ended; the old page stays" <<<"$told" ||
+  fail "a run past its time limit was not ended (status $status): $told"
 echo "units: the README's steps, run as nobody: a link of root's refused, the user's followed;" \
-  "the arguments file's 12 tests; another account cannot open the lock; a run waits for its holder"
+  "the arguments file's 12 tests, and none scored without four; another account cannot open" \
+  "the lock; a run waits for its holder; a file written during a run scored by the next;" \
+  "a run past its limit ended"
 
 # A whole contest by the README's steps: the contest folder and the parts'
 # folders (the organiser's and the judging system's; root's here), table/
@@ -314,7 +397,6 @@ entr_loop="$root/usr/share/doc/scoreboard/examples/publish/entr-loop.sh"
 status=0
 "$top/scripts/need-package" entr entr || status=$?
 or_skip "$status" "units' entr loop" "needs entr (Debian package entr), not installed"
-chown nobody:nogroup "$contest/results"  # nobody writes the results here, as a judging system would
 wait_for_page() {
   for _ in $(seq 100); do grep -q "$1" "$page" 2>/dev/null && return 0; sleep 0.1; done
   fail "the entr loop did not score $2: $(cat "$scratch/entr.log")"
