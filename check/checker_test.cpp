@@ -157,6 +157,11 @@ const CheckCase kCases[] = {
      "scoreboard-check: index.htm: warning: is not a results page, and a run replaces it with "
      "one\n",
      kCheckPublishes},
+    {"a page others may not read, as a first run under umask 027 leaves it",
+     [](FakePlatform& p) { p.find("index.htm")->mode = 0640; }, kThreeTests,
+     "scoreboard-check: index.htm: warning: others may not read it (mode 0640), as a web server "
+     "must to publish it, and a run keeps that mode (chmod o+r index.htm)\n",
+     kCheckPublishes},
     {"a page that is a folder",
      [](FakePlatform& p) { p.find("index.htm")->kind = FakeFile::kDirectory; }, kThreeTests,
      "scoreboard-check: index.htm: error: is a folder, not a page a run can replace (a run "

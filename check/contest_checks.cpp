@@ -89,8 +89,22 @@ void checkPage(Platform& platform, Findings& findings, const Settings& settings)
     return;
   }
   bool exists = page.target.exists;
+  unsigned mode = page.target.mode;
   abandonReplacement(page);
-  if (!exists || isResultsPage(platform)) return;
+  if (!exists) return;
+  // A run gives the new page the old one's mode, so a page others may not
+  // read stays unpublished by a web server for good. Windows keeps no mode
+  // (0), and a page without a write bit is refused above.
+  if (mode != 0 && (mode & 0004) == 0) {
+    Message text{};
+    append(text, "others may not read it (mode ");
+    appendDigits(text, mode, 4, 8);
+    append(text, "), as a web server must to publish it, and a run keeps that mode (chmod o+r ");
+    append(text, kPagePath);
+    append(text, ")");
+    findings.say(kWarningFinding, kPagePath, 0, text);
+  }
+  if (isResultsPage(platform)) return;
   Message text{};
   append(text, "is not a results page, and a run replaces it with one");
   findings.say(kWarningFinding, kPagePath, 0, text);

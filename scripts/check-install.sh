@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Installs the build into a fresh prefix, as a packager does with DESTDIR
-# (make install DESTDIR=...), and checks that every program, its man page
-# and the units land where users look for them, that each program runs
-# there, and that make uninstall takes away every file it put there.
+# (make install DESTDIR=...), and checks that every program, its man page,
+# the units and the examples land where users look for them, that each
+# program runs there, and that make uninstall takes away every file it put
+# there.
 #
 #   scripts/check-install.sh BUILD_DIR
 set -eu
@@ -22,6 +23,11 @@ for program in "${programs[@]}"; do
 done
 for unit in scoreboard@.service scoreboard@.path scoreboard-contest@.service scoreboard-contest@.path; do
   [ -e "$prefix/lib/systemd/system/$unit" ] || { echo "not installed: lib/systemd/system/$unit"; exit 1; }
+done
+# The examples, where the README names them.
+for example in directory.tsv contest/ALICE.TXT publish/run-once.sh publish/entr-loop.sh publish/index.html; do
+  [ -f "$prefix/share/doc/scoreboard/examples/$example" ] ||
+    { echo "not installed: share/doc/scoreboard/examples/$example"; exit 1; }
 done
 "$prefix/bin/scoreboard-directory" --help | grep -q '^Usage: scoreboard-directory build'
 grep -q " $prefix/bin/scoreboard " "$prefix/lib/systemd/system/scoreboard@.service" ||

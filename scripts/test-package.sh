@@ -31,11 +31,13 @@ for tool in $(programs_of "$build"); do
   [ -f "$scratch/root/usr/share/man/man1/$tool.1.gz" ] || { echo "no man page for $tool"; exit 1; }
 done
 [ -f "$scratch/root/usr/share/doc/scoreboard/README.md.gz" ] || { echo "no README"; exit 1; }
-for recipe in index.html nginx-site.conf apache-site.conf entr-loop.sh standings.html nginx-contest-site.conf \
-  apache-contest-site.conf; do
+for recipe in index.html nginx-site.conf apache-site.conf entr-loop.sh run-once.sh standings.html \
+  nginx-contest-site.conf apache-contest-site.conf; do
   [ -f "$scratch/root/usr/share/doc/scoreboard/examples/publish/$recipe" ] || { echo "no $recipe"; exit 1; }
 done
-[ -f "$scratch/root/usr/share/doc/scoreboard/README.Debian" ] || { echo "no README.Debian"; exit 1; }
+# Compressed, as debhelper compresses documents of more than 4 KiB.
+[ -f "$scratch/root/usr/share/doc/scoreboard/README.Debian" ] ||
+  [ -f "$scratch/root/usr/share/doc/scoreboard/README.Debian.gz" ] || { echo "no README.Debian"; exit 1; }
 for unit in scoreboard@.service scoreboard@.path scoreboard-contest@.service scoreboard-contest@.path; do
   [ -f "$scratch/root/lib/systemd/system/$unit" ] || { echo "the package installs no $unit"; exit 1; }
 done

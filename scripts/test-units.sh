@@ -5,20 +5,23 @@
 # without its arguments file from starting (evaluated by systemd-analyze),
 # and the README's steps on a scratch contest, with nobody as the service's
 # user: the folders and owners, the link (refused while it is root's, run
-# once it is the user's), and the service's own ExecStart script, read from
+# once it is the user's), a first run by hand under umask 077 that leaves
+# the page readable by others, and the service's own ExecStart script, read from
 # the unit with its arguments file, run as that user; an arguments file
 # without four arguments fails it. Then the lock: another account cannot
 # even open it, a run waits for the service's user holding it, and gives up
 # after its wait. A result file written after a run read the folder is
 # scored by a run of its own, and a run past its time limit is ended. The
-# same for a whole contest's units (but for the run again), on
-# a scratch contest of two parts laid out as the README lays it out: the
-# standings and each part's page with its arguments from contest.tsv, the
-# links, a part that stops (the others' pages written, its own and the
-# standings kept), a contest.tsv the standings refuse, and the lock. Where
-# ROOT holds the package's entr loop, that loop runs too, and a new
-# lower-case result file must reach the page. Needs root for all but the
-# first checks (to become those users), and skips them otherwise.
+# same for a whole contest's units (but for the run again), on a scratch
+# contest of two parts laid out as the README lays it out: the standings
+# and each part's page with its arguments from contest.tsv, the links, a
+# part that stops (the others' pages written, its own and the standings
+# kept), a contest.tsv the standings refuse, and the lock. Where ROOT holds
+# the examples, run-once.sh, the run of cron and the entr loop, scores with
+# the arguments file and refuses a misnamed variable or a lost link; and
+# where it is the package, the entr loop runs, a new lower-case result file
+# must reach the page, and a kill of the loop ends entr too. Needs root for
+# all but the first checks (to become those users), and skips them otherwise.
 #
 #   scripts/test-units.sh ROOT
 #
@@ -126,6 +129,7 @@ service_words() {
 
 check_units scoreboard "$contest" 'SCOREBOARD_ARGUMENTS="12 6 3 7"'
 folder_instance=$instance
+folder_conf=$conf
 arguments=$(sed -n 's/^SCOREBOARD_ARGUMENTS="\(.*\)"$/\1/p' "$conf")
 # The folder's service runs a shell's script, which runs scoreboard again
 # while the folder changed: as systemd runs it, the lines joined where they
@@ -180,21 +184,30 @@ as_user=(setpriv --reuid=nobody --regid=nogroup --clear-groups)
 run_service() { (cd "$contest/results" && umask 022 && "${as_user[@]}" "$@"); }
 
 # The README's steps: the results folder (the judging system's; root's
-# here), table/ the user's and openable by nobody else, db.dat readable.
+# here), table/ the user's and openable by nobody else, with an empty page
+# that others may read, db.dat readable.
 install -d -o nobody -g nogroup -m 0711 "$contest/table"
+page="$contest/table/index.htm"
+install -o nobody -g nogroup -m 0644 /dev/null "$page"
 example_contest "$contest/results" "$bin/scoreboard-directory"
 chmod 644 "$contest/db.dat"
-page="$contest/table/index.htm"
-# The link made by root alone, a slip: the run refuses it and makes no page.
+# The link made by root alone, a slip: the run refuses it and writes no page.
 ln -s ../table/index.htm "$contest/results/index.htm"
 status=0
 run_service "${words[@]}" >/dev/null 2>&1 || status=$?
-[ "$status" = 5 ] && [ ! -e "$page" ] || fail "a link root made was followed (status $status)"
-# The link made the user's, as the steps say: the first run writes the page.
+[ "$status" = 5 ] && [ ! -s "$page" ] || fail "a link root made was followed (status $status)"
+# The link made the user's, as the steps say: the check and the first run
+# by hand, by an organiser whose umask is 077, write a page others may read.
 chown -h nobody:nogroup "$contest/results/index.htm"
 # shellcheck disable=SC2086 # the arguments are words, as systemd splits them
 run_service "$bin/scoreboard-check" $arguments >/dev/null ||
   fail "scoreboard-check, run as the user, says a run would stop"
+# shellcheck disable=SC2086
+(cd "$contest/results" && umask 077 &&
+  "${as_user[@]}" flock --wait 30 --conflict-exit-code 75 ../table "$program" $arguments) ||
+  fail "the first run by hand failed"
+[ -s "$page" ] && [ "$(stat -c '%U %a' "$page")" = "nobody 644" ] ||
+  fail "the first run by hand left the page $(stat -c '%U %a' "$page")"
 run_service "${words[@]}" || fail "the service's ExecStart failed: $script"
 grep -q '<a href=.mailto:alice@example.org.>' "$page" || fail "the service's ExecStart wrote no page"
 # The arguments of the file were the run's: 12 marks a row, not 20.
@@ -391,9 +404,41 @@ echo "units: a whole contest by the README's steps, run as nobody: links of root
   "totals the standings' own; a part that stops keeps its page and the standings, the other's is" \
   "written; a refused contest.tsv writes nothing; the lock is table/, and a run waits for its holder"
 
-# The entr loop as the package ships it, run as the service's user.
-entr_loop="$root/usr/share/doc/scoreboard/examples/publish/entr-loop.sh"
-[ -f "$entr_loop" ] || exit 0
+# The runs of cron and the entr loop, as ROOT ships them (the package's
+# folder of examples, or make install's), run as the service's user.
+publish=""
+for examples in "$root/usr/share/doc/scoreboard/examples" "$root/share/doc/scoreboard/examples"; do
+  [ -d "$examples/publish" ] && publish=$examples/publish
+done
+[ -n "$publish" ] || exit 0
+run_once() { (cd "$contest/results" && PATH="$bin:$PATH" "${as_user[@]}" sh "$publish/run-once.sh" "$@"); }
+# With the service's arguments file: its 12 tests, and a page it creates
+# readable by others, whatever the umask of whoever started it.
+rm "$page"
+(umask 077 && run_once "$folder_conf") || fail "run-once.sh failed"
+marks=$(grep -m 1 -A 2 'mailto:alice' "$page" | grep -o '&nbsp; [.TFO?]' | wc -l)
+[ "$marks" = 12 ] && [ "$(stat -c '%a' "$page")" = 644 ] ||
+  fail "run-once.sh wrote $marks marks a row, mode $(stat -c '%a' "$page")"
+# It refuses, with its words, what would publish a wrong page or none.
+before=$(cat "$page")
+printf 'SCOREBOARD_ARGS="12 6 3 7"\n' >"$scratch/misnamed.conf"
+status=0
+told=$(run_once "$scratch/misnamed.conf" 2>&1) || status=$?
+[ "$status" = 1 ] && [ "$(cat "$page")" = "$before" ] &&
+  grep -q "^run-once.sh: $scratch/misnamed.conf: error: SCOREBOARD_ARGUMENTS holds 0 words" <<<"$told" ||
+  fail "run-once.sh scored with a misnamed variable (status $status): $told"
+mv "$contest/results/index.htm" "$scratch/link"
+status=0
+told=$(run_once "$folder_conf" 2>&1) || status=$?
+[ "$status" = 1 ] && [ ! -e "$contest/results/index.htm" ] && [ "$(cat "$page")" = "$before" ] &&
+  grep -q "^run-once.sh: index.htm: error: is not the link to the page" <<<"$told" ||
+  fail "run-once.sh ran without the link (status $status): $told"
+mv "$scratch/link" "$contest/results/index.htm"
+echo "units: run-once.sh, as nobody under umask 077, scored the arguments file's 12 tests into" \
+  "a page of mode 644, and refused a misnamed variable and a lost link"
+
+# The entr loop, as the package ships it (the install's is the same file).
+[ "$publish" = "$root/usr/share/doc/scoreboard/examples/publish" ] || exit 0
 status=0
 "$top/scripts/need-package" entr entr || status=$?
 or_skip "$status" "units' entr loop" "needs entr (Debian package entr), not installed"
@@ -402,8 +447,7 @@ wait_for_page() {
   fail "the entr loop did not score $2: $(cat "$scratch/entr.log")"
 }
 rm "$page"
-# shellcheck disable=SC2086
-(cd "$contest/results" && PATH="$bin:$PATH" exec setsid "${as_user[@]}" sh "$entr_loop" $arguments \
+(cd "$contest/results" && PATH="$bin:$PATH" exec setsid "${as_user[@]}" sh "$publish/entr-loop.sh" "$folder_conf" \
   >"$scratch/entr.log" 2>&1) &
 loop=$!
 wait_for_page 'mailto:alice' "the contest at its start"
@@ -415,6 +459,11 @@ before=$(cat "$page")
 "${as_user[@]}" sh -c "printf '1 0 0\n1 0 0\n' >'$contest/results/paul.txt'"
 for _ in $(seq 100); do [ "$(cat "$page")" != "$before" ] && break; sleep 0.1; done
 [ "$(cat "$page")" != "$before" ] || fail "the entr loop did not score a changed paul.txt"
-kill -TERM -- "-$loop"
+# A kill of the loop's shell alone, as of the PID nohup's user knows, ends entr too.
+kill -TERM "$loop"
+for _ in $(seq 50); do [ -z "$(ps -o pid= -s "$loop")" ] && break; sleep 0.1; done
+left=$(ps -o pid=,args= -s "$loop" || true)
+[ -z "$left" ] || fail "a kill of the entr loop left: $left"
 loop=""
-echo "units: the entr loop, run as nobody, scored a new paul.txt, a new Zoe.Txt and a changed paul.txt"
+echo "units: the entr loop, run as nobody, scored a new paul.txt, a new Zoe.Txt and a changed" \
+  "paul.txt, and a kill of it ended entr too"
