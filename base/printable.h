@@ -8,6 +8,12 @@
 // The UTF-8 byte-order mark, which some editors put at the start of a file.
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
+// Whether bytes start with a UTF-16 byte-order mark, little- or big-endian,
+// as Windows' editors save "Unicode" text: every other byte is then a NUL.
+constexpr bool startsAsUtf16(std::string_view bytes) {
+  return bytes.starts_with("\xFF\xFE") || bytes.starts_with("\xFE\xFF");
+}
+
 // One line of words for a person, built without allocation: the run builds
 // them only when it stops, the tools for every finding.
 using Message = Text<1024>;

@@ -100,7 +100,7 @@ void ScanListener::checkEncoding(std::string_view bytes) {
   Message text{};
   if (bytes.starts_with(kByteOrderMark)) {
     append(text, "starts with a UTF-8 byte-order mark, which a run reads as part of a number");
-  } else if (bytes.starts_with("\xFF\xFE") || bytes.starts_with("\xFE\xFF")) {
+  } else if (startsAsUtf16(bytes)) {
     append(text, "is UTF-16, which a run cannot read; save it as ASCII or UTF-8");
   } else if (bytes.find('\0') != std::string_view::npos) {
     append(text, "holds NUL bytes, which a run takes for spaces (UTF-16 without a mark?)");

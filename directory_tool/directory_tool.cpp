@@ -106,6 +106,12 @@ int build(Platform& platform, const char* tsvPath, const char* dbPath, bool allo
     complain(platform, tsvPath, problem);
     return kToolBadInput;
   }
+  // Read byte by byte, UTF-16 makes every line a puzzle of NULs and long keys.
+  if (startsAsUtf16(text)) {
+    complain(platform, tsvPath,
+             "is UTF-16, which scoreboard-directory cannot read; save it as UTF-8");
+    return kToolBadInput;
+  }
   // Editors on some systems start a UTF-8 file with one; as part of the first
   // key, it would keep that key from ever matching a result file.
   if (text.starts_with(kByteOrderMark)) {

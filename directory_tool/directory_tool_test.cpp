@@ -157,6 +157,22 @@ TEST(DirectoryToolTest, DropsAByteOrderMarkSoTheFirstKeyStillMatches) {
             "ann");
 }
 
+TEST(DirectoryToolTest, RefusesUtf16InOneLineAndWritesNothing) {
+  for (const char* mark : {"\xFF\xFE", "\xFE\xFF"}) {
+    FakePlatform platform;
+    std::string tsv = mark;
+    for (char c : std::string("ANNA\tAnna\ta@x\r\n"))
+      tsv += mark[0] == '\xFF' ? std::string{c, '\0'} : std::string{'\0', c};
+    platform.addFile("people16.tsv", tsv);
+    platform.addFile("db.dat", "old", 0644);
+    EXPECT_EQ(run(platform, {"build", "people16.tsv", "db.dat"}), kToolBadInput);
+    EXPECT_EQ(platform.diagnostics,
+              "scoreboard-directory: people16.tsv: error: is UTF-16, which scoreboard-directory "
+              "cannot read; save it as UTF-8\n");
+    EXPECT_EQ(*platform.contentOf("db.dat"), "old");
+  }
+}
+
 TEST(DirectoryToolTest, HelpAndVersionGoToStandardOutput) {
   FakePlatform platform;
   FaultyPlatform counted(platform);
