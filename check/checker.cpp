@@ -62,6 +62,7 @@ int check(Platform& platform, const CheckOptions& options) {
     return findings.status();
   }
   if (describeArgumentCount(text, line)) findings.say(kWarningFinding, {}, 0, text);
+  checkTiers(run.settings, findings);
   bool directoryLoaded = checkDirectory(platform, findings, run.settings, run.directory);
   if (directoryLoaded) checkTwins(run.directory, findings);
   checkPage(platform, findings, run.settings);

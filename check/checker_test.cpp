@@ -267,6 +267,24 @@ const CheckCase kCases[] = {
      "BEN.TXT:4: warning: the data ends before test 4 of 20; the tests after it count as not "
      "passed (are the arguments right?)\n",
      kCheckPublishes},
+    {"points that a passed test takes off",
+     [](FakePlatform&) {},
+     {"3", "2", "-5", "5"},
+     "scoreboard-check: warning: FIRST-TIER-POINTS is -5: passing any of tests 1 to 2 lowers the "
+     "total (are the arguments right?)\n",
+     kCheckPublishes},
+    {"points that one passed test takes off",
+     [](FakePlatform&) {},
+     {"3", "2", "5", "-1"},
+     "scoreboard-check: warning: SECOND-TIER-POINTS is -1: passing test 3 lowers the total (are "
+     "the arguments right?)\n",
+     kCheckPublishes},
+    {"a first tier past the last test, and the points of the tier no test is in",
+     [](FakePlatform&) {},
+     {"3", "5", "5", "-5"},
+     "scoreboard-check: note: FIRST-TIER-LAST 5 is above TESTS 3, so every test is of the first "
+     "tier, and SECOND-TIER-POINTS counts for nothing\n",
+     kCheckPublishes},
     {"a bad argument",
      [](FakePlatform&) {},
      {"3", "six", "5", "5"},

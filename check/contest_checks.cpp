@@ -61,6 +61,47 @@ bool checkDirectory(Platform& platform, Findings& findings, const Settings& sett
   return false;
 }
 
+namespace {
+
+void sayPointsTakenOff(Findings& findings, const char* argument, int points, int first, int last) {
+  Message text{};
+  append(text, argument);
+  append(text, " is ");
+  appendNumber(text, points);
+  append(text, first == last ? ": passing test " : ": passing any of tests ");
+  appendNumber(text, first);
+  if (first != last) {
+    append(text, " to ");
+    appendNumber(text, last);
+  }
+  append(text, " lowers the total (are the arguments right?)");
+  findings.say(kWarningFinding, {}, 0, text);
+}
+
+}  // namespace
+
+// A negative TESTS is said by the scan, at every file's first test.
+void checkTiers(const Settings& settings, Findings& findings) {
+  int tests = settings.testCount;
+  if (tests < 1) return;
+  int firstTierLast = settings.firstTierLast < tests ? settings.firstTierLast : tests;
+  if (firstTierLast >= 1 && settings.firstTierPoints < 0)
+    sayPointsTakenOff(findings, "FIRST-TIER-POINTS", settings.firstTierPoints, 1, firstTierLast);
+  int secondTierFirst = (firstTierLast > 0 ? firstTierLast : 0) + 1;
+  if (secondTierFirst <= tests && settings.secondTierPoints < 0)
+    sayPointsTakenOff(findings, "SECOND-TIER-POINTS", settings.secondTierPoints, secondTierFirst,
+                      tests);
+  if (settings.firstTierLast <= tests) return;
+  // May be meant, as a way to give every test the same points.
+  Message text{};
+  append(text, "FIRST-TIER-LAST ");
+  appendNumber(text, settings.firstTierLast);
+  append(text, " is above TESTS ");
+  appendNumber(text, tests);
+  append(text, ", so every test is of the first tier, and SECOND-TIER-POINTS counts for nothing");
+  findings.say(kNoteFinding, {}, 0, text);
+}
+
 void checkTwins(const Directory& directory, Findings& findings) {
   for (int record = 1; record <= directory.count; ++record) {
     int twin = directory.laterTwin[static_cast<std::size_t>(record)];

@@ -15,6 +15,9 @@
 // Loads the directory as a run does; false when a run would stop there.
 bool checkDirectory(Platform& platform, Findings& findings, const Settings& settings,
                     Directory& directory);
+// Tier arguments a run takes as they are but that are seldom meant: points
+// that a passed test takes off, and a first tier past the last test.
+void checkTiers(const Settings& settings, Findings& findings);
 // Records whose keys differ only in letter case.
 void checkTwins(const Directory& directory, Findings& findings);
 // Whether the page could be replaced, as a run begins to, creating nothing.
