@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Builds the Debian package the Debian way (dpkg-buildpackage -us -uc -b)
-# from a copy of the sources under BUILD_DIR/package, installing debhelper and
-# the build dependencies with apt-get when they are missing and we run as
-# root, and prints the path of the .deb. Exits 77 when it cannot be built
-# here for want of those (1 under CI).
+# from a copy of the sources under BUILD_DIR/package, installing debhelper,
+# build-essential and the build dependencies with apt-get when they are
+# missing and we run as root, and prints the path of the .deb. Exits 77
+# when it cannot be built here for want of those (1 under CI).
 #
 #   scripts/build-package.sh BUILD_DIR
 set -eu
@@ -16,8 +16,13 @@ source="$out/scoreboard-$version"
 status=0
 "$top/scripts/need-package" dpkg-buildpackage dpkg-dev || status=$?
 [ "$status" = 0 ] && { "$top/scripts/need-package" dh debhelper || status=$?; }
+# dpkg-buildpackage asks for build-essential itself, which apt brings with
+# dpkg-dev only where recommended packages are installed.
+[ "$status" = 0 ] &&
+  { "$top/scripts/need-package" /usr/share/build-essential/list build-essential || status=$?; }
 if [ "$status" != 0 ]; then
-  echo "package not built: needs dpkg-buildpackage and debhelper (Debian packages dpkg-dev, debhelper)" >&2
+  echo "package not built: needs dpkg-buildpackage, debhelper and build-essential (Debian packages" \
+    "dpkg-dev, debhelper, build-essential)" >&2
   exit "$status"
 fi
 

@@ -2,10 +2,10 @@
 # Cross-builds the four tools and their tests for Windows with Debian's
 # mingw-w64 into BUILD_DIR, and packs scoreboard-windows.zip there: one
 # folder, scoreboard-windows, with the four .exe files, the Windows README
-# (windows/README.md, then the README less its Windows section) and the
-# licence with CR LF line ends, and the example contest in example\results,
-# its directory table and the preview of its page, which the Linux tools of
-# LINUX_BUILD_DIR write. No name of the folder ends in .txt, which a run in
+# (windows/README.md, then the README less its overview and its Windows
+# section) and the licence with CR LF line ends, and the example contest in
+# example\results, its directory table and the preview of its page, which
+# the Linux tools of LINUX_BUILD_DIR write. No name of the folder ends in .txt, which a run in
 # it would read as a participant's.
 #
 #   scripts/build-windows.sh BUILD_DIR LINUX_BUILD_DIR
@@ -23,9 +23,14 @@ mkdir -p "$stage/example/results"
 crlf() { sed 's/\r*$/\r/' "$@"; }
 
 for program in $(programs_of "$build"); do cp "$build/$program.exe" "$stage/"; done
+# The README's title and overview, which name its Windows section and
+# DEVELOPMENT.md, are the Windows README's own there; a link to
+# DEVELOPMENT.md, which the zip does not hold, names the file in the sources.
 {
   cat "$top/windows/README.md"
-  awk '/^## / { skipping = $0 == "## Windows" } !skipping' "$top/README.md"
+  awk 'BEGIN { skipping = 1 } /^## / { skipping = $0 == "## Windows" } !skipping' "$top/README.md" |
+    sed -E 's/\[DEVELOPMENT\.md\]\(DEVELOPMENT\.md\)/DEVELOPMENT.md in the sources/g;
+      s/\[([^]]*)\]\(DEVELOPMENT\.md#[^)]*\)/"\1" in DEVELOPMENT.md in the sources/g'
 } | crlf >"$stage/README.md"
 crlf "$top/LICENSE" >"$stage/LICENSE"
 cp "$top"/examples/contest/*.TXT "$stage/example/results/"

@@ -198,6 +198,9 @@ if grep -qv $'\r$' "$readme"; then fail "the zip's README has lines without CR L
 sed 's/\r*$/\r/' "$top/windows/README.md" >"$scratch/steps"
 cmp -s -n "$(wc -c <"$scratch/steps")" "$scratch/steps" "$readme" ||
   fail "the zip's README does not open with windows/README.md"
+# Nothing in it points to what the zip lacks: its own Windows section, DEVELOPMENT.md.
+! grep -q -e '^## Windows' -e '](DEVELOPMENT\.md' "$readme" ||
+  fail "the zip's README names what the zip does not hold"
 for example in "$top"/examples/contest/*.TXT; do
   cmp -s "$example" "$unpacked/example/results/${example##*/}" || fail "the zip lacks the example's ${example##*/}"
 done
