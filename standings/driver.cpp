@@ -1,5 +1,6 @@
 #include "standings/driver.h"
 
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -12,6 +13,8 @@
 #include "program/program.h"
 #include "program/stop_words.h"
 #include "program/whole_file.h"
+#include "report/page.h"
+#include "report/ranking.h"
 #include "results/scan.h"
 #include "standings/contest_file.h"
 #include "standings/part_folder.h"
@@ -25,7 +28,8 @@ constexpr std::string_view kProgram = "scoreboard-standings";
 constexpr char kContestDirectoryPath[] = "db.dat";
 
 constexpr std::string_view kUsage =
-    "Usage: scoreboard-standings [--awards=G,S,B | --awards=fractions] [--chart] [--list]\n"
+    "Usage: scoreboard-standings [--awards=G,S,B | --awards=fractions] [--chart] [--pages]\n"
+    "                            [--list]\n"
     "Score every part of a contest as scoreboard in the part's folder would, and\n"
     "write the overall standings to standings.htm as one HTML table. Run it in the\n"
     "contest folder, which holds contest.tsv, db.dat and one folder per part.\n"
@@ -35,20 +39,25 @@ constexpr std::string_view kUsage =
     "  --awards=fractions  at least a twelfth gold, at least a quarter gold or\n"
     "                      silver, at most a half any medal; a tie is never split\n"
     "  --chart             also write standings.svg, the participants at each total\n"
+    "  --pages             also write each part's index.htm, as scoreboard in the\n"
+    "                      part's folder with its arguments would\n"
     "  --list              print the standings as tab-separated data and write nothing\n"
     "\n"
     "Reads   contest.tsv, one part a line: folder<TAB>title<TAB>arguments\n"
     "        FOLDER/NAME.TXT of every part, and db.dat\n"
-    "Writes  standings.htm (and standings.svg), each replaced in one rename\n"
+    "Writes  standings.htm (and standings.svg, FOLDER/index.htm), each replaced in\n"
+    "        one rename, all made ready before the first is renamed\n"
     "\n"
     "Exit status: 0 written, 1 a wrong command line or contest.tsv, 2 a part that\n"
-    "would stop scoreboard, 3 the standings could not be written, 255 a keyboard\n"
-    "break. Each is said in words on standard error.\n";
+    "would stop scoreboard (the standings and its page keep the old ones, the other\n"
+    "parts' pages are written), 3 the standings or a page could not be written,\n"
+    "255 a keyboard break. Each is said in words on standard error.\n";
 
 struct Options {
   Request request = Request::kNone;
   bool listing = false;
   bool chart = false;
+  bool pages = false;
   AwardRule awards;
   Message usageError{};  // empty when the command line is good
 };
@@ -63,6 +72,8 @@ Options readOptions(int argc, const char* const* argv) {
       options.listing = true;
     } else if (argument == "--chart") {
       options.chart = true;
+    } else if (argument == "--pages") {
+      options.pages = true;
     } else if (argument.starts_with(kAwards)) {
       if (!parseAwardRule(argument.substr(kAwards.size()), &options.awards)) {
         append(options.usageError,
@@ -80,8 +91,10 @@ Options readOptions(int argc, const char* const* argv) {
       return options;
     }
   }
-  if (options.listing && options.chart)
-    append(options.usageError, "--list writes nothing, so it takes no --chart");
+  if (options.listing && (options.chart || options.pages)) {
+    append(options.usageError, "--list writes nothing, so it takes no ");
+    append(options.usageError, options.chart ? "--chart" : "--pages");
+  }
   return options;
 }
 
@@ -91,6 +104,7 @@ struct Run {
   ParticipantTable participants;
   ScanPlace scanPlace;
   StopWords words;
+  PageText pageText;  // a part's page, for --pages
 };
 
 // "FILE:LINE: KIND: WHAT", or "scoreboard-standings: FILE: KIND: WHAT".
@@ -151,35 +165,59 @@ void sayUnreadableFolder(Platform& platform, const Part& part, const Error& erro
   sayCause(platform, kContestPath, part.line, view(what), error);
 }
 
-// What a part's run of scoreboard would stop with, and where.
-void sayRunStop(Platform& platform, const Part& part, const Error& error) {
+// A directory the run may not read leaves every name a file name, which
+// the pages alone would not explain; a missing one is an ordinary contest.
+void sayDirectoryUnread(Platform& platform, const Error& why) {
+  if (why.number != kAccessDenied) return;
+  Message what{};
+  append(what, "cannot read it (");
+  appendCause(what, why);
+  append(what, "), so every participant is shown by the name of their result file");
+  sayAt(platform, kContestDirectoryPath, 0, "warning", view(what));
+}
+
+// What a part's run of scoreboard would stop with, and where; with
+// --pages, that the part's page stays as that run leaves it.
+void sayRunStop(Platform& platform, const Part& part, const Error& error, bool pages) {
   FatalStopLine line = formatFatalStopLine({error.number, kPhaseResultScan, error.position});
   Message what{};
-  append(what, "a run of scoreboard in it stops: ");
+  append(what, pages ? "its page keeps the old table, as a run of scoreboard in it stops: "
+                     : "a run of scoreboard in it stops: ");
   std::string stop(view(line));
   stop.resize(stop.size() - 2);  // without its CR LF
   append(what, stop);
   sayAt(platform, part.folder, 0, "note", view(what));
 }
 
-// Scores one part as a run of scoreboard in its folder would, and adds it.
-int scorePart(Platform& platform, Run& run, const Part& part, Standings& standings) {
-  PartFolder folder(platform, part.folder);
-  Error scanned = scanResults(folder, part.settings, run.participants, &run.scanPlace);
-  if (failed(scanned) && run.scanPlace.entry.length == 0 && run.participants.count == 0) {
-    sayUnreadableFolder(platform, part, scanned);
-    return kStandingsPartStops;
-  }
-  if (failed(scanned)) {
-    sayStop(platform, run, kPhaseResultScan, scanned,
-            {part.settings, run.scanPlace, Replacement::kFinding, &platform, kStandingsPath,
-             kContestDirectoryPath, part.folder.c_str()});
-    sayRunStop(platform, part, scanned);
-    return kStandingsPartStops;
-  }
-  if (run.participants.count == 0)
-    sayAt(platform, part.folder, 0, "warning",
-          "no result file (NAME.TXT) in the part's folder, so nobody took part in it");
+// The page phases' words for one of the files replaced.
+void sayReplaceStop(Platform& platform, Run& run, Phase phase, const Error& error,
+                    const Replacement& replacement, const char* path) {
+  ScanPlace none{};
+  sayStop(platform, run, phase, error,
+          {kDefaultSettings, none, replacement.step, &platform, path, kContestDirectoryPath});
+}
+
+// A part, for as long as the run needs it: its folder, the working folder
+// of its scan and of its page (so that the page is the folder's index.htm
+// by a run's own rule), and with --pages the page, kept ready until every
+// file is.
+struct PartRun {
+  PartRun(Platform& platform, const Part& part)
+      : folder(platform, part.folder), page(folder), pagePath(part.folder + "/" + kPagePath) {}
+  PartFolder folder;
+  Replacement page;
+  std::string pagePath;  // as the words name it
+  bool pageReady = false;
+};
+
+// A part that stops outranks a file that could not be replaced.
+int worse(int status, int other) {
+  return status == kStandingsPartStops || other == kStandingsWritten ? status : other;
+}
+
+// Adds a scored part to the standings, or says why it cannot be.
+int addToStandings(Platform& platform, Run& run, const Part& part, const PartFolder& folder,
+                   Standings& standings) {
   PartAdded added = addPart(standings, run.participants, folder.wholeNames());
   if (added.kind == PartAdded::kAdded) return kStandingsWritten;
   auto path = [&](int position) {
@@ -197,18 +235,74 @@ int scorePart(Platform& platform, Run& run, const Part& part, Standings& standin
   return kStandingsPartStops;
 }
 
-// The page phases' words for one of the two files.
-void sayReplaceStop(Platform& platform, Run& run, Phase phase, const Error& error,
-                    const Replacement& replacement, const char* path) {
-  ScanPlace none{};
-  sayStop(platform, run, phase, error,
-          {kDefaultSettings, none, replacement.step, &platform, path, kContestDirectoryPath});
+// The part's page as a run of scoreboard in its folder writes it, from the
+// table just scored, in the file made ready for it.
+int completePage(Platform& platform, Run& run, const Part& part, PartRun& partRun) {
+  rankParticipants(run.participants);
+  formatPage(part.settings, run.participants, run.directory, run.pageText);
+  std::string_view text = view(run.pageText);
+  if (Error error = completeReplacement(partRun.page, text.data(), text.size()); failed(error)) {
+    sayReplaceStop(platform, run, kPhasePageWriting, error, partRun.page, partRun.pagePath.c_str());
+    abandonReplacement(partRun.page);
+    return kStandingsNotWritten;
+  }
+  partRun.pageReady = true;
+  return kStandingsWritten;
 }
 
-// Makes both files ready before either is put in place, and the chart goes
-// first: a stop before the table's rename leaves the old table.
-int writeStandings(Platform& platform, Run& run, Replacement& table, Replacement* chart,
-                   const std::string& page, const std::string& svg) {
+// Scores one part as a run of scoreboard in its folder would, and adds it
+// to the standings, when given. With --pages, its page is begun before a
+// result file is read, as that run begins it, so that a part that stops
+// leaves the page as its run leaves it, and made ready once it is scored.
+int scorePart(Platform& platform, Run& run, const Part& part, PartRun& partRun,
+              Standings* standings, bool pages) {
+  Error begun = pages ? preparePage(partRun.page) : kSuccess;
+  Error scanned = scanResults(partRun.folder, part.settings, run.participants, &run.scanPlace);
+  if (failed(scanned) && run.scanPlace.entry.length == 0 && run.participants.count == 0) {
+    abandonReplacement(partRun.page);
+    sayUnreadableFolder(platform, part, scanned);
+    return kStandingsPartStops;
+  }
+  int status = kStandingsWritten;
+  if (failed(begun)) {
+    sayReplaceStop(platform, run, kPhasePageCreation, begun, partRun.page,
+                   partRun.pagePath.c_str());
+    abandonReplacement(partRun.page);
+    status = kStandingsNotWritten;
+  }
+  if (failed(scanned)) {
+    abandonReplacement(partRun.page);
+    sayStop(platform, run, kPhaseResultScan, scanned,
+            {part.settings, run.scanPlace, Replacement::kFinding, &platform, kStandingsPath,
+             kContestDirectoryPath, part.folder.c_str()});
+    sayRunStop(platform, part, scanned, pages && !failed(begun));
+    return kStandingsPartStops;
+  }
+  if (run.participants.count == 0)
+    sayAt(platform, part.folder, 0, "warning",
+          "no result file (NAME.TXT) in the part's folder, so nobody took part in it");
+  // The standings take the table in the order of the scan, before the
+  // ranking orders it for the page.
+  if (standings != nullptr)
+    status = worse(status, addToStandings(platform, run, part, partRun.folder, *standings));
+  if (pages && !failed(begun)) status = worse(status, completePage(platform, run, part, partRun));
+  return status;
+}
+
+// Begins the replacement of standings.htm or standings.svg.
+int beginStandingsFile(Platform& platform, Run& run, Replacement& replacement, const char* path) {
+  if (Error error = beginReplacement(replacement, path, MissingTarget::kLeaveMissing);
+      failed(error)) {
+    sayReplaceStop(platform, run, kPhasePageCreation, error, replacement, path);
+    return kStandingsNotWritten;
+  }
+  return kStandingsWritten;
+}
+
+// Makes both files ready; the chart is put in place first, so that a stop
+// before the table's rename leaves the old table.
+int completeStandings(Platform& platform, Run& run, Replacement& table, Replacement* chart,
+                      const std::string& page, const std::string& svg) {
   if (Error error = completeReplacement(table, page.data(), page.size()); failed(error)) {
     sayReplaceStop(platform, run, kPhasePageWriting, error, table, kStandingsPath);
     return kStandingsNotWritten;
@@ -219,9 +313,10 @@ int writeStandings(Platform& platform, Run& run, Replacement& table, Replacement
       return kStandingsNotWritten;
     }
   }
-  // From the first rename on, a break changes nothing: both files go in
-  // place, so that a break's status always means the old ones.
-  HeldBreaks held(platform);
+  return kStandingsWritten;
+}
+
+int commitStandings(Platform& platform, Run& run, Replacement& table, Replacement* chart) {
   if (chart != nullptr) {
     if (Error error = commitReplacement(*chart); failed(error)) {
       sayReplaceStop(platform, run, kPhasePageWriting, error, *chart, kChartPath);
@@ -235,10 +330,37 @@ int writeStandings(Platform& platform, Run& run, Replacement& table, Replacement
   return kStandingsWritten;
 }
 
+// From the first rename on, a break changes nothing: every file made ready
+// goes in place, so that a break's status always means the old ones. Each
+// page's commit holds breaks on its own folder's platform, and nothing
+// between the commits would notice one.
+int commitEverything(Platform& platform, Run& run, Replacement& table, Replacement* chart,
+                     bool standingsReady, std::vector<std::unique_ptr<PartRun>>& parts) {
+  HeldBreaks held(platform);
+  int status = standingsReady ? commitStandings(platform, run, table, chart) : kStandingsWritten;
+  for (std::unique_ptr<PartRun>& part : parts) {
+    if (!part->pageReady) continue;
+    if (Error error = commitReplacement(part->page); failed(error)) {
+      sayReplaceStop(platform, run, kPhasePageWriting, error, part->page, part->pagePath.c_str());
+      status = kStandingsNotWritten;
+    }
+  }
+  return status;
+}
+
+// Standings that a part keeps from being made, said where the other parts'
+// pages are written all the same.
+void sayStandingsKept(Platform& platform, const Options& options) {
+  sayAbout(platform, kProgram, kStandingsPath, 0, "note",
+           options.chart ? "keeps the old standings, and standings.svg the old chart"
+                         : "keeps the old standings");
+}
+
 int makeStandings(Platform& platform, const Options& options, Run& run) {
   std::vector<Part> parts;
   if (int status = readContest(platform, parts); status != kStandingsWritten) return status;
-  if (Error error = loadDirectory(platform, run.directory, nullptr, kContestDirectoryPath);
+  Error notThere;
+  if (Error error = loadDirectory(platform, run.directory, &notThere, kContestDirectoryPath);
       failed(error)) {
     ScanPlace none{};
     sayStop(platform, run, kPhaseDirectoryLoad, error,
@@ -246,28 +368,30 @@ int makeStandings(Platform& platform, const Options& options, Run& run) {
              kContestDirectoryPath});
     return kStandingsPartStops;
   }
+  sayDirectoryUnread(platform, notThere);
   // The owners of the files being replaced: each temporary file goes on
   // every way out but its rename.
   Replacement table(platform);
   Replacement chart(platform);
+  Replacement* withChart = options.chart ? &chart : nullptr;
+  // The standings' own status; with --pages, the pages are written whatever it is.
+  int standingsStatus = kStandingsWritten;
   if (!options.listing) {
-    if (Error error = beginReplacement(table, kStandingsPath, MissingTarget::kLeaveMissing);
-        failed(error)) {
-      sayReplaceStop(platform, run, kPhasePageCreation, error, table, kStandingsPath);
-      return kStandingsNotWritten;
-    }
-    if (options.chart) {
-      if (Error error = beginReplacement(chart, kChartPath, MissingTarget::kLeaveMissing);
-          failed(error)) {
-        sayReplaceStop(platform, run, kPhasePageCreation, error, chart, kChartPath);
-        return kStandingsNotWritten;
-      }
-    }
+    standingsStatus = beginStandingsFile(platform, run, table, kStandingsPath);
+    if (standingsStatus == kStandingsWritten && withChart != nullptr)
+      standingsStatus = beginStandingsFile(platform, run, chart, kChartPath);
+    if (standingsStatus != kStandingsWritten && !options.pages) return standingsStatus;
   }
   Standings standings;
+  int pagesStatus = kStandingsWritten;
+  std::vector<std::unique_ptr<PartRun>> partRuns;
   for (const Part& part : parts) {
-    if (int status = scorePart(platform, run, part, standings); status != kStandingsWritten)
-      return status;
+    partRuns.push_back(std::make_unique<PartRun>(platform, part));
+    Standings* adding = standingsStatus == kStandingsWritten ? &standings : nullptr;
+    int status = scorePart(platform, run, part, *partRuns.back(), adding, options.pages);
+    if (status == kStandingsPartStops) standingsStatus = kStandingsPartStops;
+    if (status == kStandingsNotWritten) pagesStatus = kStandingsNotWritten;
+    if (status != kStandingsWritten && !options.pages) return status;
   }
   rankStandings(standings);
   giveAwards(standings, options.awards);
@@ -275,10 +399,16 @@ int makeStandings(Platform& platform, const Options& options, Run& run) {
     platform.writeConsole(listStandings(parts, standings, run.directory));
     return kStandingsWritten;
   }
-  bool withAwards = options.awards.kind != AwardRule::kNone;
-  std::string page = formatStandings(parts, standings, run.directory, withAwards);
-  std::string svg = options.chart ? formatChart(parts, standings) : std::string();
-  return writeStandings(platform, run, table, options.chart ? &chart : nullptr, page, svg);
+  if (standingsStatus == kStandingsWritten) {
+    bool withAwards = options.awards.kind != AwardRule::kNone;
+    std::string page = formatStandings(parts, standings, run.directory, withAwards);
+    std::string svg = options.chart ? formatChart(parts, standings) : std::string();
+    standingsStatus = completeStandings(platform, run, table, withChart, page, svg);
+  }
+  bool standingsReady = standingsStatus == kStandingsWritten;
+  int committed = commitEverything(platform, run, table, withChart, standingsReady, partRuns);
+  if (options.pages && standingsStatus == kStandingsPartStops) sayStandingsKept(platform, options);
+  return worse(worse(standingsStatus, pagesStatus), committed);
 }
 
 Ending standingsAsAsked(Platform& platform, int argc, const char* const* argv) {

@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "platform/system_error.h"
 #include "testing/directory_record.h"
+#include "testing/expected_page.h"
 #include "testing/fake_platform.h"
 #include "testing/faulty_platform.h"
 #include "testing/result_lines.h"
@@ -295,6 +297,268 @@ TEST(RunStandingsTest, EveryFailingCallAndEveryBreakKeepsTheOldFilesOrWritesBoth
       return true;
     });
     EXPECT_GT(swept, 30);
+  }
+}
+
+// Each part's page from before, as a part's run of scoreboard finds it.
+void addPages(FakePlatform& platform) {
+  platform.addFile("apples/index.htm", expected_page::kOldPage, 0640);
+  platform.addFile("pears/index.htm", expected_page::kOldPage, 0640);
+}
+
+const std::vector<const char*> kWithPages = {"--pages", "--chart", "--awards=1,1,1"};
+const std::vector<std::string> kWrittenFiles = {"standings.htm", "standings.svg",
+                                                "apples/index.htm", "pears/index.htm"};
+
+// What each file holds after a run.
+std::map<std::string, std::string> contentsOf(FakePlatform& platform) {
+  std::map<std::string, std::string> contents;
+  for (const std::string& name : kWrittenFiles)
+    contents[name] = platform.contentOf(name).value_or("(no file)");
+  return contents;
+}
+
+const std::map<std::string, std::string> kOldFiles = {{"standings.htm", kOldTable},
+                                                      {"standings.svg", kOldChart},
+                                                      {"apples/index.htm", expected_page::kOldPage},
+                                                      {"pears/index.htm", expected_page::kOldPage}};
+
+const std::string kAnaCell = "<a href='mailto:ana@example.org'>Ana A.</a>";
+// Each part's page as a run of scoreboard in its folder writes it, with
+// the part's arguments of contest.tsv (pears: 4 tests, 2 of 1 point, 2 of 2).
+const std::string kApplesPage = expected_page::page(
+    expected_page::row(kAnaCell, expected_page::marks(std::string(20, '.')), "150") +
+    expected_page::row("bob.txt", expected_page::marks(".." + std::string(18, 'T')), "10"));
+const std::string kPearsPage =
+    expected_page::page(expected_page::row("CAROL.TXT", expected_page::marks("...."), "6") +
+                        expected_page::row(kAnaCell, expected_page::marks("...T"), "4"));
+
+TEST(RunStandingsTest, WithPagesEachPartsPageIsTheOneItsOwnRunWrites) {
+  Written complete = completeFiles();
+  FakePlatform platform;
+  addContest(platform);
+  addPages(platform);
+  EXPECT_EQ(run(platform, kWithPages), 0);
+  EXPECT_EQ(platform.diagnostics, "");
+  EXPECT_EQ(platform.console, "");
+  EXPECT_EQ(*platform.contentOf("apples/index.htm"), kApplesPage);
+  EXPECT_EQ(*platform.contentOf("pears/index.htm"), kPearsPage);
+  EXPECT_EQ(platform.find("pears/index.htm")->mode, 0640u) << "the old page's permissions stay";
+  EXPECT_EQ(*platform.contentOf("standings.htm"), complete.table);
+  EXPECT_EQ(*platform.contentOf("standings.svg"), complete.chart);
+  EXPECT_TRUE(platform.temporaryFiles().empty());
+  EXPECT_EQ(platform.openHandles(), 0);
+
+  // A first run makes each page, as a part's own first run does.
+  FakePlatform first;
+  addContest(first);
+  EXPECT_EQ(run(first, {"--pages"}), 0);
+  EXPECT_EQ(*first.contentOf("apples/index.htm"), kApplesPage);
+  EXPECT_EQ(first.find("apples/index.htm")->mode, 0644u);
+}
+
+struct PagesCase {
+  const char* label;
+  void (*arrange)(FakePlatform&);
+  Fault fault;
+  int status;
+  std::string words;
+  std::map<std::string, std::string> pages;  // the pages that are not as before, and what they hold
+  bool standingsWritten = false;
+};
+
+const std::string kStandingsKept =
+    "scoreboard-standings: standings.htm: note: keeps the old standings, and standings.svg the "
+    "old chart\n";
+
+// Where a part would stop its own run, its page stays as that run leaves
+// it, and the standings stay; every other part's page is written. A page
+// that cannot be replaced keeps its old table alone.
+const PagesCase kPagesCases[] = {
+    {"a bad token in a part",
+     [](FakePlatform& p) { p.addFile("pears/EVE.TXT", "1 0 0\nO 0 0\n"); },
+     {},
+     2,
+     "pears/EVE.TXT:2: error: test 2: the status 'O' is not an integer (result file 3 in the "
+     "order the folder lists them)\n"
+     "scoreboard-standings: pears: note: its page keeps the old table, as a run of scoreboard in "
+     "it stops: Runtime error 106 at 0005:0003.\n" +
+         kStandingsKept,
+     {{"apples/index.htm", kApplesPage}}},
+    {"a bad token in a part without a page",
+     [](FakePlatform& p) {
+       p.addFile("pears/EVE.TXT", "x\n");
+       std::erase_if(p.files, [](const auto& file) { return file.first == "pears/index.htm"; });
+     },
+     {},
+     2,
+     "pears/EVE.TXT:1: error: test 1: the status 'x' is not an integer (result file 3 in the "
+     "order the folder lists them)\n"
+     "scoreboard-standings: pears: note: its page keeps the old table, as a run of scoreboard in "
+     "it stops: Runtime error 106 at 0005:0003.\n" +
+         kStandingsKept,
+     {{"apples/index.htm", kApplesPage}, {"pears/index.htm", ""}}},
+    {"two files of one part that are one participant",
+     [](FakePlatform& p) { p.addFile("apples/Ana.txt", resultLines(1, 0)); },
+     {},
+     2,
+     "scoreboard-standings: apples/Ana.txt: error: is the same participant as apples/ANA.TXT, "
+     "names being matched without letter case; a part holds one file a participant\n" +
+         kStandingsKept,
+     {{"apples/index.htm",
+       expected_page::page(
+           expected_page::row(kAnaCell, expected_page::marks(std::string(20, '.')), "150") +
+           expected_page::row("bob.txt", expected_page::marks(".." + std::string(18, 'T')),
+                              "10") +
+           expected_page::row(kAnaCell, expected_page::marks("." + std::string(19, 'F')), "5"))},
+      {"pears/index.htm", kPearsPage}}},
+    {"a missing part folder",
+     [](FakePlatform& p) { p.find("contest.tsv")->content += "figs\tFigs\n"; },
+     {},
+     2,
+     "contest.tsv:4: error: the part's folder 'figs' is not in the contest folder: {ENOENT}\n" +
+         kStandingsKept,
+     {{"apples/index.htm", kApplesPage}, {"pears/index.htm", kPearsPage}}},
+    {"a read-only page",
+     [](FakePlatform& p) { p.find("pears/index.htm")->mode = 0444; },
+     {},
+     3,
+     "scoreboard-standings: pears/index.htm: error: {NOWRITE}, so a run leaves it alone\n",
+     {{"apples/index.htm", kApplesPage}}, true},
+    {"a full disk at a page",
+     [](FakePlatform&) {},
+     {Call::kWrite, 1, Fault::kError, ENOSPC},
+     3,
+     "scoreboard-standings: apples/index.htm: error: cannot write the new page, so the old one "
+     "stays: {ENOSPC}\n",
+     {{"pears/index.htm", kPearsPage}}, true},
+    {"a failing rename of the last page",
+     [](FakePlatform&) {},
+     {Call::kMoveOver, 4, Fault::kError, EIO},
+     3,
+     "scoreboard-standings: pears/index.htm: error: cannot write the new page, so the old one "
+     "stays: {EIO}\n",
+     {{"apples/index.htm", kApplesPage}}, true},
+    {"standings.htm that is a folder, and a bad token",
+     [](FakePlatform& p) {
+       p.find("standings.htm")->kind = FakeFile::kDirectory;
+       p.addFile("apples/EVE.TXT", "1 x 0\n");
+     },
+     {},
+     2,
+     "scoreboard-standings: standings.htm: error: is a folder, not a page a run can replace\n"
+     "apples/EVE.TXT:1: error: test 1: the value 'x' is not an integer (result file 3 in the "
+     "order the folder lists them)\n"
+     "scoreboard-standings: apples: note: its page keeps the old table, as a run of scoreboard in "
+     "it stops: Runtime error 106 at 0005:0003.\n" +
+         kStandingsKept,
+     {{"pears/index.htm", kPearsPage}}},
+    {"a short directory record",
+     [](FakePlatform& p) { p.find("db.dat")->content += "short"; },
+     {},
+     2,
+     "scoreboard-standings: db.dat: error: record 2 is cut short: the file must be whole records "
+     "of 111 bytes\n",
+     {}},
+    {"a bad line of contest.tsv",
+     [](FakePlatform& p) { p.find("contest.tsv")->content += "a/b\tAB\n"; },
+     {},
+     1,
+     "contest.tsv:4: error: the folder 'a/b' is not one name: a part's folder stands directly in "
+     "the contest folder (no /, \\ or NUL)\n",
+     {}},
+};
+
+TEST(RunStandingsTest, WithPagesAPartThatStopsKeepsItsPageAndTheStandingsAlone) {
+  Written complete = completeFiles();
+  for (const PagesCase& c : kPagesCases) {
+    FakePlatform platform;
+    addContest(platform);
+    addPages(platform);
+    c.arrange(platform);
+    FaultyPlatform faulty(platform);
+    faulty.fault = c.fault;
+    faulty.quiet = true;
+    EXPECT_EQ(run(faulty, kWithPages), c.status) << c.label;
+    EXPECT_EQ(faulty.diagnostics, withCauses(c.words)) << c.label;
+    EXPECT_EQ(platform.console, "") << c.label;
+    std::map<std::string, std::string> expected = kOldFiles;
+    if (c.standingsWritten) {
+      expected["standings.htm"] = complete.table;
+      expected["standings.svg"] = complete.chart;
+    }
+    for (const auto& [name, content] : c.pages) expected[name] = content;
+    std::map<std::string, std::string> contents = contentsOf(platform);
+    if (platform.find("standings.htm")->kind == FakeFile::kDirectory)
+      contents.erase("standings.htm"), expected.erase("standings.htm");
+    EXPECT_EQ(contents, expected) << c.label;
+    EXPECT_EQ(platform.find("figs/index.htm"), nullptr) << c.label;
+    EXPECT_TRUE(platform.temporaryFiles().empty()) << c.label;
+    EXPECT_EQ(platform.openHandles(), 0) << c.label;
+  }
+}
+
+// Every platform call of a run with --pages fails in turn, and then a
+// Ctrl-C and a Ctrl-Break arrive at each: every file is the old one or the
+// new one; a break before the first rename leaves them all old, and one
+// after it all new; a part that stops keeps the standings.
+TEST(RunStandingsTest, WithPagesEveryFailingCallAndEveryBreakKeepsEachFileOldOrNew) {
+  auto written = [](bool withDirectory) {
+    FakePlatform platform;
+    addContest(platform);
+    addPages(platform);
+    if (!withDirectory) platform.find("db.dat")->content = "";
+    EXPECT_EQ(run(platform, kWithPages), 0);
+    return contentsOf(platform);
+  };
+  const std::map<std::string, std::string> complete = written(true);
+  const std::map<std::string, std::string> withoutDirectory = written(false);
+  for (Fault::Kind kind : {Fault::kError, Fault::kCtrlC, Fault::kCtrlBreak}) {
+    int swept = sweepCalls(600, [&](int k) {
+      FakePlatform platform;
+      addContest(platform);
+      addPages(platform);
+      FaultyPlatform faulty(platform);
+      faulty.fault = {Call::kAny, k, kind, 0};
+      faulty.quiet = true;
+      int status = run(faulty, kWithPages);
+      if (!faulty.faultHit) return false;
+      std::string at = "call " + std::to_string(k) + ", " + faulty.faultPath;
+      std::map<std::string, std::string> contents = contentsOf(platform);
+      // A db.dat that cannot be opened for want of it is no directory, as for a run.
+      bool noDirectory = kind == Fault::kError && faulty.faultHit == Call::kOpenForReading &&
+                         faulty.faultPath == "db.dat";
+      const auto& fresh = noDirectory ? withoutDirectory : complete;
+      for (const std::string& name : kWrittenFiles)
+        EXPECT_TRUE(contents[name] == kOldFiles.at(name) || contents[name] == fresh.at(name))
+            << at << ": " << name;
+      if (kind == Fault::kCtrlBreak) {
+        EXPECT_EQ(status, 255) << at;
+        EXPECT_EQ(faulty.console, "^C\r\n") << at;
+      } else if (status == 0) {
+        EXPECT_EQ(contents, fresh) << at;
+      } else if (status == 255) {
+        EXPECT_EQ(kind, Fault::kCtrlC) << at;
+        EXPECT_EQ(contents, kOldFiles) << at;
+      } else {
+        EXPECT_EQ(kind, Fault::kError) << at;
+        EXPECT_NE(faulty.diagnostics, "") << at;
+        if (status == 2) {
+          EXPECT_EQ(contents["standings.htm"], kOldTable) << at;
+          EXPECT_EQ(contents["standings.svg"], kOldChart) << at;
+        }
+      }
+      // The table goes in place after the chart, and only a failing rename
+      // or flush can part them.
+      bool afterChart = faulty.faultHit == Call::kSyncFolder || faulty.faultHit == Call::kMoveOver;
+      bool tableNew = contents["standings.htm"] == fresh.at("standings.htm");
+      bool chartNew = contents["standings.svg"] == fresh.at("standings.svg");
+      EXPECT_TRUE(tableNew == chartNew || (chartNew && afterChart)) << at;
+      EXPECT_TRUE(platform.temporaryFiles().empty()) << at;
+      EXPECT_EQ(platform.openHandles(), 0) << at;
+      return true;
+    });
+    EXPECT_GT(swept, 60);
   }
 }
 

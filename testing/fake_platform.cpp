@@ -162,7 +162,24 @@ Error FakePlatform::doNextEntry(Handle, EntryName* name, bool* found) {
   return kSuccess;
 }
 
+// A folder is there when it holds a file, or is a kDirectory entry itself;
+// the parent always is.
+bool FakePlatform::folderThere(std::string_view folder) {
+  if (folder == "..") return true;
+  FakeFile* entry = find(std::string(folder));
+  if (entry != nullptr) return entry->kind == FakeFile::kDirectory;
+  return std::any_of(files.begin(), files.end(), [&](const auto& file) {
+    return file.first.size() > folder.size() && file.first.starts_with(folder) &&
+           file.first[folder.size()] == '/';
+  });
+}
+
 Error FakePlatform::doFindReplaceTarget(const char* path, ReplaceTarget* target) {
+  // As a walk finds no file in a folder that is not there.
+  std::string_view name(path);
+  if (std::size_t slash = name.rfind('/');
+      slash != std::string_view::npos && !folderThere(name.substr(0, slash)))
+    return systemError(systemCode(ENOENT));
   FakeFile* file = find(path);
   if (file != nullptr && file->kind != FakeFile::kRegular) return refusalOf(*file);
   if (file != nullptr && (file->mode & 0222) == 0) return refused(kNoWriteBit);

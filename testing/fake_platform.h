@@ -83,6 +83,7 @@ class FakePlatform : public Platform {
   FakeHandle* handle(Handle file);
   Handle addHandle(const std::string& name);
   void remove(const std::string& name);
+  bool folderThere(std::string_view folder);
   Error freshTemporaryName(EntryName* name);
 
   std::vector<FakeHandle> handles_;

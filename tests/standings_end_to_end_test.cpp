@@ -1,6 +1,6 @@
 // Runs the built scoreboard-standings on whole contests, and scoreboard in
 // each part's folder, and checks that a standings row never disagrees with
-// a part's own page.
+// a part's own page, and that the page --pages writes is that page.
 
 #include <gtest/gtest.h>
 
@@ -149,13 +149,27 @@ TEST_F(StandingsEndToEndTest, EveryPointsCellIsWhatThePartsOwnRunPublishes) {
       for (const auto& [person, name] : part) everyone.insert(person);
     ASSERT_EQ(rowOf.size(), everyone.size());
 
+    RunResult written = standings({"--awards=fractions", "--chart", "--pages"});
+    EXPECT_EQ(written.status, 0) << written.errors;
+    EXPECT_EQ(written.output, "");
+    std::string table = readFile(root() / "standings.htm");
+    std::size_t rows = 0;
+    for (std::size_t at = table.find("<tr"); at != std::string::npos;
+         at = table.find("<tr", at + 1))
+      ++rows;
+    EXPECT_EQ(rows, everyone.size() + 1);
+
     for (int p = 0; p < partCount; ++p) {
       fs::path folder = root() / ("part" + std::to_string(p));
+      std::string page = readFile(folder / "index.htm");
       RunOptions options;
       options.arguments = splitAt(arguments[static_cast<std::size_t>(p)], ' ');
       RunResult own = runProgramIn(folder, options);
       ASSERT_EQ(own.status, 0) << own.errors;
-      std::map<std::string, std::string> totals = totalsOnPage(readFile(folder / "index.htm"));
+      ASSERT_EQ(page, readFile(folder / "index.htm"))
+          << "round " << round << ", part " << p
+          << ": --pages wrote another page than the part's run";
+      std::map<std::string, std::string> totals = totalsOnPage(page);
       for (const std::string& person : everyone) {
         const std::vector<std::string>& row = rowOf[person];
         auto file = files[static_cast<std::size_t>(p)].find(person);
@@ -165,27 +179,24 @@ TEST_F(StandingsEndToEndTest, EveryPointsCellIsWhatThePartsOwnRunPublishes) {
             << "round " << round << ", part " << p << ", " << person;
       }
     }
-    RunResult written = standings({"--awards=fractions", "--chart"});
-    EXPECT_EQ(written.status, 0) << written.errors;
-    EXPECT_EQ(written.output, "");
-    std::string table = readFile(root() / "standings.htm");
-    std::size_t rows = 0;
-    for (std::size_t at = table.find("<tr"); at != std::string::npos;
-         at = table.find("<tr", at + 1))
-      ++rows;
-    EXPECT_EQ(rows, everyone.size() + 1);
   }
 }
 
 std::string kOldTable = "<p>the standings from before</p>\r\n";
 
+// Two parts, the second with a bad token at pears/ana.txt:3, and the
+// standings from before.
+void writeBadTokenContest(const fs::path& root) {
+  fs::create_directory(root / "apples");
+  fs::create_directory(root / "pears");
+  writeFile(root / "contest.tsv", "apples\tApples\npears\tPears\t3 1 5 10\n");
+  writeFile(root / "apples" / "ANA.TXT", "1 0 0\n");
+  writeFile(root / "pears" / "ana.txt", "1 0 0\r\n1 0 0\r\n1 x 0\r\n");
+  writeFile(root / "standings.htm", kOldTable);
+}
+
 TEST_F(StandingsEndToEndTest, ABadTokenInOnePartWritesNothingAndNamesItsPlace) {
-  fs::create_directory(root() / "apples");
-  fs::create_directory(root() / "pears");
-  writeFile(root() / "contest.tsv", "apples\tApples\npears\tPears\t3 1 5 10\n");
-  writeFile(root() / "apples" / "ANA.TXT", "1 0 0\n");
-  writeFile(root() / "pears" / "ana.txt", "1 0 0\r\n1 0 0\r\n1 x 0\r\n");
-  writeFile(root() / "standings.htm", kOldTable);
+  writeBadTokenContest(root());
   writeFile(root() / "standings.svg", "<svg/>\n");
   RunResult outcome = standings({"--chart"});
   EXPECT_EQ(outcome.status, 2);
@@ -201,6 +212,30 @@ TEST_F(StandingsEndToEndTest, ABadTokenInOnePartWritesNothingAndNamesItsPlace) {
   EXPECT_EQ(listFolder(root()),
             (std::vector<std::string>{"apples", "contest.tsv", "pears", "standings.htm",
                                       "standings.svg", "work"}));
+}
+
+TEST_F(StandingsEndToEndTest, WithPagesAPartThatStopsKeepsItsPageAndTheStandings) {
+  writeBadTokenContest(root());
+  for (const char* part : {"apples", "pears"}) writeFile(root() / part / "index.htm", kOldTable);
+  RunResult outcome = standings({"--pages"});
+  EXPECT_EQ(outcome.status, 2);
+  EXPECT_EQ(outcome.output, "");
+  EXPECT_EQ(outcome.errors,
+            "pears/ana.txt:3: error: test 3: the value 'x' is not an integer (result file 1 in the "
+            "order the folder lists them)\n"
+            "scoreboard-standings: pears: note: its page keeps the old table, as a run of "
+            "scoreboard in it stops: Runtime error 106 at 0005:0001.\n"
+            "scoreboard-standings: standings.htm: note: keeps the old standings\n");
+  EXPECT_EQ(readFile(root() / "standings.htm"), kOldTable);
+  EXPECT_EQ(readFile(root() / "pears" / "index.htm"), kOldTable);
+  std::string apples = readFile(root() / "apples" / "index.htm");
+  RunResult own = runProgramIn(root() / "apples");
+  ASSERT_EQ(own.status, 0) << own.errors;
+  EXPECT_EQ(apples, readFile(root() / "apples" / "index.htm"));
+  for (const fs::path& folder : {root(), root() / "apples", root() / "pears"}) {
+    for (const std::string& name : listFolder(folder))
+      EXPECT_FALSE(name.starts_with(".scoreboard-")) << folder / name;
+  }
 }
 
 TEST_F(StandingsEndToEndTest, EveryKindOfBadLineOfContestFileIsSaidAndNothingWritten) {

@@ -304,6 +304,70 @@ TEST_F(SystemCallSweepTest, EveryToolMeetsABreakTheSameWay) {
   EXPECT_EQ(checked.output, "");
 }
 
+// The standings with --pages put every file they write in place, or none:
+// a break at any system call before the first rename ends the run with 255
+// and every file as before, and one from that rename on with 0 and every
+// file new.
+TEST_F(SystemCallSweepTest, AStandingsRunWithPagesWritesEveryFileOrNone) {
+  REQUIRE_STRACE();
+  // The working folder as the contest folder, of two parts.
+  writeFile(work() / "contest.tsv", "apples\tApples\npears\tPears\t3 1 5 10\n");
+  writeFile(work() / "db.dat", sweep_contest::kDirectory);
+  const std::vector<fs::path> folders = {work(), work() / "apples", work() / "pears"};
+  for (const fs::path& part : {folders[1], folders[2]}) {
+    fs::create_directory(part);
+    for (const auto& [name, content] : sweep_contest::kResultFolder)
+      writeFile(part / name, content);
+  }
+  const std::vector<fs::path> files = {work() / "standings.htm", work() / "standings.svg",
+                                       work() / "apples" / "index.htm",
+                                       work() / "pears" / "index.htm"};
+  auto reset = [&] {
+    for (const fs::path& file : files) writeFile(file, kOldPage);
+  };
+  auto contents = [&] {
+    std::vector<std::string> now;
+    for (const fs::path& file : files) now.push_back(readFile(file));
+    return now;
+  };
+  const std::vector<std::string> old(files.size(), kOldPage);
+  const std::vector<std::string> arguments = {"--pages", "--chart"};
+  reset();
+  std::map<fs::path, std::vector<std::string>> names;
+  for (const fs::path& folder : folders) names[folder] = listFolder(folder);
+  std::string calls;
+  for (const auto& [call, errnos] : kErrnos) calls += (calls.empty() ? "" : ",") + call;
+  RunResult clean = traced({"-o", trace().string(), "-e", "trace=" + calls + ",rt_sigprocmask"},
+                           arguments, SCOREBOARD_STANDINGS_BINARY);
+  ASSERT_EQ(clean.status, 0) << clean.errors;
+  const std::vector<std::string> written = contents();
+  // pears has the sweep's arguments, so the sweep's page.
+  ASSERT_EQ(written[3], sweep_contest::kCompletePage);
+  ASSERT_NE(written[2], kOldPage);
+  std::vector<std::string> lines = linesOf(trace());
+  int firstRename = findCall(lines, "renameat");
+  ASSERT_GT(firstRename, 0);
+  std::vector<Occurrence> occurrences = callsAfterStartUp(lines);
+  ASSERT_GT(occurrences.size(), 30u);
+  for (const Occurrence& at : occurrences) {
+    for (const char* signal : {"SIGINT", "SIGTERM"}) {
+      reset();
+      std::string inject = at.call + ":signal=" + signal + ":when=" + std::to_string(at.nth);
+      RunResult outcome =
+          traced({"-o", "/dev/null", "-e", "trace=" + at.call, "-e", "inject=" + inject}, arguments,
+                 SCOREBOARD_STANDINGS_BINARY);
+      SCOPED_TRACE(inject + " (line " + std::to_string(at.line) + ": " +
+                   lines[static_cast<std::size_t>(at.line)] + ")");
+      bool renaming = at.line >= firstRename;
+      EXPECT_EQ(outcome.status, renaming ? 0 : 255) << outcome.errors;
+      EXPECT_EQ(outcome.output, "");
+      EXPECT_EQ(contents(), renaming ? written : old);
+      for (const fs::path& folder : folders)
+        EXPECT_EQ(listFolder(folder), names[folder]) << "a temporary file was left in " << folder;
+    }
+  }
+}
+
 TEST_F(SystemCallSweepTest, AKilledRunLeavesNoTemporaryFile) {
   REQUIRE_STRACE();
   // The page's flush is the run's first; SIGKILL cannot be handled.
