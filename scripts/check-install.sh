@@ -32,11 +32,9 @@ done
 "$prefix/bin/scoreboard-directory" --help | grep -q '^Usage: scoreboard-directory build'
 grep -q " $prefix/bin/scoreboard " "$prefix/lib/systemd/system/scoreboard@.service" ||
   { echo "the installed service does not run $prefix/bin/scoreboard"; exit 1; }
-grep -q "^ExecStart=.* $prefix/libexec/scoreboard/contest-run " \
+grep -q "^ExecStart=.* $prefix/bin/scoreboard-standings --pages " \
   "$prefix/lib/systemd/system/scoreboard-contest@.service" ||
-  { echo "the installed contest's service does not run $prefix/libexec/scoreboard/contest-run"; exit 1; }
-grep -qx "bin=$prefix/bin" "$prefix/libexec/scoreboard/contest-run" ||
-  { echo "the installed contest's run does not call $prefix/bin's programs"; exit 1; }
+  { echo "the installed contest's service does not run $prefix/bin/scoreboard-standings --pages"; exit 1; }
 "$(dirname "$0")/test-units.sh" "$prefix"
 
 # As a packager installs: the files under DESTDIR, the units naming PREFIX's

@@ -41,7 +41,8 @@ done
 for unit in scoreboard@.service scoreboard@.path scoreboard-contest@.service scoreboard-contest@.path; do
   [ -f "$scratch/root/lib/systemd/system/$unit" ] || { echo "the package installs no $unit"; exit 1; }
 done
-[ -x "$scratch/root/usr/libexec/scoreboard/contest-run" ] || { echo "the package installs no contest-run"; exit 1; }
+grep -q '^ExecStart=.* /usr/bin/scoreboard-standings --pages ' "$scratch/root/lib/systemd/system/scoreboard-contest@.service" ||
+  { echo "the package's contest service does not run /usr/bin/scoreboard-standings --pages"; exit 1; }
 # The folder of the arguments files, without which the service does not start.
 [ -d "$scratch/root/etc/scoreboard" ] || { echo "the package makes no /etc/scoreboard"; exit 1; }
 [ ! -e "$scratch/root/DEBIAN/postinst" ] || ! grep -q 'enable' "$scratch/root/DEBIAN/postinst" ||

@@ -12,9 +12,9 @@ while scoreboard re-runs a few hundred times; headless Chromium loads it and
 dumps its DOM and a screenshot, and measures where each mark stands under
 the test numbers for 1, 12 and 20 tests. Beside it, on the same server, the
 contest's site serves a contest of two parts, as the README lays it out and
-the contest's own run writes it: the standings page with the standings'
-table and chart, each part's page with its table, and nothing else, also
-while the run repeats; Chromium reads both pages, the award rows' colours
+the command line of the contest's service (scoreboard-standings --pages)
+writes it: the standings page with the standings' table and chart, each
+part's page with its table, and nothing else, also while the run repeats; Chromium reads both pages, the award rows' colours
 and the chart, with it and without it. Each server is stopped by its PID.
 A part whose Debian package is missing is installed by scripts/need-package
 when run as root, and skipped with a one-line message otherwise (under CI
@@ -148,13 +148,15 @@ class ContestLayout:
         subprocess.run([os.path.join(self.build, "scoreboard-directory"), "build",
                         os.path.join(TOP, "examples", "directory.tsv"), os.path.join(self.folder, "db.dat")],
                        check=True)
-        # The contest's run as make install configures it, with the build's programs.
-        self.run_script = os.path.join(layout.root, "contest-run")
-        with open(os.path.join(TOP, "systemd", "contest-run.in")) as source:
-            script = source.read().replace("@BINDIR@", self.build)
-        with open(self.run_script, "w") as configured:
-            configured.write(script)
-        os.chmod(self.run_script, 0o755)
+        # The contest's run as its service runs it, after the lock, which
+        # nothing else here takes: the build's programs, the options file's options.
+        with open(os.path.join(TOP, "systemd", "scoreboard-contest@.service.in")) as unit:
+            command = next(line for line in unit if line.startswith("ExecStart=")).split()
+        start = next(i for i, word in enumerate(command) if word.endswith("/scoreboard-standings"))
+        self.run_command = []
+        for word in command[start:]:
+            self.run_command += STANDINGS_OPTIONS if word == "$SCOREBOARD_STANDINGS" else [
+                word.replace("@BINDIR@", self.build)]
         for part, _, _ in self.PARTS:
             os.makedirs(os.path.join(self.www, part))
             shutil.copy(os.path.join(PUBLISH, "index.html"), os.path.join(self.www, part))
@@ -162,7 +164,7 @@ class ContestLayout:
 
     def score(self):
         """The contest's run; the standings, the chart and each part's table."""
-        run = subprocess.run([self.run_script, *STANDINGS_OPTIONS], cwd=self.folder, capture_output=True)
+        run = subprocess.run(self.run_command, cwd=self.folder, capture_output=True)
         if run.returncode != 0:
             fail(f"the contest's run ended {run.returncode}: {run.stdout!r} {run.stderr!r}")
         return {name: self.read(name) for name in ("standings.htm", "standings.svg", *self.part_pages())}

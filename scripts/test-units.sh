@@ -13,11 +13,12 @@
 # after its wait. A result file written after a run read the folder is
 # scored by a run of its own, and a run past its time limit is ended. The
 # same for a whole contest's units (but for the run again), on a scratch
-# contest of two parts laid out as the README lays it out: the standings
-# and each part's page with its arguments from contest.tsv, the links, a
-# part that stops (the others' pages written, its own and the standings
-# kept), a contest.tsv the standings refuse, and the lock. Where ROOT holds
-# the examples, run-once.sh, the run of cron and the entr loop, scores with
+# contest of two parts laid out as the README lays it out, whose service
+# runs scoreboard-standings --pages: the standings and each part's page
+# with its arguments from contest.tsv, the links, a part that stops (the
+# others' pages written, its own and the standings kept), a contest.tsv the
+# standings refuse, a folder written with an escape, and the lock. Where
+# ROOT holds the examples, run-once.sh, the run of cron and the entr loop, scores with
 # the arguments file and refuses a misnamed variable or a lost link; and
 # where it is the package, the entr loop runs, a new lower-case result file
 # must reach the page, and a kill of the loop ends entr too. Needs root for
@@ -118,11 +119,11 @@ service_words() {
   command_line=${command_line//\$$variable/$value}
   read -r -a words <<<"$command_line"
   for i in "${!words[@]}"; do
-    case "${words[$i]}" in */scoreboard | */contest-run) words[$i]="$root${words[$i]#"$root"}" ;; esac
+    case "${words[$i]}" in */scoreboard | */scoreboard-standings) words[$i]="$root${words[$i]#"$root"}" ;; esac
   done
   lock=""
   for i in "${!words[@]}"; do
-    case "${words[$i]}" in */scoreboard | */contest-run) lock=${words[$((i - 1))]} ;; esac
+    case "${words[$i]}" in */scoreboard | */scoreboard-standings) lock=${words[$((i - 1))]} ;; esac
   done
   [ "$lock" = "$1/table" ] || fail "the service locks '$lock', not the contest's table/"
 }
@@ -303,14 +304,12 @@ chmod 644 "$whole/db.dat"
 links=("$whole/apples/index.htm" "$whole/pears/index.htm" "$whole/standings.htm" "$whole/standings.svg")
 for part in apples pears; do ln -s "../table/$part/index.htm" "$whole/$part/index.htm"; done
 for file in standings.htm standings.svg; do ln -s "table/$file" "$whole/$file"; done
-# The contest's run calls the programs of its own prefix, the service's.
+# The contest's service runs the standings of the folder's prefix, with
+# every part's page.
 words=("${contest_words[@]}")
-run=$(printf '%s\n' "${words[@]}" | grep '/contest-run$')
-baked=$(sed -n 's/^bin=//p' "$run")
-[ "$baked" = "$bin" ] || [ "$root$baked" = "$bin" ] || fail "the contest's run calls $baked's programs, not $bin's"
-sed "s|^bin=.*|bin=$bin|" "$run" >"$scratch/contest-run"
-chmod 755 "$scratch/contest-run"
-for i in "${!words[@]}"; do [ "${words[$i]}" = "$run" ] && words[$i]="$scratch/contest-run"; done
+standings_at=$(printf '%s\n' "${words[@]}" | grep -n '/scoreboard-standings$' | cut -d: -f1)
+[ -n "$standings_at" ] && [ "${words[$((standings_at - 1))]}" = "$bin/scoreboard-standings" ] &&
+  [ "${words[$standings_at]}" = --pages ] || fail "the contest's service runs ${words[*]}, not $bin/scoreboard-standings --pages"
 run_contest() { (cd "$whole" && umask 022 && "${as_user[@]}" "$@" >"$scratch/contest.out" 2>"$scratch/contest.err"); }
 # Every page and its inode, which each replacement changes, even to the same bytes.
 pages() {
@@ -322,7 +321,7 @@ pages() {
 # The links made by root alone: neither the standings nor a part's page is written.
 status=0
 run_contest "${words[@]}" || status=$?
-[ "$status" != 0 ] && [ -z "$(pages)" ] || fail "links root made were followed (status $status)"
+[ "$status" = 3 ] && [ -z "$(pages)" ] || fail "links root made were followed (status $status)"
 chown -h nobody:nogroup "${links[@]}"
 run_contest "${words[@]}" || fail "the contest's ExecStart failed: $(cat "$scratch/contest.err")"
 grep -q '<tr class="gold">' "$whole/table/standings.htm" || fail "the standings give no gold, as --awards asks"
@@ -353,7 +352,8 @@ status=0
 run_contest "${words[@]}" || status=$?
 [ "$status" = 2 ] || fail "a part that stops ended the contest's run with $status"
 grep -q '^pears/TYPO.TXT:2: error: ' "$scratch/contest.err" || fail "the words do not name pears/TYPO.TXT:2"
-grep -q '^contest-run: pears: error: ' "$scratch/contest.err" || fail "the words do not say pears' page is old"
+grep -q '^scoreboard-standings: pears: note: its page keeps the old table' "$scratch/contest.err" ||
+  fail "the words do not say pears' page is old: $(cat "$scratch/contest.err")"
 [ "$(cat "$whole/table/standings.htm")" = "$standings" ] && [ "$(cat "$whole/table/pears/index.htm")" = "$pears" ] ||
   fail "a part that stops did not keep the standings and its page"
 [ "$(cat "$whole/table/apples/index.htm")" != "$apples" ] || fail "one part that stops kept the other's old page"
@@ -364,37 +364,26 @@ mkdir "$whole/"$'ap\033[2Jples'
 printf 'x 0 0\n' >"$whole/"$'ap\033[2Jples/TYPO.TXT'
 printf '%s\n' $'ap\033[2Jples\tEscape' >>"$whole/contest.tsv"
 run_contest "${words[@]}" || true
-! grep -q $'\033' "$scratch/contest.err" && grep -q '^contest-run: ap?\[2Jples: error: ' "$scratch/contest.err" ||
+! grep -q $'\033' "$scratch/contest.err" && grep -qF 'scoreboard-standings: ap\x1b[2Jples: note: ' "$scratch/contest.err" ||
   fail "the words show a part's folder as it is: $(cat -v "$scratch/contest.err")"
 rm -r "$whole/"$'ap\033[2Jples'
 cp "$scratch/contest.tsv" "$whole/contest.tsv"
 
-# A contest.tsv the standings refuse, and one whose folder is written with
-# an escape, which the run does not read: nothing is written.
+# A contest.tsv the standings refuse: nothing is written.
 cp "$whole/contest.tsv" "$scratch/contest.tsv"
 before=$(pages)
-for line in $'pears\tPears\t12 6 3' $'p\\x65ars\tPears\t12 6 3 7'; do
-  printf 'apples\tApples\n%s\n' "$line" >"$whole/contest.tsv"
-  status=0
-  run_contest "${words[@]}" || status=$?
-  [ "$status" = 1 ] && [ "$(pages)" = "$before" ] && grep -q '^contest.tsv:2: error: ' "$scratch/contest.err" ||
-    fail "a run with the line '$line' in contest.tsv ended $status: $(cat "$scratch/contest.err")"
-done
+printf 'apples\tApples\npears\tPears\t12 6 3\n' >"$whole/contest.tsv"
+status=0
+run_contest "${words[@]}" || status=$?
+[ "$status" = 1 ] && [ "$(pages)" = "$before" ] && grep -q '^contest.tsv:2: error: ' "$scratch/contest.err" ||
+  fail "a run with arguments of three numbers in contest.tsv ended $status: $(cat "$scratch/contest.err")"
+# A folder written with an escape is the folder it names, for its page as
+# for its column: the one reading of contest.tsv is the standings'.
+printf 'apples\tApples\np\\x65ars\tPears\t12 6 3 7\n' >"$whole/contest.tsv"
+run_contest "${words[@]}" || fail "a folder written with an escape failed the run: $(cat "$scratch/contest.err")"
+[ "$(pages)" != "$before" ] && [ "$(cat "$whole/table/pears/index.htm")" = "$pears" ] ||
+  fail "a folder written with an escape did not have its page written as before"
 cp "$scratch/contest.tsv" "$whole/contest.tsv"
-
-# A break ends the run at once with 255, whether the standings end with it
-# or it reaches the run itself as the standings end: no page is written.
-mkdir "$scratch/breaking"
-ln -s "$bin/scoreboard" "$scratch/breaking/scoreboard"
-sed "s|^bin=.*|bin=$scratch/breaking|" "$run" >"$scratch/breaking-run"
-chmod 755 "$scratch/breaking-run"
-for ending in 'exit 255' 'kill -TERM $PPID; exit 0'; do
-  printf '#!/bin/sh\n%s\n' "$ending" >"$scratch/breaking/scoreboard-standings"
-  chmod 755 "$scratch/breaking/scoreboard-standings"
-  status=0
-  run_contest "$scratch/breaking-run" || status=$?
-  [ "$status" = 255 ] && [ "$(pages)" = "$before" ] || fail "a break ('$ending') ended the run with $status"
-done
 
 # The lock is the contest's table/, for the standings and every page.
 alice_as_shipped() { cp "$top/examples/contest/ALICE.TXT" "$whole/apples/"; }
@@ -402,7 +391,8 @@ check_lock "$whole/table" "$contest_wait" pages run_contest alice_as_shipped
 echo "units: a whole contest by the README's steps, run as nobody: links of root's refused, the user's" \
   "followed; the standings, their chart and each part's page with its arguments of contest.tsv, the" \
   "totals the standings' own; a part that stops keeps its page and the standings, the other's is" \
-  "written; a refused contest.tsv writes nothing; the lock is table/, and a run waits for its holder"
+  "written; a refused contest.tsv writes nothing, an escaped folder is read as the standings read it;" \
+  "the lock is table/, and a run waits for its holder"
 
 # The runs of cron and the entr loop, as ROOT ships them (the package's
 # folder of examples, or make install's), run as the service's user.
