@@ -364,7 +364,7 @@ mkdir "$whole/"$'ap\033[2Jples'
 printf 'x 0 0\n' >"$whole/"$'ap\033[2Jples/TYPO.TXT'
 printf '%s\n' $'ap\033[2Jples\tEscape' >>"$whole/contest.tsv"
 run_contest "${words[@]}" || true
-! grep -q $'\033' "$scratch/contest.err" && grep -qF 'scoreboard-standings: ap\x1b[2Jples: note: ' "$scratch/contest.err" ||
+! grep -q $'\033' "$scratch/contest.err" && grep -qF 'ap\x1b[2Jples/TYPO.TXT:1: error: ' "$scratch/contest.err" ||
   fail "the words show a part's folder as it is: $(cat -v "$scratch/contest.err")"
 rm -r "$whole/"$'ap\033[2Jples'
 cp "$scratch/contest.tsv" "$whole/contest.tsv"

@@ -197,17 +197,16 @@ void sayReplaceStop(Platform& platform, Run& run, Phase phase, const Error& erro
           {kDefaultSettings, none, replacement.step, &platform, path, kContestDirectoryPath});
 }
 
-// A part, for as long as the run needs it: its folder, the working folder
-// of its scan and of its page (so that the page is the folder's index.htm
-// by a run's own rule), and with --pages the page, kept ready until every
-// file is.
-struct PartRun {
-  PartRun(Platform& platform, const Part& part)
-      : folder(platform, part.folder), page(folder), pagePath(part.folder + "/" + kPagePath) {}
+// A part's page with --pages, kept ready until every file is: replaced
+// through the part's folder as the working folder, so that it is the
+// folder's index.htm by a run's own rule.
+struct PartPage {
+  PartPage(Platform& platform, const Part& part)
+      : folder(platform, part.folder), page(folder), path(part.folder + "/" + kPagePath) {}
   PartFolder folder;
   Replacement page;
-  std::string pagePath;  // as the words name it
-  bool pageReady = false;
+  std::string path;  // as the words name it
+  bool ready = false;
 };
 
 // A part that stops outranks a file that could not be replaced.
@@ -237,16 +236,16 @@ int addToStandings(Platform& platform, Run& run, const Part& part, const PartFol
 
 // The part's page as a run of scoreboard in its folder writes it, from the
 // table just scored, in the file made ready for it.
-int completePage(Platform& platform, Run& run, const Part& part, PartRun& partRun) {
+int completePage(Platform& platform, Run& run, const Part& part, PartPage& page) {
   rankParticipants(run.participants);
   formatPage(part.settings, run.participants, run.directory, run.pageText);
   std::string_view text = view(run.pageText);
-  if (Error error = completeReplacement(partRun.page, text.data(), text.size()); failed(error)) {
-    sayReplaceStop(platform, run, kPhasePageWriting, error, partRun.page, partRun.pagePath.c_str());
-    abandonReplacement(partRun.page);
+  if (Error error = completeReplacement(page.page, text.data(), text.size()); failed(error)) {
+    sayReplaceStop(platform, run, kPhasePageWriting, error, page.page, page.path.c_str());
+    abandonReplacement(page.page);
     return kStandingsNotWritten;
   }
-  partRun.pageReady = true;
+  page.ready = true;
   return kStandingsWritten;
 }
 
@@ -254,28 +253,32 @@ int completePage(Platform& platform, Run& run, const Part& part, PartRun& partRu
 // to the standings, when given. With --pages, its page is begun before a
 // result file is read, as that run begins it, so that a part that stops
 // leaves the page as its run leaves it, and made ready once it is scored.
-int scorePart(Platform& platform, Run& run, const Part& part, PartRun& partRun,
-              Standings* standings, bool pages) {
-  Error begun = pages ? preparePage(partRun.page) : kSuccess;
-  Error scanned = scanResults(partRun.folder, part.settings, run.participants, &run.scanPlace);
+int scorePart(Platform& platform, Run& run, const Part& part, PartPage* page,
+              Standings* standings) {
+  Error begun = page != nullptr ? preparePage(page->page) : kSuccess;
+  auto abandonPage = [&] {
+    if (page != nullptr) abandonReplacement(page->page);
+  };
+  PartFolder folder(platform, part.folder);
+  Error scanned = scanResults(folder, part.settings, run.participants, &run.scanPlace);
   if (failed(scanned) && run.scanPlace.entry.length == 0 && run.participants.count == 0) {
-    abandonReplacement(partRun.page);
+    abandonPage();
     sayUnreadableFolder(platform, part, scanned);
     return kStandingsPartStops;
   }
   int status = kStandingsWritten;
   if (failed(begun)) {
-    sayReplaceStop(platform, run, kPhasePageCreation, begun, partRun.page,
-                   partRun.pagePath.c_str());
-    abandonReplacement(partRun.page);
+    sayReplaceStop(platform, run, kPhasePageCreation, begun, page->page, page->path.c_str());
+    abandonPage();
     status = kStandingsNotWritten;
   }
   if (failed(scanned)) {
-    abandonReplacement(partRun.page);
+    abandonPage();
     sayStop(platform, run, kPhaseResultScan, scanned,
             {part.settings, run.scanPlace, Replacement::kFinding, &platform, kStandingsPath,
              kContestDirectoryPath, part.folder.c_str()});
-    sayRunStop(platform, part, scanned, pages && !failed(begun));
+    // A page that could not be begun is where its run would have stopped.
+    if (!failed(begun)) sayRunStop(platform, part, scanned, page != nullptr);
     return kStandingsPartStops;
   }
   if (run.participants.count == 0)
@@ -284,8 +287,9 @@ int scorePart(Platform& platform, Run& run, const Part& part, PartRun& partRun,
   // The standings take the table in the order of the scan, before the
   // ranking orders it for the page.
   if (standings != nullptr)
-    status = worse(status, addToStandings(platform, run, part, partRun.folder, *standings));
-  if (pages && !failed(begun)) status = worse(status, completePage(platform, run, part, partRun));
+    status = worse(status, addToStandings(platform, run, part, folder, *standings));
+  if (page != nullptr && !failed(begun))
+    status = worse(status, completePage(platform, run, part, *page));
   return status;
 }
 
@@ -335,13 +339,13 @@ int commitStandings(Platform& platform, Run& run, Replacement& table, Replacemen
 // page's commit holds breaks on its own folder's platform, and nothing
 // between the commits would notice one.
 int commitEverything(Platform& platform, Run& run, Replacement& table, Replacement* chart,
-                     bool standingsReady, std::vector<std::unique_ptr<PartRun>>& parts) {
+                     bool standingsReady, std::vector<std::unique_ptr<PartPage>>& pages) {
   HeldBreaks held(platform);
   int status = standingsReady ? commitStandings(platform, run, table, chart) : kStandingsWritten;
-  for (std::unique_ptr<PartRun>& part : parts) {
-    if (!part->pageReady) continue;
-    if (Error error = commitReplacement(part->page); failed(error)) {
-      sayReplaceStop(platform, run, kPhasePageWriting, error, part->page, part->pagePath.c_str());
+  for (std::unique_ptr<PartPage>& page : pages) {
+    if (!page->ready) continue;
+    if (Error error = commitReplacement(page->page); failed(error)) {
+      sayReplaceStop(platform, run, kPhasePageWriting, error, page->page, page->path.c_str());
       status = kStandingsNotWritten;
     }
   }
@@ -384,11 +388,12 @@ int makeStandings(Platform& platform, const Options& options, Run& run) {
   }
   Standings standings;
   int pagesStatus = kStandingsWritten;
-  std::vector<std::unique_ptr<PartRun>> partRuns;
+  std::vector<std::unique_ptr<PartPage>> pages;
   for (const Part& part : parts) {
-    partRuns.push_back(std::make_unique<PartRun>(platform, part));
+    if (options.pages) pages.push_back(std::make_unique<PartPage>(platform, part));
     Standings* adding = standingsStatus == kStandingsWritten ? &standings : nullptr;
-    int status = scorePart(platform, run, part, *partRuns.back(), adding, options.pages);
+    int status =
+        scorePart(platform, run, part, options.pages ? pages.back().get() : nullptr, adding);
     if (status == kStandingsPartStops) standingsStatus = kStandingsPartStops;
     if (status == kStandingsNotWritten) pagesStatus = kStandingsNotWritten;
     if (status != kStandingsWritten && !options.pages) return status;
@@ -406,7 +411,7 @@ int makeStandings(Platform& platform, const Options& options, Run& run) {
     standingsStatus = completeStandings(platform, run, table, withChart, page, svg);
   }
   bool standingsReady = standingsStatus == kStandingsWritten;
-  int committed = commitEverything(platform, run, table, withChart, standingsReady, partRuns);
+  int committed = commitEverything(platform, run, table, withChart, standingsReady, pages);
   if (options.pages && standingsStatus == kStandingsPartStops) sayStandingsKept(platform, options);
   return worse(worse(standingsStatus, pagesStatus), committed);
 }
