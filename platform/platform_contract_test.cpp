@@ -35,8 +35,8 @@ class World {
   virtual void makeReadOnly(const std::string& name) = 0;
   // The file's bytes, or "<missing>".
   virtual std::string content(const std::string& name) = 0;
-  // The working folder's names, sorted.
-  virtual std::vector<std::string> names() = 0;
+  // The working folder's names, or a folder's in it, sorted.
+  virtual std::vector<std::string> names(const std::string& folder = ".") = 0;
   // Handles open now that were not before the world was made.
   virtual int openHandles() = 0;
 };
@@ -60,8 +60,15 @@ class MemoryWorld : public World {
   std::string content(const std::string& name) override {
     return fake_.contentOf(name).value_or("<missing>");
   }
-  std::vector<std::string> names() override {
-    std::vector<std::string> names = fake_.workingFolderNames();
+  std::vector<std::string> names(const std::string& folder) override {
+    std::vector<std::string> names;
+    if (folder == ".") {
+      names = fake_.workingFolderNames();
+    } else {
+      for (const auto& [name, file] : fake_.files) {
+        if (name.starts_with(folder + "/")) names.push_back(name.substr(folder.size() + 1));
+      }
+    }
     std::sort(names.begin(), names.end());
     return names;
   }
@@ -91,7 +98,9 @@ class SystemWorld : public World {
     readOnly_.push_back(name);
   }
   std::string content(const std::string& name) override { return readFile(pathOf(name)); }
-  std::vector<std::string> names() override { return listFolder("."); }
+  std::vector<std::string> names(const std::string& folder) override {
+    return listFolder(pathOf(folder));
+  }
   int openHandles() override { return openHandleCount() - before_; }
 
  private:
@@ -210,6 +219,36 @@ TEST_P(PlatformContractTest, AnAbandonedReplacementLeavesNothingBehind) {
     EXPECT_FALSE(replacement.target.exists);
   }
   EXPECT_EQ(world().names(), std::vector<std::string>{"index.htm"}) << "no target was created";
+}
+
+// Replacements begun one after another in several folders stay each in its
+// own until each is put in place or abandoned, as the standings replace
+// every part's page before the first is renamed.
+TEST_P(PlatformContractTest, KeepsReplacementsInSeveralFoldersApart) {
+  for (const char* folder : {"a", "b"}) world().makeFolder(folder);
+  const std::vector<std::string> paths = {"a/page.htm", "b/page.htm", "page.htm"};
+  for (const std::string& path : paths) world().put(path, "old " + path);
+  {
+    std::vector<std::unique_ptr<Replacement>> replacements;
+    for (const std::string& path : paths) {
+      replacements.push_back(std::make_unique<Replacement>(world().platform()));
+      ASSERT_FALSE(failed(
+          beginReplacement(*replacements.back(), path.c_str(), MissingTarget::kLeaveMissing)));
+    }
+    for (std::size_t i = 0; i < paths.size(); ++i) {
+      std::string content = "new " + paths[i];
+      ASSERT_FALSE(failed(completeReplacement(*replacements[i], content.data(), content.size())));
+    }
+    // b's is abandoned by its owner.
+    ASSERT_FALSE(failed(commitReplacement(*replacements[2])));
+    ASSERT_FALSE(failed(commitReplacement(*replacements[0])));
+  }
+  EXPECT_EQ(world().content("a/page.htm"), "new a/page.htm");
+  EXPECT_EQ(world().content("b/page.htm"), "old b/page.htm");
+  EXPECT_EQ(world().content("page.htm"), "new page.htm");
+  EXPECT_EQ(world().names(), (std::vector<std::string>{"a", "b", "page.htm"}));
+  for (const char* folder : {"a", "b"})
+    EXPECT_EQ(world().names(folder), std::vector<std::string>{"page.htm"}) << folder;
 }
 
 // A file without a write permission bit is refused on its attributes, even

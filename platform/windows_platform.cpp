@@ -270,6 +270,7 @@ void WindowsPlatform::release(Handle handle) {
     search_ = INVALID_HANDLE_VALUE;
     return;
   }
+  folders_.erase(handle);
   CloseHandle(handleOf(handle));
 }
 

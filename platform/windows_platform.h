@@ -8,12 +8,16 @@
 #endif
 #include <windows.h>
 
+#include <map>
+#include <string>
+
 #include "platform/platform.h"
 
 // The platform on Windows, with the wide-character Win32 calls; paths and
-// names are UTF-8 above it. One folder search and one replacement at a
-// time, which is all a run needs. Reading, listing and breaks live in
-// windows_platform.cpp, the replacement's files in windows_replace.cpp.
+// names are UTF-8 above it. One folder search at a time, which is all a
+// run needs, and any number of replacements, each in its own folder (the
+// standings replace every part's page before the first is renamed). Reading, listing and breaks
+// live in windows_platform.cpp, the replacement's files in windows_replace.cpp.
 class WindowsPlatform : public Platform {
  public:
   void release(Handle handle) override;
@@ -44,13 +48,14 @@ class WindowsPlatform : public Platform {
   Error doSyncFolder(Handle folder) override;
 
   // The full path of name in the target's folder, into out.
-  bool inFolder(std::string_view name, wchar_t* out) const;
+  bool inFolder(const ReplaceTarget& target, std::string_view name, wchar_t* out) const;
 
   HANDLE search_ = INVALID_HANDLE_VALUE;
   WIN32_FIND_DATAW found_;
   bool foundWaiting_ = false;  // found_ holds an entry nextEntry has not handed out
-  // The target's folder, with a backslash at its end.
-  wchar_t folder_[32768];
+  // Each open target's folder by its handle, with a backslash at its end,
+  // until the handle is released.
+  std::map<Handle, std::wstring> folders_;
 };
 
 // What a Win32 file's attributes say it is, for a file the tool would read

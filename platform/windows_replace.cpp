@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstring>
 #include <cwchar>
+#include <string>
 #include <string_view>
 
 #include "platform/replacement.h"
@@ -66,9 +67,12 @@ Error checkTarget(const wchar_t* full, DWORD attributes) {
 
 }  // namespace
 
-bool WindowsPlatform::inFolder(std::string_view name, wchar_t* out) const {
-  std::size_t length = std::wcslen(folder_);
-  std::wmemcpy(out, folder_, length);
+bool WindowsPlatform::inFolder(const ReplaceTarget& target, std::string_view name,
+                               wchar_t* out) const {
+  auto folder = folders_.find(target.folder);
+  if (folder == folders_.end()) return false;
+  std::size_t length = folder->second.size();
+  std::wmemcpy(out, folder->second.data(), length);
   return toWide(name, out + length, kWidePathCapacity - length);
 }
 
@@ -94,13 +98,12 @@ Error WindowsPlatform::doFindReplaceTarget(const char* path, ReplaceTarget* targ
   } else if (GetLastError() != ERROR_FILE_NOT_FOUND) {
     return inPart(lastError(), GetLastError() == ERROR_PATH_NOT_FOUND ? kAFolder : kTheFile);
   }
-  std::size_t folder = folderLength(full);
-  std::wmemcpy(folder_, full, folder);
-  folder_[folder] = L'\0';
-  HANDLE opened = CreateFileW(folder_, 0, kShareAll, nullptr, OPEN_EXISTING,
+  std::wstring folder(full, folderLength(full));
+  HANDLE opened = CreateFileW(folder.c_str(), 0, kShareAll, nullptr, OPEN_EXISTING,
                               FILE_FLAG_BACKUP_SEMANTICS, nullptr);
   if (opened == INVALID_HANDLE_VALUE) return inPart(lastError(), target->folderPart);
   target->folder = handleFrom(opened);
+  folders_[target->folder] = std::move(folder);
   return kSuccess;
 }
 
@@ -110,7 +113,7 @@ Error WindowsPlatform::doCheckCanCreate(const ReplaceTarget&) { return kSuccess;
 
 Error WindowsPlatform::doCreateTarget(ReplaceTarget* target) {
   static wchar_t full[kWidePathCapacity];
-  if (!inFolder(nameOf(target->name), full)) return systemError(ERROR_INVALID_NAME);
+  if (!inFolder(*target, nameOf(target->name), full)) return systemError(ERROR_INVALID_NAME);
   HANDLE file = CreateFileW(full, GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_NEW,
                             FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) return inPart(lastError(), target->folderPart);
@@ -122,7 +125,7 @@ Error WindowsPlatform::doCreateTarget(ReplaceTarget* target) {
 Error WindowsPlatform::doCreateTemporary(const ReplaceTarget& target, TemporaryFile* temporary) {
   static wchar_t full[kWidePathCapacity];
   return withFreshName(&temporary->name, ERROR_FILE_EXISTS, randomBits, [&](const EntryName& name) {
-    if (!inFolder(nameOf(name), full)) return systemError(ERROR_FILENAME_EXCED_RANGE);
+    if (!inFolder(target, nameOf(name), full)) return systemError(ERROR_FILENAME_EXCED_RANGE);
     HANDLE file = CreateFileW(full, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr,
                               CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) return inPart(lastError(), target.folderPart);
@@ -156,7 +159,7 @@ Error WindowsPlatform::doMoveOver(const TemporaryFile& temporary, const ReplaceT
   static wchar_t from[kWidePathCapacity];
   static wchar_t to[kWidePathCapacity];
   static wchar_t backup[kWidePathCapacity];
-  if (!inFolder(nameOf(temporary.name), from) || !inFolder(nameOf(target.name), to))
+  if (!inFolder(target, nameOf(temporary.name), from) || !inFolder(target, nameOf(target.name), to))
     return systemError(ERROR_FILENAME_EXCED_RANGE);
   if (!target.exists) {
     if (MoveFileExW(from, to, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) return kSuccess;
@@ -164,7 +167,7 @@ Error WindowsPlatform::doMoveOver(const TemporaryFile& temporary, const ReplaceT
   }
   EntryName backupFile;
   backupName(temporary.name, &backupFile);
-  if (!inFolder(nameOf(backupFile), backup)) return systemError(ERROR_FILENAME_EXCED_RANGE);
+  if (!inFolder(target, nameOf(backupFile), backup)) return systemError(ERROR_FILENAME_EXCED_RANGE);
   if (ReplaceFileW(to, from, backup, REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr)) {
     DeleteFileW(backup);
     return kSuccess;
@@ -191,7 +194,7 @@ void recoverFromFailedReplace(DWORD code, const wchar_t* to, const wchar_t* back
 // NTFS keeps a folder's entries in its journal; a folder cannot be flushed.
 Error WindowsPlatform::doSyncFolder(Handle) { return kSuccess; }
 
-void WindowsPlatform::removeTemporary(const TemporaryFile& temporary, const ReplaceTarget&) {
+void WindowsPlatform::removeTemporary(const TemporaryFile& temporary, const ReplaceTarget& target) {
   static wchar_t full[kWidePathCapacity];
-  if (inFolder(nameOf(temporary.name), full)) DeleteFileW(full);
+  if (inFolder(target, nameOf(temporary.name), full)) DeleteFileW(full);
 }

@@ -11,8 +11,9 @@
 #   - a page that another process holds open without sharing deletion is not
 #     replaced: a fatal stop, the old page, no temporary file, no backup;
 #   - a thousand participants give the Linux build's page for the same order;
-#   - the standings of a contest of two parts, and their chart, are the Linux
-#     build's bytes, and a bad token in one part keeps the old standings.
+#   - the standings of a contest of two parts, their chart and each part's
+#     page (--pages) are the Linux build's bytes, and a bad token in one part
+#     keeps the old standings and its page, and writes the other's.
 #
 # Ctrl-C and Ctrl-Break go through the handler routine in the unit tests,
 # since Wine cannot make a Ctrl-Break.
@@ -278,22 +279,31 @@ standings() {  # standings DIR [ARGUMENTS...]: the .exe in the contest folder DI
   (cd "$dir" && wine "$windows/scoreboard-standings.exe" "$@" >"$dir.out" 2>"$dir.errors")
 }
 standings_contest "$scratch/standings-linux"
-(cd "$scratch/standings-linux" && "$linux/scoreboard-standings" --awards=fractions --chart)
+(cd "$scratch/standings-linux" && "$linux/scoreboard-standings" --awards=fractions --chart --pages)
 standings_contest "$scratch/standings"
-standings "$scratch/standings" --awards=fractions --chart ||
+standings "$scratch/standings" --awards=fractions --chart --pages ||
   fail "the standings ended $?: $(cat "$scratch/standings.errors")"
-for file in standings.htm standings.svg; do
+for file in standings.htm standings.svg apples/index.htm pears/index.htm; do
   cmp -s "$scratch/standings/$file" "$scratch/standings-linux/$file" ||
     fail "the standings' $file differs from the Linux build's"
 done
 printf '1 0 0\r\nO 0 0\r\n' >"$scratch/standings/pears/TYPO.TXT"
-standings "$scratch/standings" --awards=fractions --chart
+echo '1 0 0' >"$scratch/standings/apples/ALICE.TXT"
+standings "$scratch/standings" --awards=fractions --chart --pages
 code=$?
 [ "$code" = 2 ] || fail "a bad token in a part ended the standings $code, not 2"
 grep -q "pears/TYPO.TXT:2: error: test 2: the status 'O' is not an integer" "$scratch/standings.errors" ||
   fail "a bad token in a part was said as $(cat "$scratch/standings.errors")"
-cmp -s "$scratch/standings/standings.htm" "$scratch/standings-linux/standings.htm" ||
-  fail "a bad token in a part changed the standings"
+for file in standings.htm pears/index.htm; do
+  cmp -s "$scratch/standings/$file" "$scratch/standings-linux/$file" ||
+    fail "a bad token in a part changed $file"
+done
+! cmp -s "$scratch/standings/apples/index.htm" "$scratch/standings-linux/apples/index.htm" ||
+  fail "a bad token in pears kept apples' old page"
+for folder in . apples pears; do
+  [ -z "$(cd "$scratch/standings/$folder" && ls -A | grep -i -e '^\.scoreboard-')" ] ||
+    fail "the standings left $(ls -A "$scratch/standings/$folder")"
+done
 [ -z "$(cd "$scratch/standings" && ls -A | grep -v -x -e apples -e pears -e contest.tsv -e db.dat \
   -e standings.htm -e standings.svg)" ] || fail "the standings left $(ls -A "$scratch/standings")"
 
