@@ -12,19 +12,20 @@
 
 namespace {
 
-const char* const kSyllables[] = {"an", "bel", "cor", "da", "el", "fin", "go", "hal", "is",
-                                  "jo", "ka",  "li",  "mo", "ne", "or",  "pa", "qui", "ra"};
+const char* const kSyllables[] = {"an", "be", "co", "da", "el", "fi", "go", "ha", "is",
+                                  "jo", "ka", "li", "mo", "ne", "or", "pa", "qu", "ra"};
 
+// Keys like the names judges use, of one to four syllables: the digits of
+// index in base 18, so that every index up to the most participants has a
+// key of its own within the key's eight bytes.
 std::string participantKey(int index) {
-  // Distinct keys of two to four syllables, like the names judges use.
   std::string key;
   int n = index;
   do {
     key += kSyllables[n % 18];
     n /= 18;
   } while (n > 0);
-  if (index % 3 == 0) key += kSyllables[(index * 7) % 18];
-  return key.substr(0, 8);
+  return key;
 }
 
 std::string resultFile(std::mt19937& random, int index) {
