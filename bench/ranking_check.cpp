@@ -30,9 +30,9 @@ int main(int argc, char** argv) {
   std::vector<std::pair<int32_t, int>> looped;
   for (int p = 1; p <= table.count; ++p) looped.emplace_back(table.entries[p].total, p);
   exchangeSort(looped, [](const std::pair<int32_t, int>& entry) { return entry.first; });
-  rankParticipants(table);
+  std::vector<int> order = rankedOrder(table);
   for (int p = 1; p <= table.count; ++p) {
-    if (table.entries[p].position != looped[static_cast<std::size_t>(p - 1)].second) {
+    if (order[static_cast<std::size_t>(p - 1)] != looped[static_cast<std::size_t>(p - 1)].second) {
       std::printf("differs at %d\n", p);
       return 1;
     }

@@ -71,7 +71,7 @@ for size in "${sizes[@]}"; do
   m[run,$size]=$(instructions "$dir" -- "$tool")
   m[floor,$size]=$(instructions "$dir" -- "$floor" "$page_bytes")
   m[cat,$size]=$(instructions "$dir" -- cat "${inputs[@]}")
-  m[ranking,$size]=$(instructions "$dir" "--toggle-collect=*rankParticipants*" -- "$tool")
+  m[ranking,$size]=$(instructions "$dir" "--toggle-collect=*rankedOrder*" -- "$tool")
   m[reading,$size]=$(instructions "$dir" "--toggle-collect=*readTests*" -- "$tool")
   m[check,$size]=$(instructions "$dir" -- "$checker")
   m[run_calls,$size]=$(system_calls "$dir" "$tool")

@@ -150,15 +150,17 @@ MarksText marksOf(const Participant& participant, const Settings& settings) {
   return marks;
 }
 
-void formatPage(const Settings& settings, const ParticipantTable& table, const Directory& directory,
-                PageText& page) {
+namespace {
+
+// Room for the longest rows of count entries, and the header; only the bytes
+// written take memory.
+void startPage(PageText& page, int count) {
   constexpr std::size_t kEmptyPage = 973;
   constexpr std::size_t kLongestTotal = std::string_view("-2147483648").size();
   constexpr std::size_t kLongestRow =
       kRowToName.size() + sizeof(NameCellText::bytes) + kRowNameToMarks.size() +
       kMaxTests * kMarkSize + kRowMarksToTotal.size() + kLongestTotal + kRowAfterTotal.size();
-  // Room for the longest rows; only the bytes written take memory.
-  std::size_t capacity = kEmptyPage + static_cast<std::size_t>(table.count) * kLongestRow;
+  std::size_t capacity = kEmptyPage + static_cast<std::size_t>(count) * kLongestRow;
   if (capacity > page.capacity) {
     page.bytes.reset(new char[capacity]);
     page.capacity = capacity;
@@ -167,9 +169,23 @@ void formatPage(const Settings& settings, const ParticipantTable& table, const D
   appendLines(page, kHeaderRows);
   appendCellLine(page, kMarksHeaderOpen, columnHeader(), kCellFontClose);
   appendLines(page, kHeaderTail);
+}
+
+}  // namespace
+
+void formatPage(const Settings& settings, const ParticipantTable& table, const Directory& directory,
+                PageText& page) {
+  startPage(page, table.count);
   for (int position = 1; position <= table.count; ++position) {
     appendRow(page, table.entries[position], settings, directory);
   }
+  appendLines(page, kLegendRows);
+}
+
+void formatPage(const Settings& settings, const ParticipantTable& table, std::span<const int> order,
+                const Directory& directory, PageText& page) {
+  startPage(page, static_cast<int>(order.size()));
+  for (int position : order) appendRow(page, table.entries[position], settings, directory);
   appendLines(page, kLegendRows);
 }
 

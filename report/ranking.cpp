@@ -1,90 +1,94 @@
 #include "report/ranking.h"
 
 #include <algorithm>
-#include <climits>
 #include <cstdint>
 #include <cstring>
 #include <memory>
-#include <utility>
 #include <vector>
 
 namespace {
 
-// The entries' totals as classes, numbered from the greatest total, and
-// the positions of each class in rising order: class c's are
-// positions[start[c]] to positions[start[c + 1] - 1].
+// The entries' totals as classes, numbered from the greatest total: class
+// c's positions, in rising order, are positions[start[c]] to
+// positions[start[c + 1] - 1], and greaterBefore beside each counts the
+// entries of greater totals that the scan found before it.
 struct Classes {
   std::vector<int> start;
   std::unique_ptr<int[]> positions;
+  std::unique_ptr<int[]> greaterBefore;
 };
 
 Classes classify(const ParticipantTable& table) {
   const int count = table.count;
   // Open addressing on the totals, at least twice as many slots as totals,
   // and from the start enough for the 121 that scoring can give.
-  constexpr std::size_t kFirstSlots = 256;
-  std::vector<int32_t> keys(kFirstSlots);
-  std::vector<int> numbers(kFirstSlots, 0);  // by first appearance, from 1; 0 for a free slot
+  struct Slot {
+    int32_t total;
+    int number;  // by first appearance, from 1; 0 for a free slot
+  };
+  std::vector<Slot> slots(256);
   std::vector<int32_t> totals;
   std::vector<int> sizes;
-  totals.reserve(kFirstSlots / 2);
-  sizes.reserve(kFirstSlots / 2);
+  totals.reserve(slots.size() / 2);
+  sizes.reserve(slots.size() / 2);
   std::unique_ptr<int[]> numberOf(new int[static_cast<std::size_t>(count) + 1]);
   auto slotOf = [&](int32_t total) {
-    std::size_t mask = keys.size() - 1;
+    const std::size_t mask = slots.size() - 1;
     std::size_t slot = (static_cast<uint32_t>(total) * 0x9E3779B1u) & mask;
-    while (numbers[slot] != 0 && keys[slot] != total) slot = (slot + 1) & mask;
+    while (slots[slot].number != 0 && slots[slot].total != total) slot = (slot + 1) & mask;
     return slot;
   };
   for (int p = 1; p <= count; ++p) {
-    int32_t total = table.entries[p].total;
+    const int32_t total = table.entries[p].total;
     std::size_t slot = slotOf(total);
-    if (numbers[slot] == 0) {
+    if (slots[slot].number == 0) {
       totals.push_back(total);
       sizes.push_back(0);
-      if (2 * totals.size() > keys.size()) {
-        keys.assign(keys.size() * 2, 0);
-        numbers.assign(numbers.size() * 2, 0);
-        for (std::size_t t = 0; t < totals.size(); ++t) {
-          std::size_t free = slotOf(totals[t]);
-          keys[free] = totals[t];
-          numbers[free] = static_cast<int>(t) + 1;
-        }
+      if (2 * totals.size() > slots.size()) {
+        slots.assign(slots.size() * 2, Slot{0, 0});
+        for (std::size_t t = 0; t < totals.size(); ++t)
+          slots[slotOf(totals[t])] = {totals[t], static_cast<int>(t) + 1};
         slot = slotOf(total);
       } else {
-        keys[slot] = total;
-        numbers[slot] = static_cast<int>(totals.size());
+        slots[slot] = {total, static_cast<int>(totals.size())};
       }
     }
-    int number = numbers[slot] - 1;
+    const int number = slots[slot].number - 1;
     numberOf[p] = number;
     ++sizes[static_cast<std::size_t>(number)];
   }
   // The classes from the greatest total down, each one's positions after
   // those of the greater ones.
-  std::vector<int> byValue(totals.size());
-  for (std::size_t t = 0; t < totals.size(); ++t) byValue[t] = static_cast<int>(t);
+  const std::size_t classCount = totals.size();
+  std::vector<int> byValue(classCount);
+  for (std::size_t t = 0; t < classCount; ++t) byValue[t] = static_cast<int>(t);
   std::sort(byValue.begin(), byValue.end(), [&](int a, int b) { return totals[a] > totals[b]; });
-  Classes classes{std::vector<int>(totals.size() + 1, 0),
+  Classes classes{std::vector<int>(classCount + 1, 0),
+                  std::unique_ptr<int[]>(new int[static_cast<std::size_t>(count)]),
                   std::unique_ptr<int[]>(new int[static_cast<std::size_t>(count)])};
-  std::vector<int> filled(totals.size());
-  for (std::size_t c = 0; c < byValue.size(); ++c) {
-    filled[static_cast<std::size_t>(byValue[c])] = classes.start[c];
-    classes.start[c + 1] = classes.start[c] + sizes[static_cast<std::size_t>(byValue[c])];
+  std::vector<int> classOf(classCount);
+  std::vector<int> filled(classCount);
+  for (std::size_t c = 0; c < classCount; ++c) {
+    const std::size_t number = static_cast<std::size_t>(byValue[c]);
+    classOf[number] = static_cast<int>(c);
+    filled[c] = classes.start[c];
+    classes.start[c + 1] = classes.start[c] + sizes[number];
   }
-  for (int p = 1; p <= count; ++p) classes.positions[filled[numberOf[p]]++] = p;
+  // The entries met so far in the scan order, counted by class in a Fenwick
+  // tree over the classes from the greatest total: the count of all classes
+  // above one, and counting one more, each take a few steps, however many
+  // classes there are.
+  std::vector<int> tree(classCount + 1, 0);
+  for (int p = 1; p <= count; ++p) {
+    const std::size_t c = static_cast<std::size_t>(classOf[static_cast<std::size_t>(numberOf[p])]);
+    int greater = 0;
+    for (std::size_t i = c; i > 0; i &= i - 1) greater += tree[i];
+    for (std::size_t i = c + 1; i <= classCount; i += i & (~i + 1)) ++tree[i];
+    const int slot = filled[c]++;
+    classes.positions[slot] = p;
+    classes.greaterBefore[slot] = greater;
+  }
   return classes;
-}
-
-// Copies count values forward, to after from, where what it reads may have
-// been written by the copy itself; eight at a time when they lie far
-// enough apart, which may write up to seven values past the end.
-void copyForward(int* to, const int* from, std::size_t count) {
-  if (to - from >= 8) {
-    for (std::size_t done = 0; done < count; done += 8) std::memcpy(to + done, from + done, 32);
-    return;
-  }
-  for (std::size_t done = 0; done < count; ++done) to[done] = from[done];
 }
 
 // The positions in the order the exchange sort leaves them, in time that
@@ -104,78 +108,76 @@ void copyForward(int* to, const int* from, std::size_t count) {
 // passes its entry to the k-th place of B, and from the size of B on,
 // passes are the total's turn on the page. An entry on a place of C is
 // there from the start; one on the k-th place of B came from the k-th place
-// of both, earlier in the same walk. One walk over the places from the
-// first of C on finds every entry.
+// of both, earlier in the same walk. Places of B before the first of C
+// hold none of the total's entries, and from there on every place holds
+// one. So the walk over the places from the first of C on keeps a row of
+// the entries not yet passed on: a place of C adds its own at the end, and
+// a place of B passes the first on to the end. All it needs to know is how
+// many places of B lie between two of C, which the counts of greater totals
+// before each place of C say; and since a row of n entries passed on n
+// times is the row it was, a run of places of B counts modulo the row's
+// length, which keeps the walk short where a total has few entries.
 std::vector<int> exchangeOrder(const ParticipantTable& table) {
   const std::size_t count = static_cast<std::size_t>(table.count);
   Classes classes = classify(table);
-  std::vector<int> order(count + 1);  // order[i] is the position that ends at i
-  int* turn = order.data() + 1;
-  // B, then B and C together, in rising order, each ended by a place past
-  // every other, and the entry of each place walked: written before read,
-  // with room for copyForward's overrun.
-  std::unique_ptr<int[]> places(new int[2 * count + 2]);
-  std::unique_ptr<int[]> entries(new int[count + 8]);
-  int* greater = places.get();
-  int* merged = places.get() + count + 1;
-  std::size_t greaterCount = 0;
-  greater[0] = INT_MAX;
+  std::vector<int> order(count);
+  // The row, from passed to end: never more entries pass on than the walk
+  // has places, and an entry added or passed on is never written again.
+  std::unique_ptr<int[]> row(new int[count]);
   for (std::size_t c = 0; c + 1 < classes.start.size(); ++c) {
-    const int* own = classes.positions.get() + classes.start[c];
-    const int* ownEnd = classes.positions.get() + classes.start[c + 1];
-    const std::size_t owned = static_cast<std::size_t>(ownEnd - own);
-    // Places of B before the first of C hold none of this total's entries.
-    const int* b = std::lower_bound(greater, greater + greaterCount, own[0]);
-    const int* bEnd = greater + greaterCount;
-    const std::size_t before = static_cast<std::size_t>(b - greater);
-    std::memcpy(merged, greater, before * sizeof *greater);
-    int* to = merged + before;
-    int* entry = entries.get();
-    const int* passed = entries.get();  // the entry the next place of B receives
-    while (own < ownEnd) {
-      const int place = *own++;
-      const int* run = b;
-      while (*b < place) *to++ = *b++;
-      copyForward(entry, passed, static_cast<std::size_t>(b - run));
-      entry += b - run;
-      passed += b - run;
-      *to++ = place;
-      *entry++ = place;
+    const std::size_t first = static_cast<std::size_t>(classes.start[c]);  // the size of B
+    const std::size_t owned = static_cast<std::size_t>(classes.start[c + 1]) - first;
+    const int* own = classes.positions.get() + first;
+    const int* greaterBefore = classes.greaterBefore.get() + first;
+    int* end = row.get();
+    const int* passed = row.get();
+    std::size_t walked = static_cast<std::size_t>(greaterBefore[0]);  // places of B so far
+    for (std::size_t k = 0; k < owned; ++k) {
+      std::size_t run = static_cast<std::size_t>(greaterBefore[k]) - walked;
+      walked += run;
+      if (run >= k && k > 0) run %= k;
+      std::memcpy(end, passed, run * sizeof *end);
+      end += run;
+      passed += run;
+      *end++ = own[k];
     }
     // Past the last place of C, every place is one of B.
-    std::memcpy(to, b, static_cast<std::size_t>(bEnd - b + 1) * sizeof *b);
-    copyForward(entry, passed, static_cast<std::size_t>(bEnd - b));
-    // The total's turn: the walk's places from the size of B on.
-    std::memcpy(turn, entries.get() + (greaterCount - before), owned * sizeof *turn);
-    turn += owned;
-    greaterCount += owned;
-    std::swap(greater, merged);
+    std::size_t run = (first - walked) % owned;
+    std::memcpy(end, passed, run * sizeof *end);
+    passed += run;
+    // The total's turn: the row as the walk leaves it.
+    std::memcpy(order.data() + first, passed, owned * sizeof *passed);
   }
   return order;
 }
 
-// Puts entry order[i] at position i for every i, moving each record once
-// and whole, through one spare record per cycle of the permutation; a
+// Puts entry order[i - 1] at position i for every i, moving each record
+// once and whole, through one spare record per cycle of the permutation; a
 // position placed is marked 0 in order.
 void moveEntries(ParticipantTable& table, std::vector<int>& order) {
   for (int start = 1; start <= table.count; ++start) {
-    if (order[start] == 0) continue;
+    if (order[static_cast<std::size_t>(start - 1)] == 0) continue;
     Participant spare = table.entries[start];
     int to = start;
-    for (int from = order[to]; from != start; from = order[to]) {
+    for (int from = order[static_cast<std::size_t>(to - 1)]; from != start;
+         from = order[static_cast<std::size_t>(to - 1)]) {
       table.entries[to] = table.entries[from];
-      order[to] = 0;
+      order[static_cast<std::size_t>(to - 1)] = 0;
       to = from;
     }
     table.entries[to] = spare;
-    order[to] = 0;
+    order[static_cast<std::size_t>(to - 1)] = 0;
   }
 }
 
 }  // namespace
 
+std::vector<int> rankedOrder(const ParticipantTable& table) {
+  if (table.count < 2) return std::vector<int>(static_cast<std::size_t>(table.count), 1);
+  return exchangeOrder(table);
+}
+
 void rankParticipants(ParticipantTable& table) {
-  if (table.count < 2) return;
-  std::vector<int> order = exchangeOrder(table);
+  std::vector<int> order = rankedOrder(table);
   moveEntries(table, order);
 }

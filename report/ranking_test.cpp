@@ -85,8 +85,10 @@ std::vector<int> exchangeSorted(const std::vector<int32_t>& totals) {
   return positions;
 }
 
+// The order a run writes the page in, which the checker's table takes too.
 std::vector<int> ranked(const std::vector<int32_t>& totals) {
   fill(totals);
+  std::vector<int> order = rankedOrder(table);
   rankParticipants(table);
   std::vector<int> positions;
   for (int i = 1; i <= table.count; ++i) {
@@ -94,7 +96,8 @@ std::vector<int> ranked(const std::vector<int32_t>& totals) {
     EXPECT_EQ(p.results[1].value, p.position - 1) << "a record was torn apart";
     positions.push_back(p.position);
   }
-  return positions;
+  EXPECT_EQ(order, positions) << "the table was moved to another order than the page's";
+  return order;
 }
 
 // Totals of every shape the scan can give: few distinct ones, the 121 of 20

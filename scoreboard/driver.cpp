@@ -1,6 +1,7 @@
 #include "scoreboard/driver.h"
 
 #include <string>
+#include <vector>
 
 #include "base/printable.h"
 #include "directory/directory.h"
@@ -116,8 +117,8 @@ Ending runPhases(Platform& platform, Run& run) {
   Error scanned = scanResults(platform, run.settings, run.participants, &run.scanPlace);
   if (failed(scanned)) return stopAt(platform, run, kPhaseResultScan, scanned, page);
   if (run.participants.count == 0) sayNoResultFiles(platform);
-  rankParticipants(run.participants);
-  formatPage(run.settings, run.participants, run.directory, run.pageText);
+  std::vector<int> order = rankedOrder(run.participants);
+  formatPage(run.settings, run.participants, order, run.directory, run.pageText);
   if (Error error = writePage(page, run.pageText); failed(error))
     return stopAt(platform, run, kPhasePageWriting, error, page);
   return {kExitSuccess, {}};
