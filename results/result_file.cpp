@@ -188,15 +188,16 @@ unsigned digitOf(unsigned char byte) { return unsigned{byte} - unsigned{'0'}; }
                                                                   TestResult* result) {
   unsigned status = digitOf(p[0]);
   if (status > 9 || p[1] != ' ') return nullptr;
-  uint32_t value = digitOf(p[2]);
-  if (value > 9) return nullptr;
-  const unsigned char* q = p + 3;
-  for (int more = 0; more < 8; ++more, ++q) {  // nine digits at most, which cannot overflow
-    unsigned digit = digitOf(*q);
-    if (digit > 9) break;
+  const unsigned char* q = p + 2;
+  unsigned digit = digitOf(*q);
+  if (digit > 9) return nullptr;
+  uint32_t value = 0;
+  do {  // nine digits at most, which cannot overflow
     value = value * 10 + digit;
-  }
-  if (*q != ' ') return nullptr;  // a tenth digit included
+    digit = digitOf(*++q);
+  } while (digit <= 9 && q < p + 11);
+  // The byte after the value, told by the digit value the loop ends with.
+  if (digit != digitOf(' ')) return nullptr;  // a tenth digit included
   bool negative = q[1] == '-';
   q += negative ? 2 : 1;
   unsigned code = digitOf(q[0]);
@@ -247,8 +248,11 @@ namespace {
 // so that both read every line by the same rules, and the run's has no
 // test of the observer in it.
 template <bool Observed>
-Error readEachTest(ResultReader& reader, const Settings& settings, Participant& participant) {
+Error readEachTest(ResultReader& reader, const Settings& asked, Participant& participant) {
   FileReader& file = reader.file;
+  // A copy, which no store into the results can alias either, so that the
+  // compiler keeps the count and the points in registers.
+  const Settings settings = asked;
   // The position stays in a local that no store into the results can
   // alias, and goes back into the reader only around the token-by-token
   // path.
