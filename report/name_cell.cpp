@@ -1,7 +1,6 @@
 #include "report/name_cell.h"
 
 #include <array>
-#include <cstdlib>
 #include <cstring>
 
 namespace {
@@ -42,55 +41,57 @@ bool anyNeedsEntity(std::string_view text) {
   return any;
 }
 
-// Writes text with the bytes of kNeedsEntity as entities; out has room for
-// every byte of text to become the longest entity. Names rarely hold such a
-// byte, so the whole text is copied at once when none is there.
-template <std::size_t Capacity>
-void appendHtmlSafe(Text<Capacity>& out, std::string_view text) {
-  if (text.size() * kLongestEntity > Capacity - out.length) std::abort();
-  if (!anyNeedsEntity(text)) {
-    append(out, text);
-    return;
-  }
-  char* to = out.bytes + out.length;
+// Writes text at to with the bytes of kNeedsEntity as entities, and returns
+// the end; to has room for every byte of text to become the longest entity.
+// Names rarely hold such a byte, so the whole text is copied at once when
+// none is there.
+char* writeHtmlSafe(char* to, std::string_view text) {
+  if (!anyNeedsEntity(text)) return copyText(to, text);
   for (char c : text) {
     if (!kNeedsEntity[static_cast<unsigned char>(c)]) {
       *to++ = c;
       continue;
     }
-    std::string_view entity = htmlEntity(c);
-    std::memcpy(to, entity.data(), entity.size());
-    to += entity.size();
+    to = copyText(to, htmlEntity(c));
   }
-  out.length = static_cast<std::size_t>(to - out.bytes);
+  return to;
 }
+
+constexpr std::string_view kLinkOpen = "<a href='mailto:";
+constexpr std::string_view kLinkToName = "'>";
+constexpr std::string_view kLinkClose = "</a>";
+
+static_assert(sizeof(NameCellText::bytes) >= kLinkOpen.size() + kLinkToName.size() +
+                                                 kLinkClose.size() +
+                                                 2 * kFieldBytes * kLongestEntity,
+              "a link with both fields escaped at their longest fits the cell");
+static_assert(sizeof(NameCellText::bytes) >= kShownNameBytes * kLongestEntity,
+              "a file name escaped at its longest fits the cell");
 
 }  // namespace
 
-NameCellText nameCell(const Directory& directory, const Participant& participant) {
-  static_assert(sizeof(NameCellText::bytes) >=
-                    std::string_view("<a href='mailto:'></a>").size() + 2 * 50 * kLongestEntity,
-                "a link with both fields escaped at their longest fits the cell");
-  NameCellText cell;
-  cell.length = 0;
+char* writeNameCell(char* to, const Directory& directory, const Participant& participant) {
   int position = findEntry(directory, view(participant.fileName));
-  if (position == 0) {
-    appendHtmlSafe(cell, view(participant.fileName));
-    return cell;
-  }
+  if (position == 0) return writeHtmlSafe(to, view(participant.fileName));
   const DirectoryEntry& entry = directory.entries[position];
-  append(cell, "<a href='mailto:");
-  appendHtmlSafe(cell, view(entry.email));
-  append(cell, "'>");
-  appendHtmlSafe(cell, view(entry.displayName));
-  append(cell, "</a>");
+  to = copyText(to, kLinkOpen);
+  to = writeHtmlSafe(to, view(entry.email));
+  to = copyText(to, kLinkToName);
+  to = writeHtmlSafe(to, view(entry.displayName));
+  return copyText(to, kLinkClose);
+}
+
+NameCellText nameCell(const Directory& directory, const Participant& participant) {
+  NameCellText cell;
+  cell.length =
+      static_cast<std::size_t>(writeNameCell(cell.bytes, directory, participant) - cell.bytes);
   return cell;
 }
 
 NameCellText htmlSafe(std::string_view text) {
   static_assert(kMostHtmlSafeText * kLongestEntity <= sizeof(NameCellText::bytes));
   NameCellText safe;
-  safe.length = 0;
-  appendHtmlSafe(safe, text.substr(0, kMostHtmlSafeText));
+  text = text.substr(0, kMostHtmlSafeText);
+  safe.length = static_cast<std::size_t>(writeHtmlSafe(safe.bytes, text) - safe.bytes);
   return safe;
 }

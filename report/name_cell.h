@@ -1,8 +1,19 @@
 #pragma once
 
+#include <cstring>
+#include <string_view>
+
 #include "base/text.h"
 #include "directory/directory.h"
 #include "results/participant.h"
+
+// Copies text to to and returns the end of the copy, for the writers of a
+// row, which keep their end in a local that no byte copy can alias, so
+// that the compiler holds it in a register rather than a length in memory.
+inline char* copyText(char* to, std::string_view text) {
+  std::memcpy(to, text.data(), text.size());
+  return to + text.size();
+}
 
 // Large enough for a link with both 50-byte fields fully escaped.
 using NameCellText = Text<640>;
@@ -12,6 +23,10 @@ using NameCellText = Text<640>;
 // four that would change the page's markup, and the line ends that would
 // split its lines, are written as entities.
 NameCellText nameCell(const Directory& directory, const Participant& participant);
+
+// The same cell written at to, which has room for sizeof(NameCellText::bytes);
+// returns its end.
+char* writeNameCell(char* to, const Directory& directory, const Participant& participant);
 
 // The most bytes of text that htmlSafe takes: every one may become the longest entity.
 constexpr std::size_t kMostHtmlSafeText = 100;

@@ -117,17 +117,30 @@ void appendCellLine(PageText& page, std::string_view open, std::string_view cont
   append(page, kCrLf);
 }
 
+// The marks of the tests a run reads, at to; returns their end.
+char* writeMarks(char* to, const Participant& participant, const Settings& settings) {
+  int testCount = settings.testCount < kMaxTests ? settings.testCount : kMaxTests;
+  for (int test = 1; test <= testCount; ++test, to += kMarkSize) {
+    std::memcpy(to, markOf(participant.results[test]), kMarkSize);
+  }
+  return to;
+}
+
+constexpr std::size_t kLongestTotal = std::string_view("-2147483648").size();
+
+// Written straight into the page, with no text of its own for the name or
+// the marks, so that no byte of a row is copied twice.
 void appendRow(PageText& page, const Participant& participant, const Settings& settings,
                const Directory& directory) {
-  char digits[16];
-  auto total = std::to_chars(digits, digits + sizeof digits, participant.total);
-  append(page, kRowToName);
-  append(page, view(nameCell(directory, participant)));
-  append(page, kRowNameToMarks);
-  append(page, view(marksOf(participant, settings)));
-  append(page, kRowMarksToTotal);
-  append(page, std::string_view(digits, static_cast<std::size_t>(total.ptr - digits)));
-  append(page, kRowAfterTotal);
+  char* to = page.bytes.get() + page.length;
+  to = copyText(to, kRowToName);
+  to = writeNameCell(to, directory, participant);
+  to = copyText(to, kRowNameToMarks);
+  to = writeMarks(to, participant, settings);
+  to = copyText(to, kRowMarksToTotal);
+  to = std::to_chars(to, to + kLongestTotal, participant.total).ptr;
+  to = copyText(to, kRowAfterTotal);
+  page.length = static_cast<std::size_t>(to - page.bytes.get());
 }
 
 }  // namespace
@@ -139,14 +152,8 @@ std::string_view columnHeader() { return {kColumnHeader.data(), kColumnHeader.si
 MarksText marksOf(const Participant& participant, const Settings& settings) {
   static_assert(kMaxTests * kMarkSize <= sizeof(MarksText::bytes), "marks are never cut");
   MarksText marks;
-  int testCount = settings.testCount < kMaxTests ? settings.testCount : kMaxTests;
-  // A local end, which the byte copies cannot alias, so that the compiler
-  // keeps it in a register rather than the text's length in memory.
-  char* to = marks.bytes;
-  for (int test = 1; test <= testCount; ++test, to += kMarkSize) {
-    std::memcpy(to, markOf(participant.results[test]), kMarkSize);
-  }
-  marks.length = static_cast<std::size_t>(to - marks.bytes);
+  marks.length =
+      static_cast<std::size_t>(writeMarks(marks.bytes, participant, settings) - marks.bytes);
   return marks;
 }
 
@@ -156,7 +163,6 @@ namespace {
 // written take memory.
 void startPage(PageText& page, int count) {
   constexpr std::size_t kEmptyPage = 973;
-  constexpr std::size_t kLongestTotal = std::string_view("-2147483648").size();
   constexpr std::size_t kLongestRow =
       kRowToName.size() + sizeof(NameCellText::bytes) + kRowNameToMarks.size() +
       kMaxTests * kMarkSize + kRowMarksToTotal.size() + kLongestTotal + kRowAfterTotal.size();
