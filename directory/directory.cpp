@@ -1,5 +1,6 @@
 #include "directory/directory.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "platform/file_reader.h"
@@ -33,10 +34,11 @@ void indexPosition(Directory& directory, int position) {
   slot = static_cast<uint16_t>(position);
 }
 
-// Twice the slots, once the entries fill half of them, every entry again in
-// its order, so that the later of two twins still takes the slot.
-void growIndex(Directory& directory) {
-  ++directory.indexBits;
+// Every entry again, in its order, so that the later of two twins takes
+// the slot, in an index of at least twice as many slots as entries.
+void indexAll(Directory& directory) {
+  while (2 * static_cast<std::size_t>(directory.count) > std::size_t{1} << directory.indexBits)
+    ++directory.indexBits;
   directory.index.assign(std::size_t{1} << directory.indexBits, 0);
   for (int position = 1; position <= directory.count; ++position)
     indexPosition(directory, position);
@@ -54,27 +56,37 @@ void decodeRecordInto(const unsigned char* record, DirectoryEntry& entry) {
   decodeField(record + kEmailOffset, entry.email);
 }
 
-// Only texts of at most kKeyBytes can equal a key.
-FoldedKey foldKey(std::string_view text) {
+// The first length bytes (at most kKeyBytes) of an area of kKeyBytes
+// readable ones, the rest as zeros, letters upper-cased: one load of a
+// word and a mask, with the mask's bytes in memory order, on any machine.
+FoldedKey foldArea(const char* area, std::size_t length) {
   static_assert(kKeyBytes == sizeof(uint64_t), "a key is folded as one word");
-  unsigned char bytes[kKeyBytes] = {};
-  for (std::size_t i = 0; i < text.size() && i < kKeyBytes; ++i)
-    bytes[i] = static_cast<unsigned char>(text[i]);
+  static constexpr unsigned char kKept[2 * kKeyBytes] = {
+      0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0, 0, 0, 0, 0, 0, 0, 0};
   uint64_t word;
-  std::memcpy(&word, bytes, sizeof word);
-  return {upperCaseWord(word), text.size()};
+  uint64_t kept;
+  std::memcpy(&word, area, sizeof word);
+  std::memcpy(&kept, kKept + kKeyBytes - length, sizeof kept);
+  return {upperCaseWord(word & kept), length};
 }
 
-// Takes the last entry of the table into the index.
-void indexEntry(Directory& directory) {
+// Takes the last entry of the table among the entries, with its folded key.
+void countEntry(Directory& directory) {
   int position = ++directory.count;
-  directory.foldedKeys.push_back(foldKey(view(directory.entries[position].key)));
+  const Text<kKeyBytes>& key = directory.entries[position].key;
+  directory.foldedKeys.push_back(foldArea(key.bytes, key.length));
   directory.laterTwin.push_back(0);
-  if (2 * static_cast<std::size_t>(position) > directory.index.size()) {
-    growIndex(directory);
+}
+
+// Takes the last entry of the table into the index, which grows to twice the
+// slots once the entries fill half of them.
+void indexEntry(Directory& directory) {
+  countEntry(directory);
+  if (2 * static_cast<std::size_t>(directory.count) > directory.index.size()) {
+    indexAll(directory);
     return;
   }
-  indexPosition(directory, position);
+  indexPosition(directory, directory.count);
 }
 
 // The next record, straight from the reader's buffer when it lies there
@@ -107,7 +119,7 @@ Error readRecords(FileReader& reader, Directory& directory) {
       return atPosition(inputError(kBeyondLimit), position);
     if (failed(error)) return atPosition(error, position);
     decodeRecordInto(record, directory.entries.emplace_back());
-    indexEntry(directory);
+    countEntry(directory);
   }
 }
 
@@ -151,7 +163,10 @@ Error loadDirectory(Platform& platform, Directory& directory, Error* notThere, c
   FileReader reader;
   // Records are binary, so no byte ends their data; the stop byte only bounds the buffer.
   startReading(reader, platform, file.handle(), 0, Zeros::kData);
-  if (Error error = readRecords(reader, directory); failed(error)) return error;
+  // Indexed once all are read, in an index of the right size from the start.
+  Error error = readRecords(reader, directory);
+  indexAll(directory);
+  if (failed(error)) return error;
   return file.close();
 }
 
@@ -184,6 +199,13 @@ std::string_view keyOf(std::string_view fileName) {
 
 int findEntry(const Directory& directory, std::string_view fileName) {
   std::string_view base = keyOf(fileName);
+  // Only texts of at most kKeyBytes can equal a key.
   if (base.size() > kKeyBytes) return 0;
-  return directory.index[findSlot(directory, foldKey(base))];
+  // The name's last four bytes follow its key, so a key of four bytes or
+  // more lies in kKeyBytes readable ones; a shorter one is copied out.
+  char area[kKeyBytes] = {};
+  const char* bytes = base.data();
+  if (base.size() < kKeyBytes - 4)
+    bytes = static_cast<char*>(std::memcpy(area, bytes, base.size()));
+  return directory.index[findSlot(directory, foldArea(bytes, base.size()))];
 }
