@@ -65,7 +65,9 @@ for size in "${sizes[@]}"; do
   dir="$work/c$size"
   mkdir -p "$dir/work"
   "$make_contest" "$dir" "$size"
-  inputs=("$dir"/work/*.TXT "$dir/db.dat")
+  # Named from the working folder, where every command runs, so that 32,767
+  # of them stay within the kernel's limit on a command line.
+  mapfile -t inputs < <(cd "$dir/work" && printf '%s\n' *.TXT ../db.dat)
   (cd "$dir/work" && "$tool")
   page_bytes=$(wc -c <"$dir/work/index.htm")
   m[run,$size]=$(instructions "$dir" -- "$tool")
