@@ -70,10 +70,10 @@ static_assert(sizeof(NameCellText::bytes) >= kShownNameBytes * kLongestEntity,
 
 }  // namespace
 
-char* writeNameCell(char* to, const Directory& directory, const Participant& participant) {
-  int position = findEntry(directory, view(participant.fileName));
-  if (position == 0) return writeHtmlSafe(to, view(participant.fileName));
-  const DirectoryEntry& entry = directory.entries[position];
+char* writeNameCell(char* to, const Directory& directory, int record,
+                    const Participant& participant) {
+  if (record == 0) return writeHtmlSafe(to, view(participant.fileName));
+  const DirectoryEntry& entry = directory.entries[record];
   to = copyText(to, kLinkOpen);
   to = writeHtmlSafe(to, view(entry.email));
   to = copyText(to, kLinkToName);
@@ -83,8 +83,9 @@ char* writeNameCell(char* to, const Directory& directory, const Participant& par
 
 NameCellText nameCell(const Directory& directory, const Participant& participant) {
   NameCellText cell;
-  cell.length =
-      static_cast<std::size_t>(writeNameCell(cell.bytes, directory, participant) - cell.bytes);
+  int record = findEntry(directory, view(participant.fileName));
+  cell.length = static_cast<std::size_t>(writeNameCell(cell.bytes, directory, record, participant) -
+                                         cell.bytes);
   return cell;
 }
 

@@ -24,9 +24,11 @@ using NameCellText = Text<640>;
 // split its lines, are written as entities.
 NameCellText nameCell(const Directory& directory, const Participant& participant);
 
-// The same cell written at to, which has room for sizeof(NameCellText::bytes);
-// returns its end.
-char* writeNameCell(char* to, const Directory& directory, const Participant& participant);
+// The same cell written at to, which has room for sizeof(NameCellText::bytes),
+// for the participant whose directory entry is at record (findEntry's
+// answer, 0 for none); returns its end.
+char* writeNameCell(char* to, const Directory& directory, int record,
+                    const Participant& participant);
 
 // The most bytes of text that htmlSafe takes: every one may become the longest entity.
 constexpr std::size_t kMostHtmlSafeText = 100;

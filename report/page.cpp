@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cstring>
 #include <span>
+#include <vector>
 
 #include "report/name_cell.h"
 
@@ -128,13 +129,20 @@ char* writeMarks(char* to, const Participant& participant, const Settings& setti
 
 constexpr std::size_t kLongestTotal = std::string_view("-2147483648").size();
 
+// Asks for every cache line of a record, for a read that comes soon.
+template <typename Record>
+void prefetch(const Record& record) {
+  const char* bytes = reinterpret_cast<const char*>(&record);
+  for (std::size_t at = 0; at < sizeof record; at += 64) __builtin_prefetch(bytes + at);
+}
+
 // Written straight into the page, with no text of its own for the name or
 // the marks, so that no byte of a row is copied twice.
-void appendRow(PageText& page, const Participant& participant, const Settings& settings,
+void appendRow(PageText& page, const Participant& participant, int record, const Settings& settings,
                const Directory& directory) {
   char* to = page.bytes.get() + page.length;
   to = copyText(to, kRowToName);
-  to = writeNameCell(to, directory, participant);
+  to = writeNameCell(to, directory, record, participant);
   to = copyText(to, kRowNameToMarks);
   to = writeMarks(to, participant, settings);
   to = copyText(to, kRowMarksToTotal);
@@ -183,7 +191,9 @@ void formatPage(const Settings& settings, const ParticipantTable& table, const D
                 PageText& page) {
   startPage(page, table.count);
   for (int position = 1; position <= table.count; ++position) {
-    appendRow(page, table.entries[position], settings, directory);
+    const Participant& participant = table.entries[position];
+    appendRow(page, participant, findEntry(directory, view(participant.fileName)), settings,
+              directory);
   }
   appendLines(page, kLegendRows);
 }
@@ -191,7 +201,24 @@ void formatPage(const Settings& settings, const ParticipantTable& table, const D
 void formatPage(const Settings& settings, const ParticipantTable& table, std::span<const int> order,
                 const Directory& directory, PageText& page) {
   startPage(page, static_cast<int>(order.size()));
-  for (int position : order) appendRow(page, table.entries[position], settings, directory);
+  // In ranked order the rows read their records from all over the table
+  // and the directory, and each read would wait for memory in turn. So
+  // every entry's record is found first, in the table's own order, and each
+  // row asks for the records of the row kAhead places on while it writes its
+  // own, so that the waits overlap.
+  std::vector<int> records(static_cast<std::size_t>(table.count) + 1);
+  for (int position = 1; position <= table.count; ++position)
+    records[position] = findEntry(directory, view(table.entries[position].fileName));
+  constexpr std::size_t kAhead = 4;
+  for (std::size_t place = 0; place < order.size(); ++place) {
+    if (place + kAhead < order.size()) {
+      const int ahead = order[place + kAhead];
+      prefetch(table.entries[ahead]);
+      prefetch(directory.entries[records[ahead]]);
+    }
+    const int position = order[place];
+    appendRow(page, table.entries[position], records[position], settings, directory);
+  }
   appendLines(page, kLegendRows);
 }
 
