@@ -83,11 +83,16 @@ for size in "${sizes[@]}"; do
   m[floor_kib,$size]=$(peak_kib "$dir" "$floor" "$page_bytes")
   m[cat_kib,$size]=$(peak_kib "$dir" cat "${inputs[@]}")
   m[same,$size]=$(cd "$dir/work" && "$ranking" || true)
+  # As many rounds of a small contest as take the time of those of 10,000
+  # participants, so that a moment's load of the machine, which a run of a
+  # few milliseconds meets whole, does not make its minimum.
+  m[rounds,$size]=$((size >= 10000 ? runs : runs * 10000 / size))
   {
     read -r m[run_min,$size] m[run_median,$size]
     read -r m[floor_min,$size] m[floor_median,$size]
     read -r m[cat_min,$size] m[cat_median,$size]
-  } < <(cd "$dir/work" && "$timer" "$runs" "$tool" :: "$floor" "$page_bytes" :: cat "${inputs[@]}")
+  } < <(cd "$dir/work" && "$timer" "${m[rounds,$size]}" "$tool" :: "$floor" "$page_bytes" :: \
+    cat "${inputs[@]}")
 done
 
 row() {  # row LABEL MEASURE: one measure at every size
@@ -125,9 +130,10 @@ row "peak resident KiB: cat" cat_kib
 row "wall us, minimum: scoreboard" run_min
 row "wall us, minimum: floor" floor_min
 row "wall us, minimum: cat" cat_min
-row "wall us, median of $runs: scoreboard" run_median
-row "wall us, median of $runs: floor" floor_median
-row "wall us, median of $runs: cat" cat_median
+row "wall us, median: scoreboard" run_median
+row "wall us, median: floor" floor_median
+row "wall us, median: cat" cat_median
+row "  timed rounds" rounds
 derived "  scoreboard / floor, minimum" ratio run_min floor_min
 derived "  scoreboard / floor, median" ratio run_median floor_median
 derived "  scoreboard / cat, median" ratio run_median cat_median
