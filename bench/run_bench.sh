@@ -7,7 +7,9 @@
 # (callgrind), the ranking's share of them and the reader's instructions a
 # result line, system calls (strace, where it is installed), peak resident
 # memory (/usr/bin/time), wall time (the minimum and the median of rounds in
-# which the three run in turn, timed by bench_timer in its own process),
+# which the three run in turn, timed by bench_timer in its own process) and
+# the processor time of the same rounds, which the machine's other work
+# does not lengthen as it does the wall time,
 # scoreboard-check's instructions, and whether the ranking is the literal
 # loop's. Then the cost of the flush before the page's rename, and the
 # Debian package's scoreboard, where the package can be built. It measures;
@@ -58,6 +60,7 @@ system_calls() {  # system_calls DIR COMMAND...: the system calls of one run
 }
 
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
+difference() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.0f", a - b }'; }
 percent() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.1f%%", 100 * a / b }'; }
 
 declare -A m  # m[measure,size]
@@ -88,9 +91,10 @@ for size in "${sizes[@]}"; do
   # few milliseconds meets whole, does not make its minimum.
   m[rounds,$size]=$((size >= 10000 ? runs : runs * 10000 / size))
   {
-    read -r m[run_min,$size] m[run_median,$size]
-    read -r m[floor_min,$size] m[floor_median,$size]
-    read -r m[cat_min,$size] m[cat_median,$size]
+    read -r m[run_min,$size] m[run_median,$size] m[run_cpu_min,$size] m[run_cpu_median,$size]
+    read -r m[floor_min,$size] m[floor_median,$size] m[floor_cpu_min,$size] \
+      m[floor_cpu_median,$size]
+    read -r m[cat_min,$size] m[cat_median,$size] m[cat_cpu_min,$size] m[cat_cpu_median,$size]
   } < <(cd "$dir/work" && "$timer" "${m[rounds,$size]}" "$tool" :: "$floor" "$page_bytes" :: \
     cat "${inputs[@]}")
 done
@@ -137,6 +141,12 @@ row "  timed rounds" rounds
 derived "  scoreboard / floor, minimum" ratio run_min floor_min
 derived "  scoreboard / floor, median" ratio run_median floor_median
 derived "  scoreboard / cat, median" ratio run_median cat_median
+row "processor us, minimum: scoreboard" run_cpu_min
+row "processor us, minimum: floor" floor_cpu_min
+row "processor us, median: scoreboard" run_cpu_median
+row "processor us, median: floor" floor_cpu_median
+derived "  scoreboard - floor, minimum" difference run_cpu_min floor_cpu_min
+derived "  scoreboard / floor, minimum" ratio run_cpu_min floor_cpu_min
 row "ranking as the literal loop's" same
 
 last=${sizes[${#sizes[@]} - 1]}

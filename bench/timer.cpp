@@ -2,13 +2,17 @@
 // counted, each running every command once in turn, so that all of them
 // meet the machine in the same state. Each interval runs from the spawn to
 // the end of the wait, read from the clock in this process, so that no
-// other process's start falls inside one. Prints, per command, the minimum
-// and the median in microseconds, "MIN MEDIAN" on a line of its own.
+// other process's start falls inside one. Beside it, the processor time the
+// command took, user and system, as the kernel counts it, which a wait for
+// the disk or for another process's turn does not lengthen. Prints, per
+// command, the minima and the medians in microseconds, "MIN MEDIAN CPU-MIN
+// CPU-MEDIAN" on a line of its own.
 //
 //   bench_timer ROUNDS COMMAND [ARGUMENT...] [:: COMMAND [ARGUMENT...]]...
 
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -23,8 +27,15 @@ extern char** environ;
 
 namespace {
 
-// One run of the command, its output and words to /dev/null; its time in microseconds.
-double timeOnce(std::vector<char*>& command) {
+struct Times {
+  double wall;
+  double processor;
+};
+
+double microseconds(const timeval& time) { return 1e6 * time.tv_sec + time.tv_usec; }
+
+// One run of the command, its output and words to /dev/null; its times in microseconds.
+Times timeOnce(std::vector<char*>& command) {
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
@@ -36,10 +47,12 @@ double timeOnce(std::vector<char*>& command) {
     std::exit(1);
   }
   int status;
-  waitpid(child, &status, 0);
+  rusage usage;
+  wait4(child, &status, 0, &usage);
   auto end = std::chrono::steady_clock::now();
   posix_spawn_file_actions_destroy(&actions);
-  return std::chrono::duration<double, std::micro>(end - start).count();
+  return {std::chrono::duration<double, std::micro>(end - start).count(),
+          microseconds(usage.ru_utime) + microseconds(usage.ru_stime)};
 }
 
 }  // namespace
@@ -59,16 +72,21 @@ int main(int argc, char** argv) {
     commands.back().push_back(argv[i]);
   }
   for (auto& command : commands) command.push_back(nullptr);
-  std::vector<std::vector<double>> times(commands.size());
+  std::vector<std::vector<double>> walls(commands.size());
+  std::vector<std::vector<double>> processors(commands.size());
   for (int round = -2; round < rounds; ++round) {
     for (std::size_t c = 0; c < commands.size(); ++c) {
-      double time = timeOnce(commands[c]);
-      if (round >= 0) times[c].push_back(time);
+      Times times = timeOnce(commands[c]);
+      if (round < 0) continue;
+      walls[c].push_back(times.wall);
+      processors[c].push_back(times.processor);
     }
   }
-  for (std::vector<double>& each : times) {
-    std::sort(each.begin(), each.end());
-    std::printf("%.0f %.0f\n", each.front(), each[each.size() / 2]);
+  for (std::size_t c = 0; c < commands.size(); ++c) {
+    std::sort(walls[c].begin(), walls[c].end());
+    std::sort(processors[c].begin(), processors[c].end());
+    std::printf("%.0f %.0f %.0f %.0f\n", walls[c].front(), walls[c][walls[c].size() / 2],
+                processors[c].front(), processors[c][processors[c].size() / 2]);
   }
   return 0;
 }
