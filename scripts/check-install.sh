@@ -35,6 +35,12 @@ grep -q " $prefix/bin/scoreboard " "$prefix/lib/systemd/system/scoreboard@.servi
 grep -q "^ExecStart=.* $prefix/bin/scoreboard-standings --pages " \
   "$prefix/lib/systemd/system/scoreboard-contest@.service" ||
   { echo "the installed contest's service does not run $prefix/bin/scoreboard-standings --pages"; exit 1; }
+# The script both services run their runs with, where they name it.
+[ -x "$prefix/libexec/scoreboard/run-while-changed" ] || { echo "not installed: libexec/scoreboard/run-while-changed"; exit 1; }
+for service in scoreboard@.service scoreboard-contest@.service; do
+  grep -q "^ExecStart=$prefix/libexec/scoreboard/run-while-changed " "$prefix/lib/systemd/system/$service" ||
+    { echo "the installed $service does not run $prefix/libexec/scoreboard/run-while-changed"; exit 1; }
+done
 "$(dirname "$0")/test-units.sh" "$prefix"
 
 # As a packager installs: the files under DESTDIR, the units naming PREFIX's

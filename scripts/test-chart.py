@@ -18,25 +18,14 @@ import subprocess
 import sys
 import tempfile
 
-TOP = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+sys.dont_write_bytecode = True  # no __pycache__ in the sources
+import testlib  # noqa: E402
+from testlib import TOP, fail, find_or_install  # noqa: E402
+
+testlib.name = "chart test"
 PHONE_WIDTH = 360
-
-
-def fail(message):
-    print(f"chart test failed: {message}")
-    sys.exit(1)
-
-
-def find_or_install(command, package):
-    """The command's full path, by the project's one installer; None when it
-    cannot be had (under CI, need-package fails instead)."""
-    found = subprocess.run([os.path.join(TOP, "scripts", "need-package"), "--path", command, package],
-                           stdout=subprocess.PIPE, text=True)
-    if found.returncode == 77:
-        return None
-    if found.returncode != 0:
-        fail(f"{command} (Debian package {package}) cannot be installed")
-    return found.stdout.strip()
+# Its pages are files (file://), which may then read the files beside them.
+FLAGS = ("--allow-file-access-from-files",)
 
 
 def make_contest(build, folder):
@@ -83,15 +72,6 @@ document.getElementById("out").textContent = JSON.stringify({
 """
 
 
-def chromium_flags(profile):
-    flags = ["--headless", "--disable-gpu", "--no-first-run", "--disable-background-networking",
-             "--disable-component-update", "--disable-sync", "--hide-scrollbars",
-             f"--user-data-dir={profile}", "--allow-file-access-from-files"]
-    if os.geteuid() == 0:
-        flags.append("--no-sandbox")  # Chromium will not start as root otherwise
-    return flags
-
-
 def main():
     build = os.path.abspath(sys.argv[1])
     chromium = find_or_install("chromium", "chromium")
@@ -117,10 +97,8 @@ def main():
             html.write(f'<!DOCTYPE html><meta charset="utf-8"><body style="margin:0">'
                        f'<div style="width:{PHONE_WIDTH}px">{svg[svg.index("<svg"):]}</div>'
                        f'<pre id="out"></pre>{MEASURE}')
-        profile = tempfile.mkdtemp(prefix="scoreboard-chromium-", dir=scratch)
-        flags = chromium_flags(profile)
-        dumped = subprocess.run([chromium, *flags, f"--window-size={PHONE_WIDTH},800", "--dump-dom",
-                                 f"file://{page}"], capture_output=True, timeout=120)
+        dumped = testlib.run_chromium(chromium, f"file://{page}", f"--window-size={PHONE_WIDTH},800",
+                                      "--dump-dom", flags=FLAGS)
         found = re.search(r'<pre id="out">(.*?)</pre>', dumped.stdout.decode("utf-8"), re.S)
         if not found or not found.group(1):
             fail(f"Chromium measured nothing: {dumped.stderr.decode()[-400:]}")
@@ -144,10 +122,10 @@ def main():
         shot = os.path.join(build, "standings-chart.png")
         printed = os.path.join(build, "standings-chart.pdf")
         chart_url = f"file://{os.path.join(folder, 'standings.svg')}"
-        subprocess.run([chromium, *flags, f"--window-size={PHONE_WIDTH},300", f"--screenshot={shot}",
-                        chart_url], capture_output=True, timeout=120)
-        subprocess.run([chromium, *flags, f"--print-to-pdf={printed}", "--no-pdf-header-footer",
-                        chart_url], capture_output=True, timeout=120)
+        testlib.run_chromium(chromium, chart_url, f"--window-size={PHONE_WIDTH},300", f"--screenshot={shot}",
+                             flags=FLAGS)
+        testlib.run_chromium(chromium, chart_url, f"--print-to-pdf={printed}", "--no-pdf-header-footer",
+                             flags=FLAGS)
         for made in (shot, printed):
             if not os.path.exists(made) or os.path.getsize(made) == 0:
                 fail(f"Chromium wrote no {made}")

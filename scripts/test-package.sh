@@ -43,6 +43,9 @@ for unit in scoreboard@.service scoreboard@.path scoreboard-contest@.service sco
 done
 grep -q '^ExecStart=.* /usr/bin/scoreboard-standings --pages ' "$scratch/root/lib/systemd/system/scoreboard-contest@.service" ||
   { echo "the package's contest service does not run /usr/bin/scoreboard-standings --pages"; exit 1; }
+[ -x "$scratch/root/usr/libexec/scoreboard/run-while-changed" ] &&
+  grep -q '^ExecStart=/usr/libexec/scoreboard/run-while-changed ' "$scratch/root/lib/systemd/system/scoreboard@.service" ||
+  { echo "the package's services do not run /usr/libexec/scoreboard/run-while-changed"; exit 1; }
 # The folder of the arguments files, without which the service does not start.
 [ -d "$scratch/root/etc/scoreboard" ] || { echo "the package makes no /etc/scoreboard"; exit 1; }
 [ ! -e "$scratch/root/DEBIAN/postinst" ] || ! grep -q 'enable' "$scratch/root/DEBIAN/postinst" ||

@@ -38,7 +38,11 @@ import tempfile
 import threading
 import time
 
-TOP = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+sys.dont_write_bytecode = True  # no __pycache__ in the sources
+import testlib  # noqa: E402
+from testlib import TOP, fail, find_or_install  # noqa: E402
+
+testlib.name = "publish test"
 PUBLISH = os.path.join(TOP, "examples", "publish")
 RERUNS = 300
 CONTEST_RERUNS = 100
@@ -53,24 +57,6 @@ OTHER = "localhost"
 # The headers by which a browser or a proxy decides to keep a page; both
 # servers must send the same, and Cache-Control: no-cache among them.
 CACHING = ("Cache-Control", "Expires", "Pragma", "ETag", "Last-Modified")
-
-
-def find_or_install(command, package):
-    """The command's full path, found or installed by the project's one
-    installer; None when it cannot be had, which under CI ends the test as a
-    failure."""
-    found = subprocess.run([os.path.join(TOP, "scripts", "need-package"), "--path", command, package],
-                           stdout=subprocess.PIPE, text=True)
-    if found.returncode == 77:
-        return None
-    if found.returncode != 0:
-        fail(f"{command} (Debian package {package}) cannot be installed")
-    return found.stdout.strip()
-
-
-def fail(message):
-    print(f"publish test failed: {message}")
-    sys.exit(1)
 
 
 def free_port():
@@ -547,19 +533,9 @@ class Dom(html.parser.HTMLParser):
 
 def chromium_run(chromium, port, path, *options, host=SITE):
     """Headless Chromium on the page at path, by the site's name; its standard output."""
-    flags = ["--headless", "--disable-gpu", "--disable-quic", "--no-first-run", "--disable-background-networking",
-             "--disable-component-update", "--disable-sync", "--hide-scrollbars",
-             f"--host-resolver-rules=MAP {SITE} 127.0.0.1, MAP {CONTEST} 127.0.0.1"]
-    if os.geteuid() == 0:
-        flags.append("--no-sandbox")  # Chromium will not start as root otherwise
-    profile = tempfile.mkdtemp(prefix="scoreboard-chromium-")
-    try:
-        flags.append(f"--user-data-dir={profile}")
-        ran = subprocess.run([chromium, *flags, *options, f"http://{host}:{port}{path}"], capture_output=True,
-                             timeout=120)
-        return ran.stdout.decode("utf-8")
-    finally:
-        shutil.rmtree(profile, ignore_errors=True)
+    flags = ["--disable-quic", f"--host-resolver-rules=MAP {SITE} 127.0.0.1, MAP {CONTEST} 127.0.0.1"]
+    ran = testlib.run_chromium(chromium, f"http://{host}:{port}{path}", *options, flags=flags)
+    return ran.stdout.decode("utf-8")
 
 
 def check_in_browser(chromium, port, shot):

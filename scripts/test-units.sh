@@ -6,18 +6,21 @@
 # and the README's steps on a scratch contest, with nobody as the service's
 # user: the folders and owners, the link (refused while it is root's, run
 # once it is the user's), a first run by hand under umask 077 that leaves
-# the page readable by others, and the service's own ExecStart script, read from
-# the unit with its arguments file, run as that user; an arguments file
-# without four arguments fails it. Then the lock: another account cannot
-# even open it, a run waits for the service's user holding it, and gives up
-# after its wait. A result file written after a run read the folder is
-# scored by a run of its own, and a run past its time limit is ended. The
-# same for a whole contest's units (but for the run again), on a scratch
-# contest of two parts laid out as the README lays it out, whose service
-# runs scoreboard-standings --pages: the standings and each part's page
-# with its arguments from contest.tsv, the links, a part that stops (the
-# others' pages written, its own and the standings kept), a contest.tsv the
-# standings refuse, a folder written with an escape, and the lock. Where
+# the page readable by others, and the service's own command lines, read
+# from the unit with its arguments file, run as that user; an arguments
+# file without four arguments fails its start. Then the lock: another
+# account cannot even open it, a run waits for the service's user holding
+# it, and gives up after its wait. A result file written after a run read
+# the folder is scored by a run of its own, and a run past its time limit
+# is ended. The same for a whole contest's units, on a scratch contest of
+# two parts laid out as the README lays it out, whose service runs
+# scoreboard-standings --pages: a first run by hand under umask 077 that
+# leaves every page readable by others, the standings and each part's page
+# with its arguments from contest.tsv, the links, an options file without
+# SCOREBOARD_STANDINGS, a part that stops (the others' pages written, its
+# own and the standings kept), a contest.tsv the standings refuse, a folder
+# written with an escape, the lock, and the run again for a result file
+# written in a part during a run, but not for the pages it writes. Where
 # ROOT holds the examples, run-once.sh, the run of cron and the entr loop, scores with
 # the arguments file and refuses a misnamed variable or a lost link; and
 # where it is the package, the entr loop runs, a new lower-case result file
@@ -27,7 +30,8 @@
 #   scripts/test-units.sh ROOT
 #
 # ROOT is where the units and programs were installed or unpacked: the
-# units in ROOT/lib/systemd/system, the programs where their ExecStart says
+# units in ROOT/lib/systemd/system, the programs (and run-while-changed,
+# which both services run them with) where their ExecStart says
 # under ROOT, the man pages in ROOT/usr/share/man or ROOT/share/man.
 set -eu
 . "$(dirname "$0")/lib.sh"
@@ -58,12 +62,15 @@ export MANPATH="$root/usr/share/man:$root/share/man:"
 # scratch /etc, where the file is then written with CONF-LINE). Sets
 # service, instance, conf and said.
 check_units() {
-  local name=$1 folder=$2 line=$3 rating assertion timeout timeout_us complaints
+  local name=$1 folder=$2 line=$3 rating assertion complaints starts
   shift 3
   service="$units/$name@.service"
   instance=$(systemd-escape --path "$folder")
   [ -f "$units/$name@.path" ] || fail "no $name@.path in $units"
   cp "$service" "$units/$name@.path" "$scratch/"
+  # The script the service starts, where ROOT holds it, for verify looks for it.
+  starts=$(sed -n 's/^ExecStart=\([^ ]*\) .*/\1/p' "$service")
+  sed -i "s#^ExecStart=$starts #ExecStart=$root${starts#"$root"} #" "$scratch/$name@.service"
   if [ $# -gt 0 ]; then
     mkdir -p "$scratch/$name@$instance.path.d"
     { echo '[Path]'; printf '%s\n' "$@"; } >"$scratch/$name@$instance.path.d/parts.conf"
@@ -91,98 +98,100 @@ check_units() {
   said+=" no start without $instance.conf"
 }
 
-# check_start_timeout NAME: a bounded wait for the lock on NAME@.service's
-# one ExecStart line, and a start timeout above it. Sets command_line,
-# wait_seconds, and adds to said.
-check_start_timeout() {
-  local name=$1 timeout timeout_us
+# check_limits NAME: NAME@.service's one ExecStart line runs its command
+# by run-while-changed in its working folder, each run ended after a time
+# limit, above the bounded wait for the lock, and the start has no timeout,
+# so that the runs go on as long as the changes do. Sets command_line,
+# wait_seconds and limit, and adds to said.
+check_limits() {
+  local name=$1
   command_line=$(sed -n 's/^ExecStart=//p' "$service")
-  wait_seconds=$(sed -n 's/.*--wait \([0-9]*\) .*/\1/p' <<<"$command_line")
+  case $command_line in
+    */libexec/scoreboard/run-while-changed\ [0-9]*\ .\ --\ flock\ *) ;;
+    *) fail "$name@.service does not run its command by run-while-changed in its folder: $command_line" ;;
+  esac
+  limit=$(cut -d ' ' -f 2 <<<"$command_line")
+  wait_seconds=$(sed -n 's/.* flock --wait \([0-9]*\) --conflict-exit-code 75 .*/\1/p' <<<"$command_line")
   [ -n "$wait_seconds" ] || fail "$name@.service waits for its lock without bound: $command_line"
-  timeout=$(sed -n 's/^TimeoutStartSec=//p' "$service")
-  timeout_us=$(systemd-analyze timespan "$timeout" 2>/dev/null | sed -n 's/^ *μs: //p')
-  [ -n "$timeout_us" ] && [ "$timeout_us" -gt $((wait_seconds * 1000000)) ] ||
-    fail "$name@.service's start timeout '$timeout' is not above its wait of $wait_seconds s"
-  said+="; the lock waited for $wait_seconds s at most, a start ended after $timeout"
+  [ "$limit" -gt "$wait_seconds" ] || fail "$name@.service's run limit of $limit s is not above its wait of $wait_seconds s"
+  ! grep -q '^TimeoutStartSec=' "$service" || fail "$name@.service's start has a timeout, which would end a stream of runs"
+  said+="; the lock waited for $wait_seconds s at most, a run ended after $limit s, the start not"
 }
 
-# service_words FOLDER: the ExecStart line as systemd runs it for FOLDER's
-# instance, %i and %f replaced and the file's variable in its place, split
-# at blanks, with the programs where they were installed or unpacked, under
-# ROOT: the array words, and lock, the folder flock locks.
+# service_words FOLDER LOCK: the ExecStart line as systemd runs it for
+# FOLDER's instance, %i and %f replaced and the file's variable in its
+# place, split at blanks, with the programs and run-while-changed where they
+# were installed or unpacked, under ROOT: the array words, whose lock must be
+# LOCK. Sets pre, the ExecStartPre line's script as sh runs it: the lines
+# joined where they end in a backslash, the script in single quotes, $$ a
+# dollar, %n, %i and %f replaced.
 service_words() {
-  local variable value i
+  local variable value i name
   variable=$(sed -n 's/^\([A-Z_]*\)=.*/\1/p' "$conf")
   value=$(sed -n 's/^[A-Z_]*="\(.*\)"$/\1/p' "$conf")
   command_line=${command_line//%i/$instance}
   command_line=${command_line//%f/$1}
   command_line=${command_line//\$$variable/$value}
   read -r -a words <<<"$command_line"
-  for i in "${!words[@]}"; do
-    case "${words[$i]}" in */scoreboard | */scoreboard-standings) words[$i]="$root${words[$i]#"$root"}" ;; esac
-  done
   lock=""
   for i in "${!words[@]}"; do
+    case "${words[$i]}" in
+      */scoreboard | */scoreboard-standings | */run-while-changed) words[$i]="$root${words[$i]#"$root"}" ;;
+    esac
     case "${words[$i]}" in */scoreboard | */scoreboard-standings) lock=${words[$((i - 1))]} ;; esac
   done
-  [ "$lock" = "$1/table" ] || fail "the service locks '$lock', not the contest's table/"
+  [ "$lock" = "$2" ] || fail "the service locks '$lock', not the contest's table/"
+  name=$(basename "$service")
+  pre=$(awk '/^ExecStartPre=/ { on = 1 } on { if (sub(/\\$/, "")) { printf "%s ", $0 } else { print; exit } }' \
+    "$service")
+  case $pre in
+    "ExecStartPre=/bin/sh -c '"*"'") pre=${pre#"ExecStartPre=/bin/sh -c '"} pre=${pre%"'"} ;;
+    *) fail "$name checks its file by no shell's script in quotes: $pre" ;;
+  esac
+  pre=${pre//\$\$/\$}
+  pre=${pre//%n/${name/@/@$instance}}
+  pre=${pre//%i/$instance}
+  pre=${pre//%f/$1}
 }
 
 check_units scoreboard "$contest" 'SCOREBOARD_ARGUMENTS="12 6 3 7"'
 folder_instance=$instance
 folder_conf=$conf
 arguments=$(sed -n 's/^SCOREBOARD_ARGUMENTS="\(.*\)"$/\1/p' "$conf")
-# The folder's service runs a shell's script, which runs scoreboard again
-# while the folder changed: as systemd runs it, the lines joined where they
-# end in a backslash, the script in single quotes, $$ a dollar.
-script=$(awk '/^ExecStart=/ { on = 1 } on { if (sub(/\\$/, "")) { printf "%s ", $0 } else { print; exit } }' \
-  "$service")
-case $script in
-  "ExecStart=/bin/sh -c '"*"'") script=${script#"ExecStart=/bin/sh -c '"} script=${script%"'"} ;;
-  *) fail "the service's command is not a shell's script in quotes: $script" ;;
-esac
-script=${script//\$\$/\$}
 grep -qx 'WorkingDirectory=%f/results' "$service" || fail "the service does not run in results/"
-# A bounded wait for the lock, and a run's time limit above it.
-folder_wait=$(sed -n 's/.*flock --wait \([0-9]*\) --conflict-exit-code 75 \.\.\/table .*/\1/p' <<<"$script")
-[ -n "$folder_wait" ] || fail "the service does not wait a bounded time for the lock ../table: $script"
-limit=$(sed -n 's/.*timeout -k [0-9]* \([0-9]*\) flock .*/\1/p' <<<"$script")
-[ -n "$limit" ] && [ "$limit" -gt "$folder_wait" ] ||
-  fail "a run's time limit '$limit' is not above its wait of $folder_wait s"
-echo "units: $said; the lock waited for $folder_wait s at most, a run ended after $limit s"
+check_limits scoreboard
+echo "units: $said"
+service_words "$contest" ../table
+folder_words=("${words[@]}")
+folder_pre=$pre
+folder_wait=$wait_seconds
 check_units scoreboard-contest "$whole" 'SCOREBOARD_STANDINGS="--awards=fractions --chart"' \
   "PathChanged=$whole/apples" "PathChanged=$whole/pears"
-check_start_timeout scoreboard-contest
+grep -qx 'WorkingDirectory=%f' "$service" || fail "the contest's service does not run in its folder"
+check_limits scoreboard-contest
 echo "units, a whole contest's: $said"
 grep -qx "PathChanged=%f/contest.tsv" "$units/scoreboard-contest@.path" ||
   fail "scoreboard-contest@.path does not watch contest.tsv"
-service_words "$whole"
+service_words "$whole" "$whole/table"
 contest_words=("${words[@]}")
+contest_pre=$pre
+contest_instance=$instance
 contest_wait=$wait_seconds
 
 if [ "$(id -u)" != 0 ]; then
   echo "units: the README's steps not run: needs root, to run them as an unprivileged user"
   exit 0
 fi
-# The specifiers systemd replaces; the programs are where they were
-# installed or unpacked, under ROOT.
-script=${script//%n/scoreboard@$folder_instance.service}
-script=${script//%i/$folder_instance}
-script=${script//%f/$contest}
-installed=$(grep -o '[^ ]*/scoreboard ' <<<"$script" | head -n 1)
-installed=${installed% }
-[ -n "$installed" ] || fail "the service runs no scoreboard: $script"
-program=$root${installed#"$root"}
+words=("${folder_words[@]}")
+for word in "${words[@]}"; do
+  case $word in */scoreboard) program=$word ;; esac
+done
 bin=$(dirname "$program")
-script=${script//"$installed "/"$program "}
-# script_words [SCRIPT]: the service's words, its script (or SCRIPT) run by
-# sh with the arguments file's variable, as systemd's EnvironmentFile= sets it.
-script_words() { words=(env "SCOREBOARD_ARGUMENTS=$arguments" sh -c "${1-$script}"); }
-script_words
 lock="$contest/table"
 wait_seconds=$folder_wait
 as_user=(setpriv --reuid=nobody --regid=nogroup --clear-groups)
-run_service() { (cd "$contest/results" && umask 022 && "${as_user[@]}" "$@"); }
+# Runs that would never end fail the test after two minutes instead of holding it.
+run_service() { (cd "$contest/results" && umask 022 && timeout -k 5 120 "${as_user[@]}" "$@"); }
 
 # The README's steps: the results folder (the judging system's; root's
 # here), table/ the user's and openable by nobody else, with an empty page
@@ -209,7 +218,7 @@ run_service "$bin/scoreboard-check" $arguments >/dev/null ||
   fail "the first run by hand failed"
 [ -s "$page" ] && [ "$(stat -c '%U %a' "$page")" = "nobody 644" ] ||
   fail "the first run by hand left the page $(stat -c '%U %a' "$page")"
-run_service "${words[@]}" || fail "the service's ExecStart failed: $script"
+run_service "${words[@]}" || fail "the service's ExecStart failed: ${words[*]}"
 grep -q '<a href=.mailto:alice@example.org.>' "$page" || fail "the service's ExecStart wrote no page"
 # The arguments of the file were the run's: 12 marks a row, not 20.
 marks=$(grep -m 1 -A 2 'mailto:alice' "$page" | grep -o '&nbsp; [.TFO?]' | wc -l)
@@ -217,13 +226,14 @@ marks=$(grep -m 1 -A 2 'mailto:alice' "$page" | grep -o '&nbsp; [.TFO?]' | wc -l
 [ "$(stat -c '%U %a' "$page")" = "nobody 644" ] || fail "the page is $(stat -c '%U %a' "$page")"
 
 # An arguments file without four arguments (a misnamed variable, one
-# forgotten) would score with the defaults: the start fails, naming the file.
-before=$(cat "$page")
+# forgotten) would score with the defaults: the start fails before
+# ExecStart, naming the file.
+run_service env "SCOREBOARD_ARGUMENTS=$arguments" sh -c "$folder_pre" ||
+  fail "the service's check refuses SCOREBOARD_ARGUMENTS='$arguments'"
 for wrong in "" "12 6 3"; do
   status=0
-  told=$(run_service env "SCOREBOARD_ARGUMENTS=$wrong" sh -c "$script" 2>&1) || status=$?
-  [ "$status" = 1 ] && [ "$(cat "$page")" = "$before" ] ||
-    fail "the service scored with SCOREBOARD_ARGUMENTS='$wrong' (status $status)"
+  told=$(run_service env "SCOREBOARD_ARGUMENTS=$wrong" sh -c "$folder_pre" 2>&1) || status=$?
+  [ "$status" = 1 ] || fail "the service would score with SCOREBOARD_ARGUMENTS='$wrong' (status $status)"
   grep -q "^scoreboard@$folder_instance.service: /etc/scoreboard/$folder_instance.conf: error: SCOREBOARD_ARGUMENTS holds [03] words, not the 4 arguments" <<<"$told" ||
     fail "the service's words for SCOREBOARD_ARGUMENTS='$wrong' do not name the file: $told"
 done
@@ -244,8 +254,7 @@ check_lock() {
   holder=$!
   for _ in $(seq 50); do flock -n "$lock" true || break; sleep 0.1; done
   for i in "${!short[@]}"; do
-    [ "${short[$i]}" = "$wait" ] && short[$i]=1
-    short[$i]=${short[$i]//"--wait $wait "/"--wait 1 "}
+    [ "${short[$i]}" = --wait ] && [ "${short[$((i + 1))]}" = "$wait" ] && short[$((i + 1))]=1
   done
   status=0
   $run "${short[@]}" || status=$?
@@ -259,32 +268,40 @@ page_shown() { cat "$page"; }
 alice_passes_one() { echo '1 0 0' >"$contest/results/ALICE.TXT"; }
 check_lock "$lock" "$wait_seconds" page_shown run_service alice_passes_one
 
-# A result file written after a run read the folder, which systemd, not
-# watching during the run, never reports: the service runs again for it. A
-# stand-in for scoreboard counts the runs and, after the first, writes one
-# as the judging system would.
+# check_run_again RUN PROGRAM NEW SCORED SHOWN: a result file written after
+# a run read the folders, which systemd, not watching during the run, never
+# reports, is scored by a run of its own. A stand-in for PROGRAM in the
+# service's words counts the runs and, after the first, writes the result
+# file NEW (of the working folder) as the judging system would; the file
+# SCORED must then show it. With nothing changed during it, a run is not
+# repeated, whatever it writes (and never more than 5). A run that outlasts its time limit (1 s
+# here) is ended, says so, and keeps what the function SHOWN prints. RUN
+# runs the words.
+check_run_again() {
+  local run=$1 program=$2 new=$3 scored=$4 shown=$5 calls i standin=("${words[@]}") before status told
+  calls=$(mktemp -d "$scratch/calls.XXXX")
+  chmod 777 "$calls"
+  # It stops after 5 runs, so that runs that would never end fail the test.
+  printf '#!/bin/sh\necho run >>%s/log\n[ "$(wc -l <%s/log)" -le 5 ] || exit 99\n%s "$@" || exit\n[ -e %s/written ] && exit\n: >%s/written\necho "1 0 0" >%s\n' \
+    "$calls" "$calls" "$program" "$calls" "$calls" "$new" >"$calls/program"
+  chmod 755 "$calls/program"
+  for i in "${!standin[@]}"; do [ "${standin[$i]}" != "$program" ] || standin[$i]=$calls/program; done
+  $run "${standin[@]}" || fail "the service's command failed"
+  grep -q '>ZOE.TXT<' "$scored" && [ "$(wc -l <"$calls/log")" = 2 ] ||
+    fail "a result file written during a run was not scored by another ($(wc -l <"$calls/log") runs)"
+  $run "${standin[@]}" || fail "the service's command failed"
+  [ "$(wc -l <"$calls/log")" = 3 ] || fail "a run with nothing changed during it ran again"
+  before=$($shown)
+  printf '#!/bin/sh\nsleep 5\n' >"$calls/program"
+  standin[1]=1
+  status=0
+  told=$($run "${standin[@]}" 2>&1) || status=$?
+  [ "$status" = 124 ] && [ "$($shown)" = "$before" ] &&
+    grep -q "^run-while-changed: the run was ended after 1 s; what it was to write stays as it was" <<<"$told" ||
+    fail "a run past its time limit was not ended (status $status): $told"
+}
 chown nobody:nogroup "$contest/results" # nobody writes the results here, as a judging system would
-calls=$scratch/calls
-mkdir -m 777 "$calls"
-printf '#!/bin/sh\necho run >>%s/log\n%s "$@" || exit\n[ -e %s/written ] && exit\n: >%s/written\necho "1 0 0" >ZOE.TXT\n' \
-  "$calls" "$program" "$calls" "$calls" >"$calls/scoreboard"
-chmod 755 "$calls/scoreboard"
-script_words "${script//"$program "/"$calls/scoreboard "}"
-run_service "${words[@]}" || fail "the service's command failed"
-runs=$(wc -l <"$calls/log")
-grep -q '>ZOE.TXT<' "$page" && [ "$runs" = 2 ] ||
-  fail "a result file written during a run was not scored by another ($runs runs)"
-run_service "${words[@]}" || fail "the service's command failed"
-[ "$(wc -l <"$calls/log")" = 3 ] || fail "a run with nothing changed during it ran again"
-# A run that outlasts its time limit (1 s here) is ended, says so, and keeps the page.
-before=$(cat "$page")
-printf '#!/bin/sh\nsleep 5\n' >"$calls/scoreboard"
-script_words "$(sed "s/ $limit flock / 1 flock /; s# $program # $calls/scoreboard #" <<<"$script")"
-status=0
-told=$(run_service "${words[@]}" 2>&1) || status=$?
-[ "$status" = 124 ] && [ "$(cat "$page")" = "$before" ] &&
-  grep -q "^scoreboard@$folder_instance.service: the run took a minute and was ended; the old page stays" <<<"$told" ||
-  fail "a run past its time limit was not ended (status $status): $told"
+check_run_again run_service "$program" ZOE.TXT "$page" page_shown
 echo "units: the README's steps, run as nobody: a link of root's refused, the user's followed;" \
   "the arguments file's 12 tests, and none scored without four; another account cannot open" \
   "the lock; a run waits for its holder; a file written during a run scored by the next;" \
@@ -292,9 +309,13 @@ echo "units: the README's steps, run as nobody: a link of root's refused, the us
 
 # A whole contest by the README's steps: the contest folder and the parts'
 # folders (the organiser's and the judging system's; root's here), table/
-# and a folder in it for each part the user's, db.dat readable, and the
+# and a folder in it for each part the user's, with an empty page that
+# others may read for each page the runs write, db.dat readable, and the
 # links to the pages, first made by root alone.
 install -d -o nobody -g nogroup -m 0711 "$whole/table" "$whole/table/apples" "$whole/table/pears"
+for written in standings.htm standings.svg apples/index.htm pears/index.htm; do
+  install -o nobody -g nogroup -m 0644 /dev/null "$whole/table/$written"
+done
 mkdir -p "$whole/apples" "$whole/pears"
 cp "$top"/examples/contest/*.TXT "$whole/apples/"
 cp "$top"/examples/contest/ALICE.TXT "$top"/examples/contest/BOB.TXT "$whole/pears/"
@@ -310,7 +331,9 @@ words=("${contest_words[@]}")
 standings_at=$(printf '%s\n' "${words[@]}" | grep -n '/scoreboard-standings$' | cut -d: -f1)
 [ -n "$standings_at" ] && [ "${words[$((standings_at - 1))]}" = "$bin/scoreboard-standings" ] &&
   [ "${words[$standings_at]}" = --pages ] || fail "the contest's service runs ${words[*]}, not $bin/scoreboard-standings --pages"
-run_contest() { (cd "$whole" && umask 022 && "${as_user[@]}" "$@" >"$scratch/contest.out" 2>"$scratch/contest.err"); }
+# Runs that would never end fail the test after two minutes instead of holding it.
+run_in_contest() { (cd "$whole" && umask 022 && timeout -k 5 120 "${as_user[@]}" "$@"); }
+run_contest() { run_in_contest "$@" >"$scratch/contest.out" 2>"$scratch/contest.err"; }
 # Every page and its inode, which each replacement changes, even to the same bytes.
 pages() {
   local written=("$whole/table/standings.htm" "$whole/table/standings.svg" "$whole/table"/*/index.htm)
@@ -319,16 +342,35 @@ pages() {
 }
 
 # The links made by root alone: neither the standings nor a part's page is written.
+before=$(pages)
 status=0
 run_contest "${words[@]}" || status=$?
-[ "$status" = 3 ] && [ -z "$(pages)" ] || fail "links root made were followed (status $status)"
+[ "$status" = 3 ] && [ "$(pages)" = "$before" ] || fail "links root made were followed (status $status)"
+# The links made the user's, as the steps say: the first run by hand, by an
+# organiser whose umask is 077, writes every page, each readable by others.
 chown -h nobody:nogroup "${links[@]}"
+(cd "$whole" && umask 077 && "${as_user[@]}" flock --wait 30 --conflict-exit-code 75 table \
+  "$bin/scoreboard-standings" --pages --awards=fractions --chart) || fail "the contest's first run by hand failed"
+for written in "$whole/table"/*/index.htm "$whole/table"/standings.*; do
+  [ -s "$written" ] && [ "$(stat -c '%U %a' "$written")" = "nobody 644" ] ||
+    fail "the contest's first run by hand left $written $(stat -c '%U %a' "$written")"
+done
 run_contest "${words[@]}" || fail "the contest's ExecStart failed: $(cat "$scratch/contest.err")"
 grep -q '<tr class="gold">' "$whole/table/standings.htm" || fail "the standings give no gold, as --awards asks"
 grep -q '<svg' "$whole/table/standings.svg" || fail "no chart, as --chart asks"
 for written in "$whole/table"/*/index.htm "$whole/table"/standings.*; do
   [ "$(stat -c '%U %a' "$written")" = "nobody 644" ] || fail "$written is $(stat -c '%U %a' "$written")"
 done
+# An options file that sets no SCOREBOARD_STANDINGS (a misspelt name) would
+# publish standings without the awards asked for: the start fails before
+# ExecStart, naming the file; an empty one, for no options, is taken.
+for right in "SCOREBOARD_STANDINGS=--chart" "SCOREBOARD_STANDINGS="; do
+  run_in_contest env "$right" sh -c "$contest_pre" || fail "the contest's service refuses $right"
+done
+status=0
+told=$(run_in_contest env -u SCOREBOARD_STANDINGS sh -c "$contest_pre" 2>&1) || status=$?
+[ "$status" = 1 ] && grep -q "^scoreboard-contest@$contest_instance.service: /etc/scoreboard/$contest_instance.conf: error: sets no SCOREBOARD_STANDINGS" <<<"$told" ||
+  fail "the contest's service would run without SCOREBOARD_STANDINGS (status $status): $told"
 # Each part's page is scored with its arguments of contest.tsv, and its
 # totals are the standings' column.
 marks=$(grep -m 1 -A 2 'mailto:alice' "$whole/table/pears/index.htm" | grep -o '&nbsp; [.TFO?]' | wc -l)
@@ -388,11 +430,16 @@ cp "$scratch/contest.tsv" "$whole/contest.tsv"
 # The lock is the contest's table/, for the standings and every page.
 alice_as_shipped() { cp "$top/examples/contest/ALICE.TXT" "$whole/apples/"; }
 check_lock "$whole/table" "$contest_wait" pages run_contest alice_as_shipped
+chown nobody:nogroup "$whole/pears"
+check_run_again run_in_contest "$bin/scoreboard-standings" pears/ZOE.TXT "$whole/table/standings.htm" pages
+grep -q '>ZOE.TXT<' "$whole/table/pears/index.htm" || fail "the run again did not write pears' page with ZOE.TXT"
 echo "units: a whole contest by the README's steps, run as nobody: links of root's refused, the user's" \
-  "followed; the standings, their chart and each part's page with its arguments of contest.tsv, the" \
-  "totals the standings' own; a part that stops keeps its page and the standings, the other's is" \
-  "written; a refused contest.tsv writes nothing, an escaped folder is read as the standings read it;" \
-  "the lock is table/, and a run waits for its holder"
+  "followed; a first run by hand under umask 077 leaves every page readable by others; the standings," \
+  "their chart and each part's page with its arguments of contest.tsv, the totals the standings' own;" \
+  "no start without SCOREBOARD_STANDINGS; a part that stops keeps its page and the standings, the" \
+  "other's is written; a refused contest.tsv writes nothing, an escaped folder is read as the" \
+  "standings read it; the lock is table/, and a run waits for its holder; a file written in a part" \
+  "during a run scored by the next, no run again for the pages written; a run past its limit ended"
 
 # The runs of cron and the entr loop, as ROOT ships them (the package's
 # folder of examples, or make install's), run as the service's user.

@@ -72,6 +72,9 @@ std::string settingsProblem(const std::string& arguments, Settings* settings) {
 
 std::vector<ContestProblem> parseContest(std::string_view text, std::vector<Part>& parts) {
   parts.clear();
+  // Read byte by byte, UTF-16 makes every line a puzzle of NULs and folders that are not there.
+  if (startsAsUtf16(text))
+    return {{0, "is UTF-16, which scoreboard-standings cannot read; save it as UTF-8"}};
   std::vector<ContestProblem> problems;
   // An editor's mark at the start would otherwise be part of the first folder's name.
   if (text.starts_with(kByteOrderMark)) {

@@ -160,6 +160,17 @@ const StopCase kStopCases[] = {
      1,
      "scoreboard-standings: contest.tsv: error: cannot open it: is a folder (run "
      "scoreboard-standings in the contest folder, which holds it)\n"},
+    {"a UTF-16 contest.tsv",
+     [](FakePlatform& p) {
+       std::string text = "\xFF\xFE";
+       for (char c : std::string("apples\tApples\r\n")) text += std::string{c, '\0'};
+       p.find("contest.tsv")->content = text;
+     },
+     {},
+     {},
+     1,
+     "scoreboard-standings: contest.tsv: error: is UTF-16, which scoreboard-standings cannot "
+     "read; save it as UTF-8\n"},
     {"bad lines of contest.tsv",
      [](FakePlatform& p) { p.find("contest.tsv")->content += "a/b\tAB\nc\tC\t1 2\n"; },
      {},
