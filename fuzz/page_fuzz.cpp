@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <numeric>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -130,7 +131,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Settings settings{static_cast<int16_t>(static_cast<int8_t>(in.next())), 10, 5, 10};
   fillDirectory(in);
   fillTable(in);
-  formatPage(settings, table, directory, page);
+  // In the table's own order, so that row p is entry p.
+  std::vector<int> order(static_cast<std::size_t>(table.count));
+  std::iota(order.begin(), order.end(), 1);
+  formatPage(settings, table, order, directory, page);
   std::vector<std::string_view> all = lines(view(page));
   FUZZ_CHECK(all.size() == 16 + 5 * static_cast<std::size_t>(table.count));
   checkRows(all, settings);
@@ -139,7 +143,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static PageText empty;
   static ParticipantTable none;
   resizeTable(none, 0);
-  formatPage(settings, none, directory, empty);
+  formatPage(settings, none, {}, directory, empty);
   std::vector<std::string_view> fixed = lines(view(empty));
   for (std::size_t i = 0; i < 6; ++i) FUZZ_CHECK(all[i] == fixed[i]);
   for (std::size_t i = 0; i < 10; ++i) FUZZ_CHECK(all[all.size() - 10 + i] == fixed[6 + i]);

@@ -289,3 +289,13 @@ void appendStopWords(Message& out, std::string_view program, const StopWords& wo
     append(out, " in the order the folder lists them)");
   }
 }
+
+void sayDirectoryUnread(Platform& platform, std::string_view program, std::string_view path,
+                        const Error& why) {
+  if (why.number != kAccessDenied) return;
+  Message what{};
+  append(what, "cannot read it (");
+  appendCause(what, why);
+  append(what, "), so every participant is shown by the name of their result file");
+  sayAbout(platform, program, path, 0, "warning", view(what));
+}

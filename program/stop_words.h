@@ -17,6 +17,12 @@ constexpr std::string_view kNoResultFileWords =
     "no result file (NAME.TXT) in the working folder, so the page lists nobody; is this the "
     "results folder?";
 
+// A directory file the run may not read leaves every name a file name,
+// which the page alone would not explain, so a run says so in one warning;
+// a missing one is an ordinary contest, and nothing is said.
+void sayDirectoryUnread(Platform& platform, std::string_view program, std::string_view path,
+                        const Error& why);
+
 // What a run was doing when it stopped.
 struct StopContext {
   const Settings& settings;

@@ -187,17 +187,6 @@ void startPage(PageText& page, int count) {
 
 }  // namespace
 
-void formatPage(const Settings& settings, const ParticipantTable& table, const Directory& directory,
-                PageText& page) {
-  startPage(page, table.count);
-  for (int position = 1; position <= table.count; ++position) {
-    const Participant& participant = table.entries[position];
-    appendRow(page, participant, findEntry(directory, view(participant.fileName)), settings,
-              directory);
-  }
-  appendLines(page, kLegendRows);
-}
-
 void formatPage(const Settings& settings, const ParticipantTable& table, std::span<const int> order,
                 const Directory& directory, PageText& page) {
   startPage(page, static_cast<int>(order.size()));

@@ -40,10 +40,6 @@ MarksText marksOf(const Participant& participant, const Settings& settings);
 // code, or '?' for a code without a letter.
 char markLetter(const TestResult& result);
 
-// The page of the table's entries in the table's order.
-void formatPage(const Settings& settings, const ParticipantTable& table, const Directory& directory,
-                PageText& page);
-
 // The page of the entries at the positions of order, in its order, as
 // rankedOrder gives them: the records themselves are never moved.
 void formatPage(const Settings& settings, const ParticipantTable& table, std::span<const int> order,

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <numeric>
 #include <string>
+#include <vector>
 
 #include "testing/expected_page.h"
 
@@ -29,8 +31,11 @@ Participant participant(const char* fileName, int32_t total, const char* outcome
   return p;
 }
 
+// The page of the table's entries in the table's own order.
 std::string formatted(const Settings& settings) {
-  formatPage(settings, table, noDirectory, page);
+  std::vector<int> order(static_cast<std::size_t>(table.count));
+  std::iota(order.begin(), order.end(), 1);
+  formatPage(settings, table, order, noDirectory, page);
   return std::string(view(page));
 }
 

@@ -77,18 +77,6 @@ void sayNoResultFiles(Platform& platform) {
   sayLine(platform, words);
 }
 
-// A directory the run may not read leaves every name a file name, which the
-// page alone would not explain; a missing one is an ordinary contest.
-void sayDirectoryUnread(Platform& platform, const Error& why) {
-  if (why.number != kAccessDenied) return;
-  Message words{};
-  appendPlace(words, "scoreboard", kDirectoryPath, 0, "warning");
-  append(words, "cannot read it (");
-  appendCause(words, why);
-  append(words, "), so every participant is shown by the name of their result file");
-  sayLine(platform, words);
-}
-
 // The driver's one way to a fatal stop: the phase goes with the error, the
 // words are found while what the run was doing is still at hand, and they
 // are said at once, Ctrl-Break or not.
@@ -108,11 +96,11 @@ Ending runPhases(Platform& platform, Run& run) {
   Error notThere;
   if (Error error = loadDirectory(platform, run.directory, &notThere); failed(error))
     return stopAt(platform, run, kPhaseDirectoryLoad, error, page);
-  sayDirectoryUnread(platform, notThere);
+  sayDirectoryUnread(platform, "scoreboard", kDirectoryPath, notThere);
   if (Error error = preparePage(page); failed(error))
     return stopAt(platform, run, kPhasePageCreation, error, page);
   // Most contests have a record for every participant: room for as many
-  // spares the table its copies as it grows.
+  // from the start spares the table its copies as it grows.
   reserveTable(run.participants, run.directory.count);
   Error scanned = scanResults(platform, run.settings, run.participants, &run.scanPlace);
   if (failed(scanned)) return stopAt(platform, run, kPhaseResultScan, scanned, page);

@@ -136,8 +136,13 @@ int readContest(Platform& platform, std::vector<Part>& parts) {
   if (Error error = readWholeFile(platform, kContestPath, kLargestContestFile, &text, &step);
       failed(error)) {
     if (step == WholeFileStep::kTooLarge) {
-      sayAt(platform, kContestPath, 0, "error",
-            "is larger than 1 MiB, far more than 50 parts need");
+      Message words{};
+      append(words, "is larger than ");
+      appendNumber(words, static_cast<int>(kLargestContestFile >> 20));
+      append(words, " MiB, far more than ");
+      appendNumber(words, kMaxParts);
+      append(words, " parts need");
+      sayAt(platform, kContestPath, 0, "error", view(words));
     } else {
       Message words{};
       append(words, step == WholeFileStep::kOpening ? "cannot open it: " : "cannot read it: ");
@@ -163,17 +168,6 @@ void sayUnreadableFolder(Platform& platform, const Part& part, const Error& erro
   bool missing = error.number == kFileNotFound || error.number == kPathNotFound;
   append(what, missing ? " is not in the contest folder: " : " cannot be read: ");
   sayCause(platform, kContestPath, part.line, view(what), error);
-}
-
-// A directory the run may not read leaves every name a file name, which
-// the pages alone would not explain; a missing one is an ordinary contest.
-void sayDirectoryUnread(Platform& platform, const Error& why) {
-  if (why.number != kAccessDenied) return;
-  Message what{};
-  append(what, "cannot read it (");
-  appendCause(what, why);
-  append(what, "), so every participant is shown by the name of their result file");
-  sayAt(platform, kContestDirectoryPath, 0, "warning", view(what));
 }
 
 // What a part's run of scoreboard would stop with, and where; with
@@ -228,7 +222,9 @@ int addToStandings(Platform& platform, Run& run, const Part& part, const PartFol
     appendPrintable(what, path(added.earlierPosition));
     append(what, ", names being matched without letter case; a part holds one file a participant");
   } else {
-    append(what, "a participant beyond the standings' limit of 32767 across the parts");
+    append(what, "a participant beyond the standings' limit of ");
+    appendNumber(what, kMaxStandingsRows);
+    append(what, " across the parts");
   }
   sayAt(platform, path(added.position), 0, "error", view(what));
   return kStandingsPartStops;
@@ -237,8 +233,8 @@ int addToStandings(Platform& platform, Run& run, const Part& part, const PartFol
 // The part's page as a run of scoreboard in its folder writes it, from the
 // table just scored, in the file made ready for it.
 int completePage(Platform& platform, Run& run, const Part& part, PartPage& page) {
-  rankParticipants(run.participants);
-  formatPage(part.settings, run.participants, run.directory, run.pageText);
+  std::vector<int> order = rankedOrder(run.participants);
+  formatPage(part.settings, run.participants, order, run.directory, run.pageText);
   std::string_view text = view(run.pageText);
   if (Error error = completeReplacement(page.page, text.data(), text.size()); failed(error)) {
     sayReplaceStop(platform, run, kPhasePageWriting, error, page.page, page.path.c_str());
@@ -372,7 +368,7 @@ int makeStandings(Platform& platform, const Options& options, Run& run) {
              kContestDirectoryPath});
     return kStandingsPartStops;
   }
-  sayDirectoryUnread(platform, notThere);
+  sayDirectoryUnread(platform, kProgram, kContestDirectoryPath, notThere);
   // The owners of the files being replaced: each temporary file goes on
   // every way out but its rename.
   Replacement table(platform);
@@ -424,12 +420,7 @@ Ending standingsAsAsked(Platform& platform, int argc, const char* const* argv) {
     return {kStandingsWritten, {}};
   }
   if (options.usageError.length > 0) {
-    Message words{};
-    append(words, kProgram);
-    append(words, ": ");
-    append(words, view(options.usageError));
-    append(words, "\nTry 'scoreboard-standings --help' for more information.");
-    sayLine(platform, words);
+    sayWrongCommandLine(platform, kProgram, view(options.usageError));
     return {kStandingsBadContest, {}};
   }
   return {makeStandings(platform, options, run), {}};

@@ -84,6 +84,20 @@ TEST(RunStandingsTest, ACompleteRunReplacesBothFilesSilently) {
   EXPECT_EQ(platform.openHandles(), 0);
 }
 
+// As for a run: no directory file is an ordinary contest, one that may not
+// be read gives the standings of file names and one line that says why.
+TEST(RunStandingsTest, AnUnreadableDirectorySaysWhyTheNamesAreFileNames) {
+  const Written complete = completeFiles();
+  FakePlatform platform;
+  addContest(platform);
+  platform.find("db.dat")->kind = FakeFile::kDirectory;
+  EXPECT_EQ(run(platform, kChartAndAwards), 0);
+  EXPECT_EQ(platform.diagnostics,
+            "scoreboard-standings: db.dat: warning: cannot read it (is a folder), so every "
+            "participant is shown by the name of their result file\n");
+  EXPECT_EQ(*platform.contentOf("standings.htm"), complete.withoutDirectory);
+}
+
 TEST(RunStandingsTest, ListsWithoutWritingAnything) {
   FakePlatform platform;
   addContest(platform);
