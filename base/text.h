@@ -36,3 +36,10 @@ void assign(Text<Capacity>& text, std::string_view value) {
   text.length = 0;
   append(text, value);
 }
+
+// a to z made A to Z and every other byte as it is: names and keys are
+// matched without letter case for the 26 ASCII letters only, whatever
+// encoding the other bytes are in.
+inline char asciiUpperCase(char c) {
+  return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}

@@ -1,6 +1,7 @@
 #include "standings/contest_file.h"
 
 #include "base/printable.h"
+#include "base/text.h"
 #include "base/tsv.h"
 #include "program/command_line.h"
 
@@ -17,14 +18,12 @@ std::string longer(std::string_view what, std::size_t most, std::size_t size) {
          std::to_string(size) + ")";
 }
 
-char upperCase(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
-
 // Two folders that differ only in letter case are one folder where the
 // file system folds case, as Windows' does.
 bool sameFolder(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
   for (std::size_t i = 0; i < a.size(); ++i) {
-    if (upperCase(a[i]) != upperCase(b[i])) return false;
+    if (asciiUpperCase(a[i]) != asciiUpperCase(b[i])) return false;
   }
   return true;
 }

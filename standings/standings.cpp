@@ -3,10 +3,9 @@
 #include <algorithm>
 
 #include "base/integer.h"
+#include "base/text.h"
 
 namespace {
-
-char upperCase(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
 bool readCount(std::string_view text, int* count) {
   int32_t value;
@@ -23,7 +22,7 @@ int ceilingOf(int numerator, int denominator) {
 
 std::string matchingNameOf(std::string_view wholeFileName) {
   std::string name(wholeFileName.substr(0, wholeFileName.size() - 4));
-  std::transform(name.begin(), name.end(), name.begin(), upperCase);
+  std::transform(name.begin(), name.end(), name.begin(), asciiUpperCase);
   return name;
 }
 
