@@ -10,7 +10,7 @@ PREFIX ?= /usr/local
 # A staging folder that install and uninstall put the prefix under, as packagers do.
 DESTDIR ?=
 
-# The recipes that use scripts/lib.sh need bash.
+# The recipes that use dev/lib.sh need bash.
 SHELL := /bin/bash
 
 .PHONY: all tools googletest demo install uninstall package windows test test-main test-sanitize \
@@ -26,12 +26,12 @@ tools:
 # The contest's directory file is written from its TSV, so that the page shows
 # display names and links (EVE has no line in it and keeps her file name).
 # The table alone declares no character set, so the demo also wraps it, as it
-# is, in the page a web server would serve (examples/publish/index.html).
+# is, in the page a web server would serve (publish/index.html).
 demo: tools
 	rm -rf $(BUILD)/demo
-	. scripts/lib.sh && example_contest $(BUILD)/demo/contest $(BUILD)/scoreboard-directory
+	. dev/lib.sh && example_contest $(BUILD)/demo/contest $(BUILD)/scoreboard-directory
 	cd $(BUILD)/demo/contest && ../../scoreboard
-	scripts/preview-page.sh $(BUILD)/demo/contest/index.htm > $(BUILD)/demo/preview.html
+	dev/preview-page.sh $(BUILD)/demo/contest/index.htm > $(BUILD)/demo/preview.html
 	@echo "the table:             $(abspath $(BUILD)/demo/contest/index.htm)"
 	@echo "a page around it:      $(abspath $(BUILD)/demo/preview.html)"
 
@@ -42,20 +42,20 @@ install: tools
 	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix $(PREFIX)
 
 uninstall: tools
-	DESTDIR="$(DESTDIR)" scripts/uninstall.sh $(BUILD) $(PREFIX)
+	DESTDIR="$(DESTDIR)" dev/uninstall.sh $(BUILD) $(PREFIX)
 
 # A Debian package, built by dpkg-buildpackage from a copy of the sources;
 # prints the path of the .deb.
 package:
-	@scripts/build-package.sh $(BUILD)
+	@dev/build-package.sh $(BUILD)
 
 # The four programs for Windows, cross-built with mingw-w64, and a zip of
 # them with the Windows README, the licence and the example contest, whose
 # preview page the Linux tools write; prints the zip's path.
 windows: tools
-	@scripts/need-package x86_64-w64-mingw32-g++-posix g++-mingw-w64-x86-64-posix || \
+	@dev/need-package x86_64-w64-mingw32-g++-posix g++-mingw-w64-x86-64-posix || \
 	  { echo "needs mingw-w64 (Debian package g++-mingw-w64-x86-64-posix)"; exit 1; }
-	@scripts/build-windows.sh $(WINDOWS_BUILD) $(BUILD)
+	@dev/build-windows.sh $(WINDOWS_BUILD) $(BUILD)
 
 # Every test, then every test again under AddressSanitizer and UBSan, then a
 # short run of each fuzz target from its seeds, then the Debian package, the
@@ -64,7 +64,7 @@ windows: tools
 test: test-main test-sanitize test-fuzz test-package test-publish test-chart test-windows
 
 googletest:
-	@scripts/need-package /usr/include/gtest/gtest.h libgtest-dev || \
+	@dev/need-package /usr/include/gtest/gtest.h libgtest-dev || \
 	  { echo "the tests need GoogleTest (Debian package libgtest-dev)"; exit 1; }
 
 test-main: googletest
@@ -80,29 +80,29 @@ test-sanitize: googletest
 	  ctest --test-dir $(SANITIZE_BUILD) --output-on-failure -j $(JOBS)
 
 fuzz-build:
-	scripts/ensure-fuzzer.sh
+	dev/ensure-fuzzer.sh
 	cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
 	  -DSCOREBOARD_WERROR=ON -DSCOREBOARD_FUZZ=ON
 	cmake --build $(FUZZ_BUILD) -j $(JOBS)
 
 test-fuzz:
-	@. scripts/lib.sh; scripts/ensure-fuzzer.sh; or_skip $$? "fuzz targets" "no libFuzzer on this machine"; \
+	@. dev/lib.sh; dev/ensure-fuzzer.sh; or_skip $$? "fuzz targets" "no libFuzzer on this machine"; \
 	$(MAKE) --no-print-directory fuzz-build && ctest --test-dir $(FUZZ_BUILD) --output-on-failure -j $(JOBS)
 
 test-package: test-main
-	scripts/test-package.sh $(BUILD)
+	dev/test-package.sh $(BUILD)
 
 test-publish: test-main
-	@. scripts/lib.sh && need_or_skip "publish test" python3 python3 && scripts/test-publish.py $(BUILD)
+	@. dev/lib.sh && need_or_skip "publish test" python3 python3 && dev/test-publish.py $(BUILD)
 
 test-chart: test-main
-	@scripts/need-package python3 python3; status=$$?; \
-	if [ $$status = 0 ]; then scripts/test-chart.py $(BUILD); \
+	@dev/need-package python3 python3; status=$$?; \
+	if [ $$status = 0 ]; then dev/test-chart.py $(BUILD); \
 	elif [ $$status = 77 ]; then echo "chart test skipped: needs python3, not installed"; \
 	else exit 1; fi
 
 test-windows: test-main
-	scripts/test-windows.sh $(WINDOWS_BUILD) $(BUILD)
+	dev/test-windows.sh $(WINDOWS_BUILD) $(BUILD)
 
 # Each target CMake builds (CMakeLists.txt lists them), from its seeds.
 fuzz: fuzz-build

@@ -8,7 +8,7 @@
 #include <random>
 #include <string>
 
-#include "testing/directory_record.h"
+#include "test_support/directory_record.h"
 
 namespace {
 

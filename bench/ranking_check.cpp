@@ -12,7 +12,7 @@
 #include "platform/system_platform.h"
 #include "report/ranking.h"
 #include "results/scan.h"
-#include "testing/exchange_sort.h"
+#include "test_support/exchange_sort.h"
 
 int main(int argc, char** argv) {
   Settings settings = kDefaultSettings;

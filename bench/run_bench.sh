@@ -159,7 +159,7 @@ read -r synced unsynced < <("$sync_cost" "$work/c$first/work" "$(wc -c <"$work/c
 printf '%-40s %11s %11s\n' "page replace at $first, with / without sync, us" "$synced" "$unsynced"
 # The package's binary, from the package itself when it can be built here.
 packaged="not built"
-if deb=$("$top/scripts/build-package.sh" "$build" 2>/dev/null); then
+if deb=$("$top/dev/build-package.sh" "$build" 2>/dev/null); then
   dpkg-deb -x "$deb" "$work/package"
   packaged=$(instructions "$work/c$first" -- "$work/package/usr/bin/scoreboard")
 fi

@@ -1,5 +1,5 @@
 # The one reader of the file `layers`, for the build and for
-# scripts/check-layers.sh alike, so that the two cannot read it differently.
+# dev/check-layers.sh alike, so that the two cannot read it differently.
 # A `#` starts a comment anywhere on a line; a line that is not blank after
 # it must be `folder: folder...`, or the file is refused, naming the line.
 #
@@ -23,7 +23,7 @@ function(read_layers file)
     if(line STREQUAL "")
       continue()
     endif()
-    if(NOT line MATCHES "^([a-z_]+):(([ \t]+[a-z_]+)*)[ \t]*$")
+    if(NOT line MATCHES "^([a-z_/-]+):(([ \t]+[a-z_/-]+)*)[ \t]*$")
       message(FATAL_ERROR "${file}:${number}: not 'folder: folder...': ${line}")
     endif()
     set(folder "${CMAKE_MATCH_1}")

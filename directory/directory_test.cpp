@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "directory/directory_test.h"
-#include "testing/directory_record.h"
-#include "testing/fake_platform.h"
-#include "testing/faulty_platform.h"
+#include "test_support/directory_file.h"
+#include "test_support/directory_record.h"
+#include "test_support/fake_platform.h"
+#include "test_support/faulty_platform.h"
 
 namespace {
 

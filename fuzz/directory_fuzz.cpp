@@ -8,7 +8,7 @@
 #include "fuzz/fuzz_check.h"
 #include "fuzz/html_text.h"
 #include "report/name_cell.h"
-#include "testing/fake_platform.h"
+#include "test_support/fake_platform.h"
 
 namespace {
 

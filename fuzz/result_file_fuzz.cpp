@@ -9,7 +9,7 @@
 #include "base/integer.h"
 #include "fuzz/fuzz_check.h"
 #include "results/result_file.h"
-#include "testing/fake_platform.h"
+#include "test_support/fake_platform.h"
 
 namespace {
 

@@ -5,9 +5,9 @@
 #include <cerrno>
 #include <string>
 
-#include "testing/fake_platform.h"
-#include "testing/faulty_platform.h"
-#include "testing/system_codes.h"
+#include "test_support/fake_platform.h"
+#include "test_support/faulty_platform.h"
+#include "test_support/system_codes.h"
 
 namespace {
 

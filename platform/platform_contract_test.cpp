@@ -15,10 +15,10 @@
 #include "platform/owners.h"
 #include "platform/replacement.h"
 #include "platform/system_platform.h"
-#include "testing/fake_platform.h"
-#include "testing/faulty_platform.h"
-#include "testing/platform_calls.h"
-#include "testing/scratch.h"
+#include "test_support/fake_platform.h"
+#include "test_support/faulty_platform.h"
+#include "test_support/platform_calls.h"
+#include "test_support/scratch.h"
 
 namespace fs = std::filesystem;
 

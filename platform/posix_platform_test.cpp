@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "platform/replacement.h"
-#include "testing/platform_calls.h"
-#include "testing/scratch.h"
+#include "test_support/platform_calls.h"
+#include "test_support/scratch.h"
 
 namespace fs = std::filesystem;
 

@@ -14,7 +14,7 @@
 #include "platform/owners.h"
 #include "platform/posix_platform.h"
 #include "platform/replacement.h"
-#include "testing/scratch.h"
+#include "test_support/scratch.h"
 
 namespace fs = std::filesystem;
 

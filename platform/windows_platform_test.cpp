@@ -20,8 +20,8 @@
 #include "platform/owners.h"
 #include "platform/replacement.h"
 #include "platform/windows_files.h"
-#include "testing/platform_calls.h"
-#include "testing/scratch.h"
+#include "test_support/platform_calls.h"
+#include "test_support/scratch.h"
 
 namespace fs = std::filesystem;
 

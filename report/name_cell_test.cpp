@@ -4,9 +4,9 @@
 
 #include <string>
 
-#include "directory/directory_test.h"
-#include "testing/directory_record.h"
-#include "testing/fake_platform.h"
+#include "test_support/directory_file.h"
+#include "test_support/directory_record.h"
+#include "test_support/fake_platform.h"
 
 namespace {
 

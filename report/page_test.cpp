@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "testing/expected_page.h"
+#include "test_support/expected_page.h"
 
 namespace {
 

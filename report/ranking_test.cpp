@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "testing/exchange_sort.h"
+#include "test_support/exchange_sort.h"
 
 namespace {
 

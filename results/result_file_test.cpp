@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "testing/fake_platform.h"
+#include "test_support/fake_platform.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "testing/fake_platform.h"
-#include "testing/faulty_platform.h"
+#include "test_support/fake_platform.h"
+#include "test_support/faulty_platform.h"
 
 namespace {
 

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "testing/contest_test.h"
-#include "testing/expected_page.h"
-#include "testing/run_binary.h"
+#include "test_support/contest_test.h"
+#include "test_support/expected_page.h"
+#include "test_support/run_binary.h"
 
 namespace fs = std::filesystem;
 using expected_page::marks;

@@ -13,10 +13,10 @@
 #include <utility>
 #include <vector>
 
-#include "testing/contest_test.h"
-#include "testing/directory_record.h"
-#include "testing/expected_page.h"
-#include "testing/run_binary.h"
+#include "test_support/contest_test.h"
+#include "test_support/directory_record.h"
+#include "test_support/expected_page.h"
+#include "test_support/run_binary.h"
 
 namespace fs = std::filesystem;
 using expected_page::kOldPage;
@@ -328,10 +328,10 @@ TEST_F(EndToEndTest, TheCheckerFindsWhatARunWouldMeetAndWritesNothing) {
 // The idiom of the man page, on the example contest, in which EVE has no
 // directory record: the check warns and passes, and the run publishes.
 TEST_F(EndToEndTest, CheckThenRunPublishesAnOrdinaryContest) {
-  // Set up as every script sets it up (scripts/lib.sh).
+  // Set up as every script sets it up (dev/lib.sh).
   RunOptions example;
   example.binary = "/bin/bash";
-  example.arguments = {"-c", ". \"$0/scripts/lib.sh\" && example_contest . \"$1\"",
+  example.arguments = {"-c", ". \"$0/dev/lib.sh\" && example_contest . \"$1\"",
                        SCOREBOARD_SOURCE_DIR, SCOREBOARD_DIRECTORY_BINARY};
   ASSERT_EQ(runProgramIn(work(), example).status, 0);
   RunOptions check;

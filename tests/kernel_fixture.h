@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "testing/contest_test.h"
-#include "testing/run_binary.h"
+#include "test_support/contest_test.h"
+#include "test_support/run_binary.h"
 
 // The lines of a file, such as strace's trace.
 std::vector<std::string> linesOf(const std::filesystem::path& path);

@@ -16,8 +16,8 @@
 #include <vector>
 
 #include "platform/replacement.h"
-#include "testing/directory_record.h"
-#include "testing/expected_page.h"
+#include "test_support/directory_record.h"
+#include "test_support/expected_page.h"
 #include "tests/kernel_fixture.h"
 
 namespace fs = std::filesystem;

@@ -10,11 +10,11 @@
 #include <string>
 #include <vector>
 
-#include "testing/contest_test.h"
-#include "testing/directory_record.h"
-#include "testing/exchange_sort.h"
-#include "testing/expected_page.h"
-#include "testing/run_binary.h"
+#include "test_support/contest_test.h"
+#include "test_support/directory_record.h"
+#include "test_support/exchange_sort.h"
+#include "test_support/expected_page.h"
+#include "test_support/run_binary.h"
 
 namespace fs = std::filesystem;
 

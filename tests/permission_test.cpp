@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "testing/directory_record.h"
-#include "testing/expected_page.h"
-#include "testing/run_binary.h"
+#include "test_support/directory_record.h"
+#include "test_support/expected_page.h"
+#include "test_support/run_binary.h"
 
 namespace fs = std::filesystem;
 

@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "testing/contest_test.h"
-#include "testing/run_binary.h"
+#include "test_support/contest_test.h"
+#include "test_support/run_binary.h"
 
 namespace fs = std::filesystem;
 

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "testing/expected_page.h"
-#include "testing/sweep_contest.h"
+#include "test_support/expected_page.h"
+#include "test_support/sweep_contest.h"
 #include "tests/kernel_fixture.h"
 
 namespace fs = std::filesystem;

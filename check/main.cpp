@@ -1,7 +1,0 @@
-#include "check/checker.h"
-#include "platform/system_platform.h"
-
-int main(int argc, char** argv) {
-  Arguments arguments = systemArguments(argc, argv);
-  return runChecker(systemPlatform(), arguments.count, arguments.values);
-}

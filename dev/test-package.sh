@@ -1,0 +1,71 @@
+#!/usr/bin/env bash
+# Builds the Debian package, unpacks it into a scratch folder, runs the
+# unpacked scoreboard on the example contest and compares its page with the
+# build tree's, checks the systemd units it installs (dev/test-units.sh),
+# and runs lintian on the package: no error and no warning.
+# Installs what it needs with apt-get when missing and run as root;
+# otherwise it is skipped with a one-line message.
+#
+#   dev/test-package.sh BUILD_DIR
+set -eu
+. "$(dirname "$0")/lib.sh"
+build=$(cd "$1" && pwd)
+status=0
+deb=$("$top/dev/build-package.sh" "$build") || status=$?
+[ "$status" = 0 ] || [ "$status" = 77 ] || echo "the package did not build"
+or_skip "$status" "package test" "cannot build a Debian package here"
+lintian_status=0
+"$top/dev/need-package" lintian lintian || lintian_status=$?
+[ "$lintian_status" = 1 ] && exit 1
+
+scratch=$(mktemp -d)
+chmod 755 "$scratch"  # the service's command runs as another user
+trap 'rm -rf "$scratch"' EXIT
+dpkg-deb -x "$deb" "$scratch/root"
+version=$(project_version)
+[ "$(dpkg-deb -f "$deb" Version)" = "$version" ] ||
+  { echo "the package's version is not the project's $version"; exit 1; }
+for tool in $(programs_of "$build"); do
+  [ "$("$scratch/root/usr/bin/$tool" --version | head -n 1)" = "$tool $version" ] ||
+    { echo "unpacked $tool --version is wrong"; exit 1; }
+  [ -f "$scratch/root/usr/share/man/man1/$tool.1.gz" ] || { echo "no man page for $tool"; exit 1; }
+done
+[ -f "$scratch/root/usr/share/doc/scoreboard/README.md.gz" ] || { echo "no README"; exit 1; }
+for recipe in index.html nginx-site.conf apache-site.conf entr-loop.sh run-once.sh standings.html \
+  nginx-contest-site.conf apache-contest-site.conf; do
+  [ -f "$scratch/root/usr/share/doc/scoreboard/examples/publish/$recipe" ] || { echo "no $recipe"; exit 1; }
+done
+# Compressed, as debhelper compresses documents of more than 4 KiB.
+[ -f "$scratch/root/usr/share/doc/scoreboard/README.Debian" ] ||
+  [ -f "$scratch/root/usr/share/doc/scoreboard/README.Debian.gz" ] || { echo "no README.Debian"; exit 1; }
+for unit in scoreboard@.service scoreboard@.path scoreboard-contest@.service scoreboard-contest@.path; do
+  [ -f "$scratch/root/lib/systemd/system/$unit" ] || { echo "the package installs no $unit"; exit 1; }
+done
+grep -q '^ExecStart=.* /usr/bin/scoreboard-standings --pages ' "$scratch/root/lib/systemd/system/scoreboard-contest@.service" ||
+  { echo "the package's contest service does not run /usr/bin/scoreboard-standings --pages"; exit 1; }
+[ -x "$scratch/root/usr/libexec/scoreboard/run-while-changed" ] &&
+  grep -q '^ExecStart=/usr/libexec/scoreboard/run-while-changed ' "$scratch/root/lib/systemd/system/scoreboard@.service" ||
+  { echo "the package's services do not run /usr/libexec/scoreboard/run-while-changed"; exit 1; }
+# The folder of the arguments files, without which the service does not start.
+[ -d "$scratch/root/etc/scoreboard" ] || { echo "the package makes no /etc/scoreboard"; exit 1; }
+[ ! -e "$scratch/root/DEBIAN/postinst" ] || ! grep -q 'enable' "$scratch/root/DEBIAN/postinst" ||
+  { echo "the package enables a unit"; exit 1; }
+"$top/dev/test-units.sh" "$scratch/root"
+
+# The same contest, scored by the unpacked binary and by the build tree's.
+for which in package tree; do
+  example_contest "$scratch/$which/contest" "$build/scoreboard-directory"
+done
+(cd "$scratch/package/contest" && "$scratch/root/usr/bin/scoreboard")
+(cd "$scratch/tree/contest" && "$build/scoreboard")
+cmp "$scratch/package/contest/index.htm" "$scratch/tree/contest/index.htm" ||
+  { echo "the packaged scoreboard writes another page"; exit 1; }
+
+if command -v lintian >/dev/null; then
+  # lintian says it would rather not run as root, which is no finding.
+  findings=$(lintian "$deb" 2>&1 | grep -E '^[EW]: ' || true)
+  [ -z "$findings" ] || { echo "lintian:"; echo "$findings"; exit 1; }
+  echo "package: $deb unpacks to the same page; lintian reports no error or warning"
+else
+  echo "package: $deb unpacks to the same page; lintian not installed, not run"
+fi

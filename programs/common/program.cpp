@@ -1,0 +1,86 @@
+#include "programs/common/program.h"
+
+#include "platform/system_words.h"
+
+Request requestOf(std::string_view argument) {
+  if (argument == "--help" || argument == "-h") return Request::kHelp;
+  if (!kSystemHelpRequest.empty() && argument == kSystemHelpRequest) return Request::kHelp;
+  if (argument == "--version") return Request::kVersion;
+  return Request::kNone;
+}
+
+void answer(Platform& platform, Request request, std::string_view program, std::string_view usage) {
+  if (request == Request::kHelp) {
+    Message manual{};
+    append(manual, "Full documentation: ");
+    append(manual, kManualBefore);
+    append(manual, program);
+    append(manual, kManualAfter);
+    append(manual, ".\n");
+    platform.writeConsole(usage);
+    platform.writeConsole(view(manual));
+    return;
+  }
+  Message text{};
+  append(text, program);
+  append(text, " " SCOREBOARD_VERSION
+               "\n"
+               "Copyright (C) 2026 The scoreboard authors.\n"
+               "License MIT: <https://opensource.org/licenses/MIT>.\n"
+               "This is free software: you are free to change and redistribute it.\n"
+               "There is NO WARRANTY, to the extent permitted by law.\n");
+  platform.writeConsole(view(text));
+}
+
+void sayWrongCommandLine(Platform& platform, std::string_view program, std::string_view problem) {
+  Message text{};
+  append(text, program);
+  append(text, ": ");
+  append(text, problem);
+  append(text, "\nTry '");
+  append(text, program);
+  append(text, " --help' for more information.\n");
+  platform.writeDiagnostic(view(text));
+}
+
+int finish(Platform& platform, const Ending& ending) {
+  if (platform.ctrlBreakPressed()) {
+    platform.writeConsole("^C\r\n");
+    return kExitBreak;
+  }
+  if (!ending.lastLine.empty()) platform.writeConsole(ending.lastLine);
+  return ending.status;
+}
+
+void appendPlace(Message& out, std::string_view program, std::string_view file, int line,
+                 std::string_view kind) {
+  if (line > 0) {
+    appendPath(out, file);
+    append(out, ":");
+    appendNumber(out, line);
+  } else {
+    append(out, program);
+    if (!file.empty()) {
+      append(out, ": ");
+      appendPath(out, file);
+    }
+  }
+  append(out, ": ");
+  append(out, kind);
+  append(out, ": ");
+}
+
+void sayLine(Platform& platform, const Message& words) {
+  Message line{};
+  append(line, view(words));
+  append(line, "\n");
+  platform.writeDiagnostic(view(line));
+}
+
+void sayAbout(Platform& platform, std::string_view program, std::string_view file, int line,
+              std::string_view kind, std::string_view what) {
+  Message words{};
+  appendPlace(words, program, file, line, kind);
+  append(words, what);
+  sayLine(platform, words);
+}

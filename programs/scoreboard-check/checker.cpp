@@ -1,0 +1,110 @@
+#include "programs/scoreboard-check/checker.h"
+
+#include <string_view>
+
+#include "directory/directory.h"
+#include "platform/replacement.h"
+#include "programs/common/command_line.h"
+#include "programs/common/fatal_stop.h"
+#include "programs/common/program.h"
+#include "programs/common/stop_words.h"
+#include "programs/scoreboard-check/contest_checks.h"
+#include "programs/scoreboard-check/findings.h"
+#include "programs/scoreboard-check/listing.h"
+#include "programs/scoreboard-check/options.h"
+#include "programs/scoreboard-check/scan_listener.h"
+#include "report/ranking.h"
+#include "results/scan.h"
+
+namespace {
+
+constexpr std::string_view kUsage =
+    "Usage: scoreboard-check [--list] [--fail-on=LEVEL] [TESTS FIRST-TIER-LAST "
+    "FIRST-TIER-POINTS SECOND-TIER-POINTS]\n"
+    "Check what scoreboard would read in the working folder, with the same\n"
+    "arguments, and write nothing at all: the result files, ../db.dat and index.htm.\n"
+    "\n"
+    "Each finding is one line, FILE:LINE: error|warning|note: what, as editors\n"
+    "read them. An error is what would stop a run, and names the error number the\n"
+    "run would stop with; a warning is what a run takes in its stride but is\n"
+    "seldom meant; a note is worth knowing.\n"
+    "\n"
+    "  --list           print the table a run would publish, tab-separated, in page\n"
+    "                   order: place, position in the scan (decimal and hexadecimal,\n"
+    "                   as in \"Runtime error NNN at 0005:QQQQ.\"), file, display\n"
+    "                   name, e-mail, total and marks\n"
+    "  --fail-on=LEVEL  also fail (status 1) on a finding of LEVEL: warning, or\n"
+    "                   note (warnings too); error, the default, fails on errors only\n"
+    "\n"
+    "Exit status: 0 a run would publish the page, 1 it would, but --fail-on found\n"
+    "what it names, 2 a run would stop or the command line is wrong, 255 a\n"
+    "keyboard break. So 'scoreboard-check ARGS && scoreboard ARGS' publishes only\n"
+    "what a run can.\n";
+
+// The tables a check fills; static, as a run's are, for their size.
+struct Check {
+  Settings settings;
+  Directory directory;
+  ParticipantTable table;
+  ScanPlace place;
+};
+
+int check(Platform& platform, const CheckOptions& options) {
+  static Check run;
+  CommandLine line = readCommandLine(static_cast<int>(options.runArguments.size()),
+                                     options.runArguments.data(), &run.settings);
+  Findings findings(platform, options.listing, options.failOn);
+  Message text{};
+  if (line.badArgument != 0) {
+    describeBadArgument(text, line);
+    append(text, " (a run stops with status 1)");
+    findings.say(kErrorFinding, {}, 0, text);
+    return findings.status();
+  }
+  if (describeArgumentCount(text, line)) findings.say(kWarningFinding, {}, 0, text);
+  checkTiers(run.settings, findings);
+  bool directoryLoaded = checkDirectory(platform, findings, run.settings, run.directory);
+  if (directoryLoaded) checkTwins(run.directory, findings);
+  checkPage(platform, findings, run.settings);
+  ScanListener listener(findings, run.settings);
+  Error scanned = scanResults(platform, run.settings, run.table, &run.place, &listener);
+  if (failed(scanned)) {
+    StopWords words;
+    describeStop(words, kPhaseResultScan, scanned,
+                 {run.settings, run.place, Replacement::kFinding});
+    findings.sayStop(words, scanned.number);
+  } else {
+    checkSomeoneTakesPart(run.table, findings);
+  }
+  if (directoryLoaded) {
+    checkNames(run.table, run.directory, listener.names(), run.directory.count > 0, findings);
+    if (!failed(scanned)) checkUnmatchedRecords(run.table, run.directory, findings);
+  }
+  if (findings.errors() > 0) return findings.status();
+  rankParticipants(run.table);
+  if (options.listing) {
+    listTable(platform, run.table, run.directory, listener.names(), run.settings);
+    return findings.status();
+  }
+  noteTies(run.table, listener.names(), findings);
+  return findings.status();
+}
+
+Ending checkAsAsked(Platform& platform, int argc, const char* const* argv) {
+  CheckOptions options = readCheckOptions(argc, argv);
+  if (options.request != Request::kNone) {
+    answer(platform, options.request, kCheckerName, kUsage);
+    return {kCheckPublishes, {}};
+  }
+  if (options.usageError.length > 0) {
+    sayWrongCommandLine(platform, kCheckerName, view(options.usageError));
+    return {kCheckWouldStop, {}};
+  }
+  return {check(platform, options), {}};
+}
+
+}  // namespace
+
+int runChecker(Platform& platform, int argc, const char* const* argv) {
+  return runProgram(platform, [&] { return checkAsAsked(platform, argc, argv); });
+}

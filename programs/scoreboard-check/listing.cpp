@@ -1,0 +1,58 @@
+#include "programs/scoreboard-check/listing.h"
+
+#include "base/printable.h"
+#include "base/tsv.h"
+#include "report/page.h"
+
+namespace {
+
+// The place each ranked entry shares with those of equal total: 1, 2, 2, 4.
+std::vector<int> placesOf(const ParticipantTable& ranked) {
+  std::vector<int> places(static_cast<std::size_t>(ranked.count) + 1, 0);
+  for (int p = 1; p <= ranked.count; ++p) {
+    bool tied = p > 1 && ranked.entries[p].total == ranked.entries[p - 1].total;
+    places[static_cast<std::size_t>(p)] = tied ? places[static_cast<std::size_t>(p - 1)] : p;
+  }
+  return places;
+}
+
+std::string listLine(int place, const Participant& participant, const Directory& directory,
+                     const std::vector<std::string>& names, const Settings& settings) {
+  unsigned position = static_cast<unsigned>(participant.position);
+  Message numbers{};
+  appendNumber(numbers, place);
+  append(numbers, "\t");
+  appendNumber(numbers, position);
+  append(numbers, "\t");
+  appendDigits(numbers, position, 4, 16);
+  append(numbers, "\t");
+  std::string line(view(numbers));
+  appendTsvField(line, names[position]);
+  int record = findEntry(directory, view(participant.fileName));
+  line += "\t";
+  if (record != 0) appendTsvField(line, view(directory.entries[record].displayName));
+  line += "\t";
+  if (record != 0) appendTsvField(line, view(directory.entries[record].email));
+  Message rest{};
+  append(rest, "\t");
+  appendNumber(rest, participant.total);
+  append(rest, "\t");
+  for (int test = 1; test <= settings.testCount && test <= kMaxTests; ++test) {
+    const char letter = markLetter(participant.results[test]);
+    append(rest, std::string_view(&letter, 1));
+  }
+  append(rest, "\n");
+  return line.append(view(rest));
+}
+
+}  // namespace
+
+void listTable(Platform& platform, const ParticipantTable& ranked, const Directory& directory,
+               const std::vector<std::string>& names, const Settings& settings) {
+  platform.writeConsole("place\tposition\thex\tfile\tname\te-mail\ttotal\tmarks\n");
+  std::vector<int> places = placesOf(ranked);
+  for (int p = 1; p <= ranked.count; ++p) {
+    platform.writeConsole(listLine(places[static_cast<std::size_t>(p)], ranked.entries[p],
+                                   directory, names, settings));
+  }
+}

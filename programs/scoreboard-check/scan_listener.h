@@ -1,0 +1,41 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "programs/scoreboard-check/findings.h"
+#include "results/scan.h"
+#include "results/settings.h"
+
+// Listens to the scan, and says what it meets in the file being read.
+class ScanListener : public ScanObserver {
+ public:
+  ScanListener(Findings& findings, const Settings& settings)
+      : findings_(findings), settings_(settings), names_(1) {}
+
+  void fileStarted(int position, const EntryName& name) override;
+  void fileFailed(int, const Error& error, const ScanPlace& place) override;
+  void badNumber(const Error& error, const ResultPlace& place) override;
+  void firstBytes(std::string_view bytes) override;
+  void blankLines(int test, int firstLine, int count) override;
+  void shortLine(int test, int line, int numbers, TestNumber taken, int nextLine) override;
+  void dataEnded(int test, int line) override;
+  void testRead(int test, int codeLine, const TestResult& result) override;
+  void moreTests(int line) override;
+
+  // Whole names, by position in the scan; [0] is unused.
+  const std::vector<std::string>& names() const { return names_; }
+
+ private:
+  std::string_view file() const { return names_.back(); }
+  void sayStop(const Error& error, const ScanPlace& place);
+  void checkEncoding(std::string_view bytes);
+
+  Findings& findings_;
+  const Settings& settings_;
+  std::vector<std::string> names_;
+  ScanPlace place_{};
+  int position_ = 0;
+  bool dataEndSaid_ = false;
+};

@@ -1,0 +1,203 @@
+#include "programs/scoreboard-directory/directory_tool.h"
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "directory/directory.h"
+#include "platform/replacement.h"
+#include "platform/system_error.h"
+#include "programs/common/program.h"
+#include "programs/common/whole_file.h"
+#include "programs/scoreboard-directory/tsv.h"
+
+namespace {
+
+constexpr std::string_view kProgram = "scoreboard-directory";
+constexpr std::string_view kUsage =
+    "Usage: scoreboard-directory build [--allow-duplicates] FILE.tsv DB\n"
+    "       scoreboard-directory list DB\n";
+// The help, with the limits from their constants.
+std::string help() {
+  auto number = [](std::size_t value) { return std::to_string(value); };
+  return std::string(kUsage) +
+         "\n"
+         "Write the participant directory that scoreboard reads as ../db.dat, or list it.\n"
+         "\n"
+         "  build  reads FILE.tsv ('-' for standard input), one participant a line:\n"
+         "         key<TAB>display name<TAB>e-mail, and writes DB only when every line is\n"
+         "         good; the key is the result file's name without .TXT, at most " +
+         number(kKeyBytes) +
+         " bytes;\n"
+         "         names and addresses at most " +
+         number(kFieldBytes) + " bytes; at most " + number(kMaxDirectoryEntries) +
+         " lines; a first line\n"
+         "         starting with # is a header; \\t, \\n, \\r, \\\\ and \\xHH stand for\n"
+         "         the bytes they name\n"
+         "  --allow-duplicates  lets a later key win over an earlier one that differs\n"
+         "         from it only in letter case, as scoreboard does\n"
+         "  list   prints DB as such lines, escaped so that build reads them back\n"
+         "\n"
+         "Exit status: 0 done, 1 a bad line or a file that cannot be read or written\n"
+         "(each said on standard error), 2 a wrong command line, 255 a keyboard break.\n";
+}
+
+// The longest line of a record: every byte of its fields written as \xHH,
+// two tabs and CR LF.
+constexpr std::size_t kLongestTsvLine = 4 * (kKeyBytes + 2 * kFieldBytes) + 2 + 2;
+static_assert(kLargestTsv >= (kMaxDirectoryEntries + 1) * kLongestTsvLine);
+
+// A message about a file, or about one of its lines, in the form editors jump to.
+void complainAt(Platform& platform, std::string_view file, const TsvProblem& problem) {
+  sayAbout(platform, kProgram, file, problem.line, problem.warning ? "warning" : "error",
+           problem.message);
+}
+
+// An error about a file as a whole.
+void complain(Platform& platform, std::string_view file, std::string_view message) {
+  complainAt(platform, file, {0, std::string(message)});
+}
+
+std::string systemProblem(std::string_view doing, const Error& error) {
+  Message cause{};
+  appendCause(cause, error);
+  return joined({doing, ": ", view(cause)});
+}
+
+// The whole file at path ("-" for standard input), or a message in *problem.
+bool readWholeFile(Platform& platform, const char* path, std::string* content,
+                   std::string* problem) {
+  WholeFileStep step;
+  Error error = readWholeFile(platform, path, kLargestTsv, content, &step);
+  if (!failed(error)) return true;
+  if (step == WholeFileStep::kTooLarge) {
+    *problem = joined({"is larger than ", std::to_string(kLargestTsv >> 20), " MiB, more than ",
+                       std::to_string(kMaxDirectoryEntries), " records need"});
+  } else {
+    *problem =
+        systemProblem(step == WholeFileStep::kOpening ? "cannot open" : "cannot read", error);
+  }
+  return false;
+}
+
+// path ends up with either its old content or all of the new, and is not
+// created at all when writing fails.
+Error replaceFile(Platform& platform, const char* path, const std::string& bytes) {
+  Replacement replacement(platform);
+  if (Error error = beginReplacement(replacement, path, MissingTarget::kLeaveMissing);
+      failed(error))
+    return error;
+  return finishReplacement(replacement, bytes.data(), bytes.size());
+}
+
+std::string encodeDirectory(const Directory& directory) {
+  std::string bytes;
+  for (int position = 1; position <= directory.count; ++position) {
+    unsigned char record[kRecordSize];
+    encodeRecord(directory.entries[position], record);
+    bytes.append(reinterpret_cast<const char*>(record), kRecordSize);
+  }
+  return bytes;
+}
+
+int build(Platform& platform, const char* tsvPath, const char* dbPath, bool allowDuplicates) {
+  std::string text, problem;
+  if (!readWholeFile(platform, tsvPath, &text, &problem)) {
+    complain(platform, tsvPath, problem);
+    return kToolBadInput;
+  }
+  // Read byte by byte, UTF-16 makes every line a puzzle of NULs and long keys.
+  if (startsAsUtf16(text)) {
+    complain(platform, tsvPath,
+             "is UTF-16, which scoreboard-directory cannot read; save it as UTF-8");
+    return kToolBadInput;
+  }
+  // Editors on some systems start a UTF-8 file with one; as part of the first
+  // key, it would keep that key from ever matching a result file.
+  if (text.starts_with(kByteOrderMark)) {
+    text.erase(0, kByteOrderMark.size());
+    complainAt(platform, tsvPath, {1, "dropped the UTF-8 byte-order mark at its start", true});
+  }
+  static Directory directory;
+  std::vector<TsvProblem> problems = parseDirectoryTsv(text, allowDuplicates, directory);
+  for (const TsvProblem& problem : problems) complainAt(platform, tsvPath, problem);
+  if (anyError(problems)) return kToolBadInput;
+  if (Error error = replaceFile(platform, dbPath, encodeDirectory(directory)); failed(error)) {
+    complain(platform, dbPath, systemProblem("cannot write", error));
+    return kToolBadInput;
+  }
+  return kToolSuccess;
+}
+
+int list(Platform& platform, const char* dbPath) {
+  std::string bytes, problem;
+  if (!readWholeFile(platform, dbPath, &bytes, &problem)) {
+    complain(platform, dbPath, problem);
+    return kToolBadInput;
+  }
+  std::size_t records = bytes.size() / kRecordSize;
+  for (std::size_t i = 0; i < records; ++i) {
+    unsigned char record[kRecordSize];
+    bytes.copy(reinterpret_cast<char*>(record), kRecordSize, i * kRecordSize);
+    platform.writeConsole(tsvLine(decodeRecord(record)));
+  }
+  if (bytes.size() % kRecordSize != 0) {
+    complain(platform, dbPath,
+             joined({"ends in a record of ", std::to_string(bytes.size() % kRecordSize),
+                     " bytes; every record has ", std::to_string(kRecordSize)}));
+    return kToolBadInput;
+  }
+  if (records > kMaxDirectoryEntries) {
+    complain(platform, dbPath,
+             joined({"holds ", std::to_string(records), " records; scoreboard reads at most ",
+                     std::to_string(kMaxDirectoryEntries)}));
+    return kToolBadInput;
+  }
+  return kToolSuccess;
+}
+
+int wrongCommandLine(Platform& platform, std::string_view problem) {
+  sayWrongCommandLine(platform, kProgram, problem);
+  return kToolUsage;
+}
+
+int runAsAsked(Platform& platform, int argc, const char* const* argv) {
+  std::vector<std::string_view> words(argv + 1, argv + argc);
+  if (words.size() == 1 && requestOf(words[0]) != Request::kNone) {
+    answer(platform, requestOf(words[0]), kProgram, help());
+    return kToolSuccess;
+  }
+  if (words.empty()) return wrongCommandLine(platform, "no command: build or list");
+  if (words[0] == "list") {
+    if (words.size() == 2) return list(platform, argv[2]);
+    return wrongCommandLine(platform, "list takes one file, the directory file to list");
+  }
+  if (words[0] == "build") {
+    std::vector<const char*> paths;
+    bool allowDuplicates = false;
+    for (int i = 2; i < argc; ++i) {
+      if (std::string_view(argv[i]) == "--allow-duplicates") {
+        allowDuplicates = true;
+      } else {
+        paths.push_back(argv[i]);
+      }
+    }
+    if (paths.size() == 2) return build(platform, paths[0], paths[1], allowDuplicates);
+    return wrongCommandLine(platform,
+                            "build takes two files, the TSV file to read and the directory file "
+                            "to write");
+  }
+  Message problem{};
+  append(problem, "unknown command ");
+  appendQuoted(problem, words[0]);
+  append(problem, ": build or list");
+  return wrongCommandLine(platform, view(problem));
+}
+
+}  // namespace
+
+// A break while db.dat is being replaced leaves the old one and no
+// temporary file: the replacement's owner abandons it on the way out.
+int runDirectoryTool(Platform& platform, int argc, const char* const* argv) {
+  return runProgram(platform, [&]() -> Ending { return {runAsAsked(platform, argc, argv), {}}; });
+}

@@ -1,0 +1,590 @@
+#include "programs/scoreboard-standings/driver.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "platform/system_error.h"
+#include "test_support/directory_record.h"
+#include "test_support/expected_page.h"
+#include "test_support/fake_platform.h"
+#include "test_support/faulty_platform.h"
+#include "test_support/result_lines.h"
+#include "test_support/sweep.h"
+#include "test_support/system_codes.h"
+
+namespace {
+
+const std::string kOldTable = "<p>yesterday's standings</p>\r\n";
+const std::string kOldChart = "<svg>yesterday's chart</svg>\n";
+
+// Two parts, a participant of both with a record, one in each alone, and
+// the files of the run before.
+void addContest(FakePlatform& platform) {
+  platform.addFile("contest.tsv",
+                   "# folder\ttitle\targuments\napples\tApples\t\npears\tPears\t4 2 1 2\n");
+  platform.addFile("db.dat", directoryRecord("ANA", "Ana A.", "ana@example.org"));
+  platform.addFile("standings.htm", kOldTable, 0640);
+  platform.addFile("standings.svg", kOldChart, 0640);
+  platform.addFile("apples/ANA.TXT", resultLines(20, 0));
+  platform.addFile("apples/bob.txt", resultLines(2, 18));
+  platform.addFile("pears/ana.txt", resultLines(3, 1));
+  platform.addFile("pears/CAROL.TXT", resultLines(4, 0));
+}
+
+int run(Platform& platform, std::vector<const char*> arguments = {}) {
+  arguments.insert(arguments.begin(), "scoreboard-standings");
+  return runStandings(platform, static_cast<int>(arguments.size()), arguments.data());
+}
+
+const std::vector<const char*> kChartAndAwards = {"--chart", "--awards=1,1,1"};
+
+struct Written {
+  std::string table;
+  std::string chart;
+  std::string withoutDirectory;  // the table
+};
+
+Written completeFiles() {
+  FakePlatform platform;
+  addContest(platform);
+  EXPECT_EQ(run(platform, kChartAndAwards), 0);
+  FakePlatform without;
+  addContest(without);
+  without.find("db.dat")->content = "";
+  EXPECT_EQ(run(without, kChartAndAwards), 0);
+  return {*platform.contentOf("standings.htm"), *platform.contentOf("standings.svg"),
+          *without.contentOf("standings.htm")};
+}
+
+TEST(RunStandingsTest, ACompleteRunReplacesBothFilesSilently) {
+  FakePlatform platform;
+  addContest(platform);
+  EXPECT_EQ(run(platform, kChartAndAwards), 0);
+  EXPECT_EQ(platform.console, "");
+  EXPECT_EQ(platform.diagnostics, "");
+  std::string table = *platform.contentOf("standings.htm");
+  // Ana: 150 in apples, 3 x 1 + 0 in pears; Carol 2 x 1 + 2 x 2; Bob 10.
+  EXPECT_NE(
+      table.find("<tr class=\"gold\">\r\n  <td align=\"right\">1</td>\r\n  <td align=\"left\" "
+                 "nowrap><a href='mailto:ana@example.org'>Ana A.</a></td>\r\n  <td "
+                 "align=\"right\">150</td>\r\n  <td align=\"right\">4</td>\r\n  <td "
+                 "align=\"right\">154</td>\r\n"),
+      std::string::npos)
+      << table;
+  EXPECT_NE(table.find(">bob.txt</td>\r\n  <td align=\"right\">10</td>\r\n  <td align=\"right\" "
+                       "class=\"absent\""),
+            std::string::npos);
+  EXPECT_NE(platform.contentOf("standings.svg")->find("<svg "), std::string::npos);
+  EXPECT_EQ(platform.find("standings.htm")->mode, 0640u) << "the old file's permissions stay";
+  EXPECT_TRUE(platform.temporaryFiles().empty());
+  EXPECT_EQ(platform.openHandles(), 0);
+}
+
+// As for a run: no directory file is an ordinary contest, one that may not
+// be read gives the standings of file names and one line that says why.
+TEST(RunStandingsTest, AnUnreadableDirectorySaysWhyTheNamesAreFileNames) {
+  const Written complete = completeFiles();
+  FakePlatform platform;
+  addContest(platform);
+  platform.find("db.dat")->kind = FakeFile::kDirectory;
+  EXPECT_EQ(run(platform, kChartAndAwards), 0);
+  EXPECT_EQ(platform.diagnostics,
+            "scoreboard-standings: db.dat: warning: cannot read it (is a folder), so every "
+            "participant is shown by the name of their result file\n");
+  EXPECT_EQ(*platform.contentOf("standings.htm"), complete.withoutDirectory);
+}
+
+TEST(RunStandingsTest, ListsWithoutWritingAnything) {
+  FakePlatform platform;
+  addContest(platform);
+  FaultyPlatform counted(platform);
+  EXPECT_EQ(run(counted, {"--list", "--awards=fractions"}), 0);
+  EXPECT_EQ(platform.console,
+            "place\tmatching name\tname\tapples\tpears\ttotal\taward\n"
+            "1\tANA\tAna A.\t150\t4\t154\tgold\n"
+            "2\tBOB\tbob.txt\t10\t\t10\t\n"
+            "3\tCAROL\tCAROL.TXT\t\t6\t6\t\n");
+  EXPECT_EQ(*platform.contentOf("standings.htm"), kOldTable);
+  EXPECT_TRUE(platform.temporaryFiles().empty());
+}
+
+struct StopCase {
+  const char* label;
+  void (*arrange)(FakePlatform&);
+  std::vector<const char*> arguments;
+  Fault fault;
+  int status;
+  std::string words;  // what standard error must hold
+};
+
+const StopCase kStopCases[] = {
+    {"a bad token in a part",
+     [](FakePlatform& p) { p.addFile("pears/EVE.TXT", "1 0 0\nO 0 0\n"); },
+     {},
+     {},
+     2,
+     "pears/EVE.TXT:2: error: test 2: the status 'O' is not an integer (result file 3 in the "
+     "order the folder lists them)\n"
+     "scoreboard-standings: pears: note: a run of scoreboard in it stops: Runtime error 106 at "
+     "0005:0003.\n"},
+    {"a 21st test asked for",
+     [](FakePlatform& p) { p.find("contest.tsv")->content += "plums\tPlums\t21 1 1 1\n"; },
+     {},
+     {},
+     2,
+     "scoreboard-standings: plums/ANN.TXT: error: 21 tests asked for, a run reads at most 20\n"
+     "scoreboard-standings: plums: note: a run of scoreboard in it stops: Runtime error 201 at "
+     "0005:0001.\n"},
+    {"a missing part folder",
+     [](FakePlatform& p) { p.find("contest.tsv")->content += "figs\tFigs\n"; },
+     {},
+     {},
+     2,
+     "contest.tsv:4: error: the part's folder 'figs' is not in the contest folder: {ENOENT}\n"},
+    {"a part's folder that fails to be read",
+     [](FakePlatform&) {},
+     {},
+     {Call::kNextEntry, 1, Fault::kError, EIO},
+     2,
+     "contest.tsv:2: error: the part's folder 'apples' cannot be read: {EIO}\n"},
+    {"two files of one part that are one participant",
+     [](FakePlatform& p) { p.addFile("apples/Ana.txt", resultLines(1, 0)); },
+     {},
+     {},
+     2,
+     "scoreboard-standings: apples/Ana.txt: error: is the same participant as apples/ANA.TXT, "
+     "names "
+     "being matched without letter case; a part holds one file a participant\n"},
+    {"a short directory record",
+     [](FakePlatform& p) { p.find("db.dat")->content += "short"; },
+     {},
+     {},
+     2,
+     "scoreboard-standings: db.dat: error: record 2 is cut short: the file must be whole records "
+     "of 111 "
+     "bytes\n"},
+    {"no contest.tsv",
+     [](FakePlatform& p) { p.find("contest.tsv")->kind = FakeFile::kDirectory; },
+     {},
+     {},
+     1,
+     "scoreboard-standings: contest.tsv: error: cannot open it: is a folder (run "
+     "scoreboard-standings in the contest folder, which holds it)\n"},
+    {"a UTF-16 contest.tsv",
+     [](FakePlatform& p) {
+       std::string text = "\xFF\xFE";
+       for (char c : std::string("apples\tApples\r\n")) text += std::string{c, '\0'};
+       p.find("contest.tsv")->content = text;
+     },
+     {},
+     {},
+     1,
+     "scoreboard-standings: contest.tsv: error: is UTF-16, which scoreboard-standings cannot "
+     "read; save it as UTF-8\n"},
+    {"bad lines of contest.tsv",
+     [](FakePlatform& p) { p.find("contest.tsv")->content += "a/b\tAB\nc\tC\t1 2\n"; },
+     {},
+     {},
+     1,
+     "contest.tsv:4: error: the folder 'a/b' is not one name: a part's folder stands directly in "
+     "the contest folder (no /, \\ or NUL)\n"
+     "contest.tsv:5: error: the arguments '1 2' are 2 arguments; a part takes 4 (TESTS "
+     "FIRST-TIER-LAST FIRST-TIER-POINTS SECOND-TIER-POINTS) or none\n"},
+    {"an unknown option",
+     [](FakePlatform&) {},
+     {"--award=1,1,1"},
+     {},
+     1,
+     "scoreboard-standings: unrecognized option '--award=1,1,1'\n"
+     "Try 'scoreboard-standings --help' for more information.\n"},
+    {"a bad award rule",
+     [](FakePlatform&) {},
+     {"--awards=1,1"},
+     {},
+     1,
+     "scoreboard-standings: --awards takes G,S,B (three counts from 0 to 32767) or fractions, "
+     "not '1,1'\nTry 'scoreboard-standings --help' for more information.\n"},
+    {"standings.htm that is a folder",
+     [](FakePlatform& p) { p.find("standings.htm")->kind = FakeFile::kDirectory; },
+     {},
+     {},
+     3,
+     "scoreboard-standings: standings.htm: error: is a folder, not a page a run can replace\n"},
+    {"a read-only chart",
+     [](FakePlatform& p) { p.find("standings.svg")->mode = 0444; },
+     {"--chart"},
+     {},
+     3,
+     "scoreboard-standings: standings.svg: error: {NOWRITE}, so a run leaves it alone\n"},
+    {"a full disk",
+     [](FakePlatform&) {},
+     {"--chart"},
+     {Call::kWrite, 2, Fault::kError, ENOSPC},
+     3,
+     "scoreboard-standings: standings.svg: error: cannot write the new page, so the old one stays: "
+     "{ENOSPC}\n"},
+};
+
+// The system's own words for {ENOENT}, {EIO} and {ENOSPC}, and the
+// platform's for a file without a write bit ({NOWRITE}), which differ
+// between systems.
+std::string withCauses(std::string words) {
+  for (auto [name, code] : {std::pair{"{ENOENT}", ENOENT}, {"{EIO}", EIO}, {"{ENOSPC}", ENOSPC}}) {
+    std::size_t at = words.find(name);
+    if (at != std::string::npos)
+      words.replace(at, std::string_view(name).size(), describeSystemError(systemCode(code)));
+  }
+  if (std::size_t at = words.find("{NOWRITE}"); at != std::string::npos) {
+    Message cause{};
+    appendCause(cause, refused(kNoWriteBit));
+    words.replace(at, std::string_view("{NOWRITE}").size(), view(cause));
+  }
+  return words;
+}
+
+TEST(RunStandingsTest, AStopSaysWhyAndKeepsTheOldFiles) {
+  for (const StopCase& c : kStopCases) {
+    FakePlatform platform;
+    addContest(platform);
+    platform.addFile("plums/ANN.TXT", "1 0 0\n");
+    c.arrange(platform);
+    FaultyPlatform faulty(platform);
+    faulty.fault = c.fault;
+    faulty.quiet = true;
+    EXPECT_EQ(run(faulty, c.arguments), c.status) << c.label;
+    EXPECT_EQ(faulty.diagnostics, withCauses(c.words)) << c.label;
+    EXPECT_EQ(platform.console, "") << c.label;
+    if (FakeFile* table = platform.find("standings.htm"); table->kind == FakeFile::kRegular) {
+      EXPECT_EQ(table->content, kOldTable) << c.label;
+    }
+    EXPECT_EQ(*platform.contentOf("standings.svg"), kOldChart) << c.label;
+    EXPECT_TRUE(platform.temporaryFiles().empty()) << c.label;
+    EXPECT_EQ(platform.openHandles(), 0) << c.label;
+  }
+}
+
+TEST(RunStandingsTest, AFirstRunThatStopsLeavesNoStandings) {
+  FakePlatform platform;
+  addContest(platform);
+  platform.files.erase(platform.files.begin() + 2, platform.files.begin() + 4);
+  platform.addFile("pears/EVE.TXT", "x\n");
+  EXPECT_EQ(run(platform, {"--chart"}), 2);
+  EXPECT_EQ(platform.find("standings.htm"), nullptr);
+  EXPECT_EQ(platform.find("standings.svg"), nullptr);
+}
+
+// Every platform call of a run fails in turn, and then a Ctrl-C and a
+// Ctrl-Break arrive at each: the files are the old ones, or the new ones
+// when the run ends 0; only a failing rename or flush of the table, after
+// the chart's rename, leaves the new chart beside the old table.
+TEST(RunStandingsTest, EveryFailingCallAndEveryBreakKeepsTheOldFilesOrWritesBoth) {
+  Written complete = completeFiles();
+  for (Fault::Kind kind : {Fault::kError, Fault::kCtrlC, Fault::kCtrlBreak}) {
+    int swept = sweepCalls(400, [&](int k) {
+      FakePlatform platform;
+      addContest(platform);
+      FaultyPlatform faulty(platform);
+      faulty.fault = {Call::kAny, k, kind, 0};
+      faulty.quiet = true;
+      int status = run(faulty, kChartAndAwards);
+      std::string table = *platform.contentOf("standings.htm");
+      std::string chart = *platform.contentOf("standings.svg");
+      if (!faulty.faultHit) return false;
+      std::string at = "call " + std::to_string(k) + ", " + faulty.faultPath;
+      bool bothNew = table == complete.table && chart == complete.chart;
+      bool bothOld = table == kOldTable && chart == kOldChart;
+      if (kind == Fault::kCtrlBreak) {
+        EXPECT_EQ(status, 255) << at;
+        EXPECT_EQ(faulty.console, "^C\r\n") << at;
+      } else if (status == 0) {
+        // A db.dat that cannot be opened for want of it is no directory, as for a run.
+        bool withoutDirectory = faulty.faultHit == Call::kOpenForReading &&
+                                faulty.faultPath == "db.dat" && table == complete.withoutDirectory;
+        EXPECT_TRUE(bothNew || withoutDirectory) << at;
+      } else if (kind == Fault::kCtrlC) {
+        EXPECT_EQ(status, 255) << at;
+        EXPECT_TRUE(bothOld) << at;
+      } else {
+        EXPECT_NE(faulty.diagnostics, "") << at;
+        bool afterChart =
+            faulty.faultHit == Call::kSyncFolder || faulty.faultHit == Call::kMoveOver;
+        EXPECT_TRUE(bothOld || (afterChart && chart == complete.chart &&
+                                (table == kOldTable || table == complete.table)))
+            << at << ": " << faulty.diagnostics;
+      }
+      EXPECT_TRUE(bothOld || bothNew || kind == Fault::kError) << at;
+      EXPECT_TRUE(platform.temporaryFiles().empty()) << at;
+      EXPECT_EQ(platform.openHandles(), 0) << at;
+      return true;
+    });
+    EXPECT_GT(swept, 30);
+  }
+}
+
+// Each part's page from before, as a part's run of scoreboard finds it.
+void addPages(FakePlatform& platform) {
+  platform.addFile("apples/index.htm", expected_page::kOldPage, 0640);
+  platform.addFile("pears/index.htm", expected_page::kOldPage, 0640);
+}
+
+const std::vector<const char*> kWithPages = {"--pages", "--chart", "--awards=1,1,1"};
+const std::vector<std::string> kWrittenFiles = {"standings.htm", "standings.svg",
+                                                "apples/index.htm", "pears/index.htm"};
+
+// What each file holds after a run.
+std::map<std::string, std::string> contentsOf(FakePlatform& platform) {
+  std::map<std::string, std::string> contents;
+  for (const std::string& name : kWrittenFiles)
+    contents[name] = platform.contentOf(name).value_or("(no file)");
+  return contents;
+}
+
+const std::map<std::string, std::string> kOldFiles = {{"standings.htm", kOldTable},
+                                                      {"standings.svg", kOldChart},
+                                                      {"apples/index.htm", expected_page::kOldPage},
+                                                      {"pears/index.htm", expected_page::kOldPage}};
+
+const std::string kAnaCell = "<a href='mailto:ana@example.org'>Ana A.</a>";
+// Each part's page as a run of scoreboard in its folder writes it, with
+// the part's arguments of contest.tsv (pears: 4 tests, 2 of 1 point, 2 of 2).
+const std::string kApplesPage = expected_page::page(
+    expected_page::row(kAnaCell, expected_page::marks(std::string(20, '.')), "150") +
+    expected_page::row("bob.txt", expected_page::marks(".." + std::string(18, 'T')), "10"));
+const std::string kPearsPage =
+    expected_page::page(expected_page::row("CAROL.TXT", expected_page::marks("...."), "6") +
+                        expected_page::row(kAnaCell, expected_page::marks("...T"), "4"));
+
+TEST(RunStandingsTest, WithPagesEachPartsPageIsTheOneItsOwnRunWrites) {
+  Written complete = completeFiles();
+  FakePlatform platform;
+  addContest(platform);
+  addPages(platform);
+  EXPECT_EQ(run(platform, kWithPages), 0);
+  EXPECT_EQ(platform.diagnostics, "");
+  EXPECT_EQ(platform.console, "");
+  EXPECT_EQ(*platform.contentOf("apples/index.htm"), kApplesPage);
+  EXPECT_EQ(*platform.contentOf("pears/index.htm"), kPearsPage);
+  EXPECT_EQ(platform.find("pears/index.htm")->mode, 0640u) << "the old page's permissions stay";
+  EXPECT_EQ(*platform.contentOf("standings.htm"), complete.table);
+  EXPECT_EQ(*platform.contentOf("standings.svg"), complete.chart);
+  EXPECT_TRUE(platform.temporaryFiles().empty());
+  EXPECT_EQ(platform.openHandles(), 0);
+
+  // A first run makes each page, as a part's own first run does.
+  FakePlatform first;
+  addContest(first);
+  EXPECT_EQ(run(first, {"--pages"}), 0);
+  EXPECT_EQ(*first.contentOf("apples/index.htm"), kApplesPage);
+  EXPECT_EQ(first.find("apples/index.htm")->mode, 0644u);
+}
+
+struct PagesCase {
+  const char* label;
+  void (*arrange)(FakePlatform&);
+  Fault fault;
+  int status;
+  std::string words;
+  std::map<std::string, std::string> pages;  // the pages that are not as before, and what they hold
+  bool standingsWritten = false;
+};
+
+const std::string kStandingsKept =
+    "scoreboard-standings: standings.htm: note: keeps the old standings, and standings.svg the "
+    "old chart\n";
+
+// Where a part would stop its own run, its page stays as that run leaves
+// it, and the standings stay; every other part's page is written. A page
+// that cannot be replaced keeps its old table alone.
+const PagesCase kPagesCases[] = {
+    {"a bad token in a part",
+     [](FakePlatform& p) { p.addFile("pears/EVE.TXT", "1 0 0\nO 0 0\n"); },
+     {},
+     2,
+     "pears/EVE.TXT:2: error: test 2: the status 'O' is not an integer (result file 3 in the "
+     "order the folder lists them)\n"
+     "scoreboard-standings: pears: note: its page keeps the old table, as a run of scoreboard in "
+     "it stops: Runtime error 106 at 0005:0003.\n" +
+         kStandingsKept,
+     {{"apples/index.htm", kApplesPage}}},
+    {"a bad token in a part without a page",
+     [](FakePlatform& p) {
+       p.addFile("pears/EVE.TXT", "x\n");
+       std::erase_if(p.files, [](const auto& file) { return file.first == "pears/index.htm"; });
+     },
+     {},
+     2,
+     "pears/EVE.TXT:1: error: test 1: the status 'x' is not an integer (result file 3 in the "
+     "order the folder lists them)\n"
+     "scoreboard-standings: pears: note: its page keeps the old table, as a run of scoreboard in "
+     "it stops: Runtime error 106 at 0005:0003.\n" +
+         kStandingsKept,
+     {{"apples/index.htm", kApplesPage}, {"pears/index.htm", ""}}},
+    {"two files of one part that are one participant",
+     [](FakePlatform& p) { p.addFile("apples/Ana.txt", resultLines(1, 0)); },
+     {},
+     2,
+     "scoreboard-standings: apples/Ana.txt: error: is the same participant as apples/ANA.TXT, "
+     "names being matched without letter case; a part holds one file a participant\n" +
+         kStandingsKept,
+     {{"apples/index.htm",
+       expected_page::page(
+           expected_page::row(kAnaCell, expected_page::marks(std::string(20, '.')), "150") +
+           expected_page::row("bob.txt", expected_page::marks(".." + std::string(18, 'T')),
+                              "10") +
+           expected_page::row(kAnaCell, expected_page::marks("." + std::string(19, 'F')), "5"))},
+      {"pears/index.htm", kPearsPage}}},
+    {"a missing part folder",
+     [](FakePlatform& p) { p.find("contest.tsv")->content += "figs\tFigs\n"; },
+     {},
+     2,
+     "contest.tsv:4: error: the part's folder 'figs' is not in the contest folder: {ENOENT}\n" +
+         kStandingsKept,
+     {{"apples/index.htm", kApplesPage}, {"pears/index.htm", kPearsPage}}},
+    {"a read-only page",
+     [](FakePlatform& p) { p.find("pears/index.htm")->mode = 0444; },
+     {},
+     3,
+     "scoreboard-standings: pears/index.htm: error: {NOWRITE}, so a run leaves it alone\n",
+     {{"apples/index.htm", kApplesPage}}, true},
+    {"a full disk at a page",
+     [](FakePlatform&) {},
+     {Call::kWrite, 1, Fault::kError, ENOSPC},
+     3,
+     "scoreboard-standings: apples/index.htm: error: cannot write the new page, so the old one "
+     "stays: {ENOSPC}\n",
+     {{"pears/index.htm", kPearsPage}}, true},
+    {"a failing rename of the last page",
+     [](FakePlatform&) {},
+     {Call::kMoveOver, 4, Fault::kError, EIO},
+     3,
+     "scoreboard-standings: pears/index.htm: error: cannot write the new page, so the old one "
+     "stays: {EIO}\n",
+     {{"apples/index.htm", kApplesPage}}, true},
+    {"standings.htm that is a folder, and a bad token",
+     [](FakePlatform& p) {
+       p.find("standings.htm")->kind = FakeFile::kDirectory;
+       p.addFile("apples/EVE.TXT", "1 x 0\n");
+     },
+     {},
+     2,
+     "scoreboard-standings: standings.htm: error: is a folder, not a page a run can replace\n"
+     "apples/EVE.TXT:1: error: test 1: the value 'x' is not an integer (result file 3 in the "
+     "order the folder lists them)\n"
+     "scoreboard-standings: apples: note: its page keeps the old table, as a run of scoreboard in "
+     "it stops: Runtime error 106 at 0005:0003.\n" +
+         kStandingsKept,
+     {{"pears/index.htm", kPearsPage}}},
+    {"a short directory record",
+     [](FakePlatform& p) { p.find("db.dat")->content += "short"; },
+     {},
+     2,
+     "scoreboard-standings: db.dat: error: record 2 is cut short: the file must be whole records "
+     "of 111 bytes\n",
+     {}},
+    {"a bad line of contest.tsv",
+     [](FakePlatform& p) { p.find("contest.tsv")->content += "a/b\tAB\n"; },
+     {},
+     1,
+     "contest.tsv:4: error: the folder 'a/b' is not one name: a part's folder stands directly in "
+     "the contest folder (no /, \\ or NUL)\n",
+     {}},
+};
+
+TEST(RunStandingsTest, WithPagesAPartThatStopsKeepsItsPageAndTheStandingsAlone) {
+  Written complete = completeFiles();
+  for (const PagesCase& c : kPagesCases) {
+    FakePlatform platform;
+    addContest(platform);
+    addPages(platform);
+    c.arrange(platform);
+    FaultyPlatform faulty(platform);
+    faulty.fault = c.fault;
+    faulty.quiet = true;
+    EXPECT_EQ(run(faulty, kWithPages), c.status) << c.label;
+    EXPECT_EQ(faulty.diagnostics, withCauses(c.words)) << c.label;
+    EXPECT_EQ(platform.console, "") << c.label;
+    std::map<std::string, std::string> expected = kOldFiles;
+    if (c.standingsWritten) {
+      expected["standings.htm"] = complete.table;
+      expected["standings.svg"] = complete.chart;
+    }
+    for (const auto& [name, content] : c.pages) expected[name] = content;
+    std::map<std::string, std::string> contents = contentsOf(platform);
+    if (platform.find("standings.htm")->kind == FakeFile::kDirectory)
+      contents.erase("standings.htm"), expected.erase("standings.htm");
+    EXPECT_EQ(contents, expected) << c.label;
+    EXPECT_EQ(platform.find("figs/index.htm"), nullptr) << c.label;
+    EXPECT_TRUE(platform.temporaryFiles().empty()) << c.label;
+    EXPECT_EQ(platform.openHandles(), 0) << c.label;
+  }
+}
+
+// Every platform call of a run with --pages fails in turn, and then a
+// Ctrl-C and a Ctrl-Break arrive at each: every file is the old one or the
+// new one; a break before the first rename leaves them all old, and one
+// after it all new; a part that stops keeps the standings.
+TEST(RunStandingsTest, WithPagesEveryFailingCallAndEveryBreakKeepsEachFileOldOrNew) {
+  auto written = [](bool withDirectory) {
+    FakePlatform platform;
+    addContest(platform);
+    addPages(platform);
+    if (!withDirectory) platform.find("db.dat")->content = "";
+    EXPECT_EQ(run(platform, kWithPages), 0);
+    return contentsOf(platform);
+  };
+  const std::map<std::string, std::string> complete = written(true);
+  const std::map<std::string, std::string> withoutDirectory = written(false);
+  for (Fault::Kind kind : {Fault::kError, Fault::kCtrlC, Fault::kCtrlBreak}) {
+    int swept = sweepCalls(600, [&](int k) {
+      FakePlatform platform;
+      addContest(platform);
+      addPages(platform);
+      FaultyPlatform faulty(platform);
+      faulty.fault = {Call::kAny, k, kind, 0};
+      faulty.quiet = true;
+      int status = run(faulty, kWithPages);
+      if (!faulty.faultHit) return false;
+      std::string at = "call " + std::to_string(k) + ", " + faulty.faultPath;
+      std::map<std::string, std::string> contents = contentsOf(platform);
+      // A db.dat that cannot be opened for want of it is no directory, as for a run.
+      bool noDirectory = kind == Fault::kError && faulty.faultHit == Call::kOpenForReading &&
+                         faulty.faultPath == "db.dat";
+      const auto& fresh = noDirectory ? withoutDirectory : complete;
+      for (const std::string& name : kWrittenFiles)
+        EXPECT_TRUE(contents[name] == kOldFiles.at(name) || contents[name] == fresh.at(name))
+            << at << ": " << name;
+      if (kind == Fault::kCtrlBreak) {
+        EXPECT_EQ(status, 255) << at;
+        EXPECT_EQ(faulty.console, "^C\r\n") << at;
+      } else if (status == 0) {
+        EXPECT_EQ(contents, fresh) << at;
+      } else if (status == 255) {
+        EXPECT_EQ(kind, Fault::kCtrlC) << at;
+        EXPECT_EQ(contents, kOldFiles) << at;
+      } else {
+        EXPECT_EQ(kind, Fault::kError) << at;
+        EXPECT_NE(faulty.diagnostics, "") << at;
+        if (status == 2) {
+          EXPECT_EQ(contents["standings.htm"], kOldTable) << at;
+          EXPECT_EQ(contents["standings.svg"], kOldChart) << at;
+        }
+      }
+      // The table goes in place after the chart, and only a failing rename
+      // or flush can part them.
+      bool afterChart = faulty.faultHit == Call::kSyncFolder || faulty.faultHit == Call::kMoveOver;
+      bool tableNew = contents["standings.htm"] == fresh.at("standings.htm");
+      bool chartNew = contents["standings.svg"] == fresh.at("standings.svg");
+      EXPECT_TRUE(tableNew == chartNew || (chartNew && afterChart)) << at;
+      EXPECT_TRUE(platform.temporaryFiles().empty()) << at;
+      EXPECT_EQ(platform.openHandles(), 0) << at;
+      return true;
+    });
+    EXPECT_GT(swept, 60);
+  }
+}
+
+}  // namespace

@@ -1,0 +1,63 @@
+#include "programs/scoreboard-standings/options.h"
+
+const std::string_view kStandingsUsage =
+    "Usage: scoreboard-standings [--awards=G,S,B | --awards=fractions] [--chart] [--pages]\n"
+    "                            [--list]\n"
+    "Score every part of a contest as scoreboard in the part's folder would, and\n"
+    "write the overall standings to standings.htm as one HTML table. Run it in the\n"
+    "contest folder, which holds contest.tsv, db.dat and one folder per part.\n"
+    "\n"
+    "  --awards=G,S,B      gold to every place up to G, silver up to G+S, bronze\n"
+    "                      up to G+S+B; a tie shares one place, so one award\n"
+    "  --awards=fractions  at least a twelfth gold, at least a quarter gold or\n"
+    "                      silver, at most a half any medal; a tie is never split\n"
+    "  --chart             also write standings.svg, the participants at each total\n"
+    "  --pages             also write each part's index.htm, as scoreboard in the\n"
+    "                      part's folder with its arguments would\n"
+    "  --list              print the standings as tab-separated data and write nothing\n"
+    "\n"
+    "Reads   contest.tsv, one part a line: folder<TAB>title<TAB>arguments\n"
+    "        FOLDER/NAME.TXT of every part, and db.dat\n"
+    "Writes  standings.htm (and standings.svg, FOLDER/index.htm), each replaced in\n"
+    "        one rename, all made ready before the first is renamed\n"
+    "\n"
+    "Exit status: 0 written, 1 a wrong command line or contest.tsv, 2 a part that\n"
+    "would stop scoreboard (the standings and its page keep the old ones, the other\n"
+    "parts' pages are written), 3 the standings or a page could not be written,\n"
+    "255 a keyboard break. Each is said in words on standard error.\n";
+
+StandingsOptions readStandingsOptions(int argc, const char* const* argv) {
+  StandingsOptions options;
+  constexpr std::string_view kAwards = "--awards=";
+  for (int i = 1; i < argc; ++i) {
+    std::string_view argument = argv[i];
+    if ((options.request = requestOf(argument)) != Request::kNone) return options;
+    if (argument == "--list") {
+      options.listing = true;
+    } else if (argument == "--chart") {
+      options.chart = true;
+    } else if (argument == "--pages") {
+      options.pages = true;
+    } else if (argument.starts_with(kAwards)) {
+      if (!parseAwardRule(argument.substr(kAwards.size()), &options.awards)) {
+        append(options.usageError,
+               "--awards takes G,S,B (three counts from 0 to 32767) or "
+               "fractions, not ");
+        appendQuoted(options.usageError, argument.substr(kAwards.size()));
+        return options;
+      }
+    } else {
+      append(options.usageError,
+             argument.starts_with('-') ? "unrecognized option " : "unexpected argument ");
+      appendQuoted(options.usageError, argument);
+      if (!argument.starts_with('-'))
+        append(options.usageError, " (a part's arguments go into contest.tsv)");
+      return options;
+    }
+  }
+  if (options.listing && (options.chart || options.pages)) {
+    append(options.usageError, "--list writes nothing, so it takes no ");
+    append(options.usageError, options.chart ? "--chart" : "--pages");
+  }
+  return options;
+}

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <string_view>
+
+#include "base/printable.h"
+#include "programs/common/program.h"
+#include "programs/scoreboard-standings/standings.h"
+
+// scoreboard-standings --help.
+extern const std::string_view kStandingsUsage;
+
+struct StandingsOptions {
+  Request request = Request::kNone;
+  bool listing = false;
+  bool chart = false;
+  bool pages = false;
+  AwardRule awards;
+  Message usageError{};  // empty when the command line is good
+};
+
+// The command line, or the first thing wrong with it in usageError.
+StandingsOptions readStandingsOptions(int argc, const char* const* argv);

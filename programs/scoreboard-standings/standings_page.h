@@ -1,0 +1,23 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "directory/directory.h"
+#include "programs/scoreboard-standings/contest_file.h"
+#include "programs/scoreboard-standings/standings.h"
+
+constexpr char kStandingsPath[] = "standings.htm";
+
+// standings.htm: one table to include in a page, every line ended by CR LF;
+// a header row (Place, Name, each part's title, Total, and Award when
+// awards are given) and a row a participant, in the ranked order. A name
+// reaches it as the run writes it in its Name cell, a title escaped alike.
+std::string formatStandings(const std::vector<Part>& parts, const Standings& standings,
+                            const Directory& directory, bool withAwards);
+
+// The standings as tab-separated lines with a header, each field by the
+// rule of base/tsv.h: place, matching name, the Name cell's text, each
+// part's points (empty where the participant took no part), total, award.
+std::string listStandings(const std::vector<Part>& parts, const Standings& standings,
+                          const Directory& directory);

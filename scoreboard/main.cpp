@@ -1,7 +1,0 @@
-#include "platform/system_platform.h"
-#include "scoreboard/driver.h"
-
-int main(int argc, char** argv) {
-  Arguments arguments = systemArguments(argc, argv);
-  return runScoreboard(systemPlatform(), arguments.count, arguments.values);
-}

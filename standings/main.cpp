@@ -1,4 +1,0 @@
-#include "platform/system_platform.h"
-#include "standings/driver.h"
-
-int main(int argc, char** argv) { return runStandings(systemPlatform(), argc, argv); }

@@ -1,0 +1,192 @@
+#include "test_support/faulty_platform.h"
+
+#include <cerrno>
+
+#include "platform/system_error.h"
+#include "test_support/system_codes.h"
+
+namespace {
+
+int typicalErrno(Call call) {
+  switch (call) {
+    case Call::kOpenForReading:
+      return ENOENT;
+    case Call::kOpenSearch:
+      return ENOTDIR;
+    case Call::kFindReplaceTarget:
+    case Call::kCheckCanCreate:
+    case Call::kCreateTarget:
+    case Call::kCreateTemporary:
+    case Call::kSetMode:
+    case Call::kMoveOver:
+      return EACCES;
+    case Call::kWrite:
+      return ENOSPC;
+    default:
+      return EIO;
+  }
+}
+
+}  // namespace
+
+bool FaultyPlatform::hits(Call call, const std::string& path) {
+  ++calls;
+  bool aimed = (fault.call == Call::kAny || fault.call == call) &&
+               (fault.path.empty() || fault.path == path);
+  if (!aimed || fault.nth == 0 || ++aimedCalls_ != fault.nth) return false;
+  faultHit = call;
+  faultPath = path;
+  switch (fault.kind) {
+    case Fault::kCtrlC:
+      ctrlC_ = true;
+      endRunOnCtrlC();  // it arrived as this call began
+      return false;
+    case Fault::kCtrlBreak:
+      ctrlBreak_ = true;
+      return false;
+    case Fault::kError:
+      break;
+  }
+  return true;
+}
+
+Error FaultyPlatform::injected(Call call) const {
+  return systemError(systemCode(fault.errnoValue != 0 ? fault.errnoValue : typicalErrno(call)));
+}
+
+void FaultyPlatform::remember(Handle handle, std::string_view name) {
+  names_.insert_or_assign(handle, std::string(name));
+}
+
+std::string FaultyPlatform::nameOf(Handle handle) const {
+  auto found = names_.find(handle);
+  return found == names_.end() ? std::string() : found->second;
+}
+
+Error FaultyPlatform::doOpenForReading(const char* path, Handle* file) {
+  if (hits(Call::kOpenForReading, path)) return injected(Call::kOpenForReading);
+  Error error = PlatformWrapper::doOpenForReading(path, file);
+  if (!failed(error)) remember(*file, path);
+  return error;
+}
+
+Error FaultyPlatform::doOpenStandardInput(Handle* file) {
+  if (hits(Call::kOpenForReading, "-")) return injected(Call::kOpenForReading);
+  Error error = PlatformWrapper::doOpenStandardInput(file);
+  if (!failed(error)) remember(*file, "-");
+  return error;
+}
+
+Error FaultyPlatform::doRead(Handle file, unsigned char* buffer, std::size_t capacity,
+                             std::size_t* got) {
+  if (hits(Call::kRead, nameOf(file))) return injected(Call::kRead);
+  return PlatformWrapper::doRead(file, buffer, capacity, got);
+}
+
+Error FaultyPlatform::doSkipHole(Handle file) {
+  if (hits(Call::kSkipHole, nameOf(file))) return injected(Call::kSkipHole);
+  return PlatformWrapper::doSkipHole(file);
+}
+
+Error FaultyPlatform::doClose(Handle file) {
+  std::string name = nameOf(file);
+  names_.erase(file);
+  Error closed = PlatformWrapper::doClose(file);
+  if (hits(Call::kClose, name)) return injected(Call::kClose);
+  return closed;
+}
+
+Error FaultyPlatform::doOpenSearch(const char* folder, Handle* search) {
+  if (hits(Call::kOpenSearch, folder)) return injected(Call::kOpenSearch);
+  Error error = PlatformWrapper::doOpenSearch(folder, search);
+  if (!failed(error)) remember(*search, folder);
+  return error;
+}
+
+Error FaultyPlatform::doNextEntry(Handle search, EntryName* name, bool* found) {
+  if (hits(Call::kNextEntry, nameOf(search))) return injected(Call::kNextEntry);
+  return PlatformWrapper::doNextEntry(search, name, found);
+}
+
+Error FaultyPlatform::doFindReplaceTarget(const char* path, ReplaceTarget* target) {
+  if (hits(Call::kFindReplaceTarget, path)) return injected(Call::kFindReplaceTarget);
+  Error error = PlatformWrapper::doFindReplaceTarget(path, target);
+  if (!failed(error)) remember(target->folder, "the folder of " + std::string(path));
+  return error;
+}
+
+Error FaultyPlatform::doCheckCanCreate(const ReplaceTarget& target) {
+  if (hits(Call::kCheckCanCreate, target.name.bytes)) return injected(Call::kCheckCanCreate);
+  return PlatformWrapper::doCheckCanCreate(target);
+}
+
+Error FaultyPlatform::doCreateTarget(ReplaceTarget* target) {
+  if (hits(Call::kCreateTarget, target->name.bytes)) return injected(Call::kCreateTarget);
+  return PlatformWrapper::doCreateTarget(target);
+}
+
+Error FaultyPlatform::doCreateTemporary(const ReplaceTarget& target, TemporaryFile* temporary) {
+  if (hits(Call::kCreateTemporary, "the temporary file")) return injected(Call::kCreateTemporary);
+  Error error = PlatformWrapper::doCreateTemporary(target, temporary);
+  if (!failed(error)) remember(temporary->file, "the temporary file");
+  return error;
+}
+
+Error FaultyPlatform::doWrite(Handle file, const char* data, std::size_t size) {
+  if (hits(Call::kWrite, nameOf(file))) {
+    // A disk that fills up keeps part of what it was given, and then fails.
+    static_cast<void>(PlatformWrapper::doWrite(file, data, size / 2));
+    return injected(Call::kWrite);
+  }
+  return PlatformWrapper::doWrite(file, data, size);
+}
+
+Error FaultyPlatform::doSync(Handle file) {
+  if (hits(Call::kSync, nameOf(file))) return injected(Call::kSync);
+  return PlatformWrapper::doSync(file);
+}
+
+Error FaultyPlatform::doSetOwner(Handle file, unsigned owner, unsigned group) {
+  if (hits(Call::kSetOwner, nameOf(file))) return injected(Call::kSetOwner);
+  return PlatformWrapper::doSetOwner(file, owner, group);
+}
+
+Error FaultyPlatform::doSetMode(Handle file, unsigned mode) {
+  if (hits(Call::kSetMode, nameOf(file))) return injected(Call::kSetMode);
+  return PlatformWrapper::doSetMode(file, mode);
+}
+
+Error FaultyPlatform::doNameTemporary(TemporaryFile* temporary, const ReplaceTarget& target) {
+  if (hits(Call::kNameTemporary, nameOf(temporary->file))) return injected(Call::kNameTemporary);
+  return PlatformWrapper::doNameTemporary(temporary, target);
+}
+
+Error FaultyPlatform::doMoveOver(const TemporaryFile& temporary, const ReplaceTarget& target) {
+  if (hits(Call::kMoveOver, target.name.bytes)) return injected(Call::kMoveOver);
+  return PlatformWrapper::doMoveOver(temporary, target);
+}
+
+Error FaultyPlatform::doSyncFolder(Handle folder) {
+  if (hits(Call::kSyncFolder, nameOf(folder))) return injected(Call::kSyncFolder);
+  return PlatformWrapper::doSyncFolder(folder);
+}
+
+void FaultyPlatform::release(Handle handle) {
+  names_.erase(handle);
+  target_.release(handle);
+}
+
+void FaultyPlatform::writeConsole(std::string_view text) {
+  console.append(text);
+  if (!quiet) target_.writeConsole(text);
+}
+
+void FaultyPlatform::writeDiagnostic(std::string_view text) {
+  diagnostics.append(text);
+  if (!quiet) target_.writeDiagnostic(text);
+}
+
+Breaks FaultyPlatform::breaks() {
+  Breaks below = target_.breaks();
+  return {ctrlC_ || below.ctrlC, ctrlBreak_ || below.ctrlBreak};
+}
