@@ -35,6 +35,7 @@ bool FaultyPlatform::hits(Call call, const std::string& path) {
                (fault.path.empty() || fault.path == path);
   if (!aimed || fault.nth == 0 || ++aimedCalls_ != fault.nth) return false;
   faultHit = call;
+  hitAt = calls;
   faultPath = path;
   switch (fault.kind) {
     case Fault::kCtrlC:

@@ -62,6 +62,7 @@ class FaultyPlatform : public PlatformWrapper {
   Fault fault;
   int calls = 0;  // every call a fault can hit
   std::optional<Call> faultHit;
+  int hitAt = 0;          // the number of the call it hit, counting every call
   std::string faultPath;  // the file the hit call was about, if any
   // What the program said, also passed on to the platform unless quiet.
   std::string console;

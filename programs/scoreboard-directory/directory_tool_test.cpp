@@ -46,7 +46,7 @@ TEST(DirectoryToolTest, BadInputWritesNothing) {
   EXPECT_EQ(run(platform, {"build", "people.tsv", "db.dat"}), kToolBadInput);
   EXPECT_EQ(platform.diagnostics, "people.tsv:2: error: key 'ALEXANDRA' is longer than 8 bytes\n");
   EXPECT_EQ(*platform.contentOf("db.dat"), "old");
-  EXPECT_EQ(platform.workingFolderNames(), (std::vector<std::string>{"people.tsv", "db.dat"}));
+  EXPECT_EQ(platform.names(), (std::vector<std::string>{"people.tsv", "db.dat"}));
 }
 
 TEST(DirectoryToolTest, AFailedWriteKeepsTheOldFileAndNoTemporary) {
@@ -61,7 +61,7 @@ TEST(DirectoryToolTest, AFailedWriteKeepsTheOldFileAndNoTemporary) {
                                         std::string(describeSystemError(systemCode(ENOSPC))) +
                                         "\n");
     EXPECT_EQ(*platform.contentOf("db.dat"), "old");
-    EXPECT_EQ(platform.workingFolderNames(), (std::vector<std::string>{"people.tsv", "db.dat"}));
+    EXPECT_EQ(platform.names(), (std::vector<std::string>{"people.tsv", "db.dat"}));
   }
 }
 
@@ -71,7 +71,7 @@ TEST(DirectoryToolTest, AFailedWriteOfANewFileLeavesNoFile) {
   FaultyPlatform faulty(platform);
   faulty.fault = {Call::kWrite, 1, Fault::kError, ENOSPC};
   EXPECT_EQ(run(faulty, {"build", "people.tsv", "db.dat"}), kToolBadInput);
-  EXPECT_EQ(platform.workingFolderNames(), (std::vector<std::string>{"people.tsv"}));
+  EXPECT_EQ(platform.names(), (std::vector<std::string>{"people.tsv"}));
 }
 
 TEST(DirectoryToolTest, ListRefusesAShortLastRecord) {
@@ -200,7 +200,7 @@ TEST(DirectoryToolTest, ABreakAtAnyCallLeavesTheOldFileAndNoTemporary) {
       SCOPED_TRACE("Ctrl-C at call " + std::to_string(k) + (named ? ", named temporary" : ""));
       bool renamed = platform.contentOf("db.dat") != "old";
       EXPECT_EQ(status, renamed ? kToolSuccess : 255);
-      EXPECT_EQ(platform.workingFolderNames(), (std::vector<std::string>{"people.tsv", "db.dat"}));
+      EXPECT_EQ(platform.names(), (std::vector<std::string>{"people.tsv", "db.dat"}));
       EXPECT_EQ(platform.openHandles(), 0);
       return true;
     });

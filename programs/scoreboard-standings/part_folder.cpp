@@ -26,7 +26,3 @@ Error PartFolder::doNextEntry(Handle search, EntryName* name, bool* found) {
     wholeNames_.emplace_back(name->bytes, name->length);
   return error;
 }
-
-Error PartFolder::doFindReplaceTarget(const char* path, ReplaceTarget* target) {
-  return PlatformWrapper::doFindReplaceTarget(inFolder(path).c_str(), target);
-}

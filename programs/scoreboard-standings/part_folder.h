@@ -23,7 +23,6 @@ class PartFolder : public PlatformWrapper {
   Error doOpenForReading(const char* path, Handle* file) override;
   Error doOpenSearch(const char* folder, Handle* search) override;
   Error doNextEntry(Handle search, EntryName* name, bool* found) override;
-  Error doFindReplaceTarget(const char* path, ReplaceTarget* target) override;
 
  private:
   // path in the part's folder; an absolute path as it is.
