@@ -77,7 +77,7 @@ check_folder_path() {
 
 check_account() {
   if ! uid=$(id -u -- "$user" 2>/dev/null); then
-    say "the account $user does not exist: the package makes it; after make install, make it with: adduser --system --group --no-create-home $user"
+    say "the account $user does not exist$([ "$user" != scoreboard ] || echo " (the package makes it; make install does not)"): adduser --system --group --no-create-home $user"
     exit 1
   fi
   [ "$uid" != 0 ] || bad_usage "the service runs as an account of its own, not as root"
@@ -194,7 +194,7 @@ words_of() {
 # conf_file NAME VALUE GIVEN: the service's file /etc/scoreboard/INSTANCE.conf,
 # NAME="VALUE"; one there is kept, and must say what was asked.
 conf_file() {
-  local name=$1 value=$2 given=$3 held
+  local name=$1 value=$2 given=$3 held=""
   conf=$root/etc/scoreboard/$instance.conf
   if ! there "$conf"; then
     [ -d "$root/etc/scoreboard" ] || step install -d -m 0755 "$root/etc/scoreboard"

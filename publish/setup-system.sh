@@ -68,7 +68,6 @@ own_file() {
   shift 2
   if ! there "$file"; then
     step_into "$file" "$@"
-    web_changed=true
   elif [ -L "$file" ] || ! cmp -s -- "$file" <("$@"); then
     refuse "$file is $what $me did not make (it is not what $me writes there): move it away, or choose another host name"
   fi
@@ -111,7 +110,7 @@ reload_server() {
 }
 
 plan_nginx() {
-  local etc=$root/etc/nginx test=(nginx -t) site link web_changed=false site_command
+  local etc=$root/etc/nginx test=(nginx -t) site link web_changed=false site_command planned
   www=$root/var/www/$host
   command -v nginx >/dev/null || { refuse "nginx is not installed: apt-get install nginx"; return; }
   [ -z "$root" ] || test+=(-c "$etc/nginx.conf")
@@ -119,7 +118,9 @@ plan_nginx() {
   site=$etc/sites-available/$host
   link=$etc/sites-enabled/$host
   site_command
+  planned=${#steps[@]}
   own_file "$site" "a site" "${site_command[@]}"
+  [ ${#steps[@]} = "$planned" ] || web_changed=true
   if ! there "$link"; then
     step ln -s "../sites-available/$host" "$link"
     web_changed=true
@@ -132,7 +133,7 @@ plan_nginx() {
 }
 
 plan_apache() {
-  local etc=${APACHE_CONFDIR:-$root/etc/apache2} env=() module modules=() site web_changed=false site_command
+  local etc=${APACHE_CONFDIR:-$root/etc/apache2} env=() module modules=() site web_changed=false site_command planned
   www=$root/var/www/$host
   command -v apache2ctl >/dev/null || { refuse "Apache is not installed: apt-get install apache2"; return; }
   # a2enmod, a2ensite and apache2ctl work on the configuration it names.
@@ -145,7 +146,9 @@ plan_apache() {
   [ ${#modules[@]} = 0 ] || step "${env[@]}" a2enmod "${modules[@]}"
   site=$etc/sites-available/$host.conf
   site_command
+  planned=${#steps[@]}
   own_file "$site" "a site" "${site_command[@]}"
+  [ ${#steps[@]} = "$planned" ] || web_changed=true
   if ! there "$etc/sites-enabled/$host.conf"; then
     step "${env[@]}" a2ensite "$host"
     web_changed=true
