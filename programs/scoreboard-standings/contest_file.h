@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "report/title_text.h"
 #include "results/settings.h"
 
 // The contest folder's list of its parts, one a line:
@@ -16,7 +17,6 @@ constexpr char kContestPath[] = "contest.tsv";
 constexpr int kMaxParts = 50;
 // A name in a folder, as Linux and Windows allow it.
 constexpr std::size_t kMostFolderBytes = 255;
-constexpr std::size_t kMostTitleBytes = 100;
 // contest.tsv at its limits is a few tens of KiB.
 constexpr std::size_t kLargestContestFile = 1 << 20;
 
