@@ -25,7 +25,8 @@ for unit in scoreboard@.service scoreboard@.path scoreboard-contest@.service sco
   [ -e "$prefix/lib/systemd/system/$unit" ] || { echo "not installed: lib/systemd/system/$unit"; exit 1; }
 done
 # The examples, where the README names them.
-for example in directory.tsv contest/ALICE.TXT publish/run-once.sh publish/entr-loop.sh publish/index.html; do
+for example in directory.tsv contest/ALICE.TXT publish/run-once.sh publish/entr-loop.sh publish/index.html \
+  publish/screen.html; do
   [ -f "$prefix/share/doc/scoreboard/examples/$example" ] ||
     { echo "not installed: share/doc/scoreboard/examples/$example"; exit 1; }
 done

@@ -32,7 +32,7 @@ for tool in $(programs_of "$build"); do
 done
 [ -f "$scratch/root/usr/share/doc/scoreboard/README.md.gz" ] || { echo "no README"; exit 1; }
 for recipe in index.html nginx-site.conf apache-site.conf entr-loop.sh run-once.sh standings.html \
-  nginx-contest-site.conf apache-contest-site.conf; do
+  nginx-contest-site.conf apache-contest-site.conf screen.html; do
   [ -f "$scratch/root/usr/share/doc/scoreboard/examples/publish/$recipe" ] || { echo "no $recipe"; exit 1; }
 done
 # Compressed, as debhelper compresses documents of more than 4 KiB.

@@ -271,8 +271,10 @@ TEST_F(PermissionTest, AChainThroughSomeoneElsesLinkReachesNothingOfRoots) {
   EXPECT_EQ(outcome.output, "Runtime error 005 at 0004:0000.\r\n");
   EXPECT_EQ(readFile(secret), secretBytes);
 
-  // The same chain made wholly by the organiser works.
+  // The same chain made wholly by the organiser, in folders only they may write, works.
   fs::remove(contest_.work() / "other" / "b.txt");
+  ASSERT_EQ(chown(contest_.work().c_str(), 0, 0), 0);
+  ASSERT_EQ(chown((contest_.work() / "other").c_str(), 0, 0), 0);
   fs::create_symlink("../../site/page.htm", contest_.work() / "other" / "b.txt");
   fs::create_directory(contest_.root / "site");
   writeFile(contest_.root / "site" / "page.htm", kOldPage);
@@ -306,6 +308,68 @@ TEST_F(PermissionTest, ALinkToAFileOfTheSameOwnerIsFollowed) {
   EXPECT_EQ(runAsRoot().status, 0);
   EXPECT_TRUE(fs::is_symlink(pagePath()));
   EXPECT_NE(readFile(contest_.root / "site" / "page.htm").find(">A.TXT</td>"), std::string::npos);
+}
+
+// A link keeps its owner when it is renamed: a link root made in a folder
+// anyone may write, moved by another account into a folder of its own, is
+// still root's. So a link of root's, run as root, is followed only in a
+// folder that nobody else may write: not in another account's, not in one
+// of root's that anyone, or its group, may write.
+TEST_F(PermissionTest, ALinkInAFolderOthersThanItsOwnerMayWriteIsNotFollowed) {
+  const fs::path secret = contest_.root / "SECRET.TXT";
+  writeFile(secret, "1 0 0\r\n1 0 0\r\n1 0 0\r\n");
+  fs::permissions(secret, static_cast<fs::perms>(0600));
+  const fs::path site = contest_.root / "site";
+  fs::create_directory(site);
+  writeFile(site / "page.htm", kOldPage);
+  writeFile(work() / "A.TXT", "1 0 0\r\n");
+  const std::string refusal =
+      "is a symbolic link in a folder that others than its owner may write: somebody else may "
+      "have moved it there, so a run does not follow it";
+  struct Case {
+    const char* folder;
+    bool nobodys;
+    unsigned mode;
+    bool followed;
+  };
+  for (const Case& c :
+       {Case{"nobody's", true, 0755, false}, Case{"root's, open", false, 0777, false},
+        Case{"root's, open, sticky", false, 01777, false},
+        Case{"root's, group-writable", false, 0775, false},
+        Case{"root's own", false, 0755, true}}) {
+    SCOPED_TRACE(c.folder);
+    ASSERT_EQ(chown(work().c_str(), c.nobodys ? account_.uid : 0, c.nobodys ? account_.gid : 0), 0);
+    fs::permissions(work(), static_cast<fs::perms>(c.mode));
+    writeFile(pagePath(), kOldPage);
+    fs::create_symlink(secret, work() / "B.TXT");
+    RunResult outcome = runAsRoot();
+    if (c.followed) {
+      EXPECT_EQ(outcome.status, 0) << outcome.errors;
+      EXPECT_NE(readFile(pagePath()).find(">B.TXT</td>"), std::string::npos);
+    } else {
+      EXPECT_EQ(outcome.status, 5);
+      EXPECT_EQ(outcome.output.substr(0, 26), "Runtime error 005 at 0005:");
+      EXPECT_NE(outcome.errors.find("scoreboard: B.TXT: error: " + refusal), std::string::npos)
+          << outcome.errors;
+      EXPECT_EQ(readFile(pagePath()), kOldPage);
+    }
+    fs::remove(work() / "B.TXT");
+    fs::remove(pagePath());
+
+    fs::create_symlink("../site/page.htm", pagePath());
+    outcome = runAsRoot();
+    if (c.followed) {
+      EXPECT_EQ(outcome.status, 0) << outcome.errors;
+      EXPECT_NE(readFile(site / "page.htm").find(">A.TXT</td>"), std::string::npos);
+    } else {
+      EXPECT_EQ(outcome.status, 5);
+      EXPECT_EQ(outcome.output, "Runtime error 005 at 0004:0000.\r\n");
+      EXPECT_NE(outcome.errors.find("scoreboard: index.htm: error: " + refusal), std::string::npos)
+          << outcome.errors;
+      EXPECT_EQ(readFile(site / "page.htm"), kOldPage);
+    }
+    fs::remove(pagePath());
+  }
 }
 
 }  // namespace
