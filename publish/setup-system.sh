@@ -73,8 +73,8 @@ own_file() {
   fi
 }
 
-# The including pages, in the web root of the host: the standings page and
-# each part's, or the folder's.
+# The including pages, in the web root of the host: the standings page,
+# the projector page and each part's, or the folder's.
 plan_web_pages() {
   local part
   [ -d "$www" ] || step install -d -m 0755 "$www"
@@ -83,6 +83,7 @@ plan_web_pages() {
     return
   fi
   own_file "$www/index.html" "a page" cat "$share/standings.html"
+  own_file "$www/screen.html" "a page" cat "$share/screen.html"
   for part in "${parts[@]}"; do
     [ -d "$www/$part" ] || step install -d -m 0755 "$www/$part"
     own_file "$www/$part/index.html" "a page" cat "$share/index.html"
