@@ -52,7 +52,7 @@ const CheckCase kCases[] = {
     {"a directory file a run may not read", [](FakePlatform& p) { p.find("../db.dat")->mode = 0; },
      kThreeTests,
      "scoreboard-check: ../db.dat: warning: a run cannot read it (" + denied +
-         "), so every participant is shown by file name\n",
+         "), so every participant is shown by the name of their result file\n",
      kCheckPublishes},
     {"a bad token",
      [](FakePlatform& p) { p.find("BEN.TXT")->content = "1 0 0\r\n1 0 0\r\nO 0 0\r\n"; },
