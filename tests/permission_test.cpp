@@ -173,6 +173,17 @@ TEST_F(PermissionTest, AnUnreadableDirectoryFileCountsAsNone) {
   EXPECT_EQ(outcome.errors.rfind("scoreboard: ../db.dat: warning: cannot read it (", 0), 0u)
       << outcome.errors;
   EXPECT_EQ(outcome.errors.find('\n'), outcome.errors.size() - 1) << outcome.errors;
+  // The checker calls it a warning, which --fail-on=warning fails on.
+  RunOptions check;
+  check.uid = account_.uid;
+  check.gid = account_.gid;
+  check.binary = SCOREBOARD_CHECK_BINARY;
+  check.arguments = {"--fail-on=warning"};
+  RunResult checked = runProgramIn(contest_.work(), check);
+  EXPECT_EQ(checked.status, 1) << checked.output;
+  EXPECT_EQ(checked.output.rfind("scoreboard-check: ../db.dat: warning: a run cannot read it (", 0),
+            0u)
+      << checked.output;
 }
 
 TEST_F(PermissionTest, ARootRunKeepsThePagesOwnerAndGroup) {
@@ -388,11 +399,15 @@ TEST_F(PermissionTest, ASecondNameThatSomebodyElseCouldMakeReachesNothingOfRoots
   fs::permissions(secret, static_cast<fs::perms>(0600));
   const fs::path rootsLink = contest_.root / "roots-link";
   fs::create_symlink(secret, rootsLink);
-  const fs::path open = contest_.root / "open";  // root's, but anyone may write it
-  fs::create_directory(open);
+  const fs::path open = contest_.root / "open";    // root's, but anyone may write it
+  const fs::path group = contest_.root / "group";  // root's, and its group may write it
+  for (const fs::path& folder : {open, group}) {
+    fs::create_directory(folder);
+    writeFile(folder / "A.TXT", "1 0 0\r\n");
+    writeFile(folder / "index.htm", kOldPage);
+  }
   fs::permissions(open, static_cast<fs::perms>(0777));
-  writeFile(open / "A.TXT", "1 0 0\r\n");
-  writeFile(open / "index.htm", kOldPage);
+  fs::permissions(group, static_cast<fs::perms>(0775));
   writeFile(pagePath(), kOldPage);
   giveToUser(pagePath());
   struct Case {
@@ -413,6 +428,8 @@ TEST_F(PermissionTest, ASecondNameThatSomebodyElseCouldMakeReachesNothingOfRoots
       {"root's file, as a result file in nobody's folder", secret, contest_.work() / "B.TXT", scan,
        names},
       {"root's file, as a result file in an open folder", secret, open / "B.TXT", scan, names},
+      {"root's file, as a result file in its group-writable folder", secret, group / "B.TXT", scan,
+       names},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.label);
