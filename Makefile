@@ -14,8 +14,8 @@ DESTDIR ?=
 SHELL := /bin/bash
 
 .PHONY: all tools googletest demo pictures install uninstall package windows test test-main \
-  test-sanitize test-fuzz test-package test-publish test-chart test-screen test-demo test-windows fuzz \
-  fuzz-build bench clean
+  test-sanitize test-fuzz test-package test-publish test-setup test-chart test-screen test-demo \
+  test-windows fuzz fuzz-build bench clean
 
 all: tools
 
@@ -60,11 +60,12 @@ windows: tools
 
 # Every test, then every test again under AddressSanitizer and UBSan, then a
 # short run of each fuzz target from its seeds, then the Debian package, the
-# page published through nginx and Apache and loaded in Chromium, the
-# standings' chart and the projector page in Chromium, make demo and its
-# pages in Chromium, and the Windows build under Wine.
-test: test-main test-sanitize test-fuzz test-package test-publish test-chart test-screen test-demo \
-  test-windows
+# page published through nginx and Apache and loaded in Chromium, the setup
+# command on copies of both servers' configurations, the standings' chart
+# and the projector page in Chromium, make demo and its pages in Chromium,
+# and the Windows build under Wine.
+test: test-main test-sanitize test-fuzz test-package test-publish test-setup test-chart test-screen \
+  test-demo test-windows
 
 googletest:
 	@dev/need-package /usr/include/gtest/gtest.h libgtest-dev || \
@@ -97,6 +98,9 @@ test-package: test-main
 
 test-publish: test-main
 	@. dev/lib.sh && need_or_skip "publish test" python3 python3 && dev/test-publish.py $(BUILD)
+
+test-setup: test-main
+	dev/test-setup.sh $(BUILD)
 
 test-chart: test-main
 	@dev/need-package python3 python3; status=$$?; \

@@ -7,6 +7,7 @@
 #include "directory/directory.h"
 #include "platform/replacement.h"
 #include "platform/system_error.h"
+#include "programs/common/option_reader.h"
 #include "programs/common/program.h"
 #include "programs/common/whole_file.h"
 #include "programs/scoreboard-directory/tsv.h"
@@ -130,35 +131,51 @@ int wrongCommandLine(Platform& platform, std::string_view problem) {
   return kToolUsage;
 }
 
+// The command and its files, in the order given; the option may stand anywhere.
+struct ToolCommandLine {
+  std::vector<const char*> words;  // the command, then its files
+  bool allowDuplicates = false;
+};
+
+bool readToolCommandLine(OptionReader& reader, ToolCommandLine& line) {
+  while (nextArgument(reader)) {
+    if (!isOption(argumentAt(reader))) {
+      line.words.push_back(reader.argv[reader.at]);
+    } else if (takeFlag(reader, "--allow-duplicates")) {
+      line.allowDuplicates = true;
+    } else {
+      refuseOption(reader);
+    }
+  }
+  return reader.problem.length == 0;
+}
+
 int runAsAsked(Platform& platform, int argc, const char* const* argv) {
-  std::vector<std::string_view> words(argv + 1, argv + argc);
-  if (words.size() == 1 && requestOf(words[0]) != Request::kNone) {
-    answer(platform, requestOf(words[0]), kProgram, help());
+  OptionReader reader = startOptions(argc, argv);
+  ToolCommandLine line;
+  if (!readToolCommandLine(reader, line)) return wrongCommandLine(platform, view(reader.problem));
+  if (reader.request != Request::kNone) {
+    answer(platform, reader.request, kProgram, help());
     return kToolSuccess;
   }
+  const std::vector<const char*>& words = line.words;
   if (words.empty()) return wrongCommandLine(platform, "no command: build or list");
-  if (words[0] == "list") {
-    if (words.size() == 2) return list(platform, argv[2]);
-    return wrongCommandLine(platform, "list takes one file, the directory file to list");
-  }
-  if (words[0] == "build") {
-    std::vector<const char*> paths;
-    bool allowDuplicates = false;
-    for (int i = 2; i < argc; ++i) {
-      if (std::string_view(argv[i]) == "--allow-duplicates") {
-        allowDuplicates = true;
-      } else {
-        paths.push_back(argv[i]);
-      }
-    }
-    if (paths.size() == 2) return build(platform, paths[0], paths[1], allowDuplicates);
+  std::string_view command = words[0];
+  if (command == "build") {
+    if (words.size() == 3) return build(platform, words[1], words[2], line.allowDuplicates);
     return wrongCommandLine(platform,
                             "build takes two files, the TSV file to read and the directory file "
                             "to write");
   }
+  if (command == "list" && line.allowDuplicates)
+    return wrongCommandLine(platform, "--allow-duplicates is build's alone");
+  if (command == "list") {
+    if (words.size() == 2) return list(platform, words[1]);
+    return wrongCommandLine(platform, "list takes one file, the directory file to list");
+  }
   Message problem{};
   append(problem, "unknown command ");
-  appendQuoted(problem, words[0]);
+  appendQuoted(problem, command);
   append(problem, ": build or list");
   return wrongCommandLine(platform, view(problem));
 }
