@@ -65,6 +65,10 @@ struct PathOwners {
   UserAccount folderOwner;
   bool linkRefused;       // whether the link rule refuses a link on the way
   UserAccount linkOwner;  // of the first such link
+  // Where a walk that was not reached stopped: a folder on the way that the
+  // user may not pass through, as an absolute path; empty if unknown.
+  Text<4096> blockedBy;
+  UserAccount blockedByOwner;
 };
 
 // The breaks that have arrived so far, as a platform's system delivered them.

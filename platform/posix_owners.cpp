@@ -68,15 +68,31 @@ void absolutePath(int fd, std::string_view name, Text<4096>* path) {
   append(*path, name);
 }
 
+// The folder a walk could not pass, and its owner; it closes the folder.
+void describeBlockingFolder(int folder, PathOwners* owners) {
+  if (folder == -1) return;
+  struct stat status;
+  int fd = folder == AT_FDCWD ? ::open(".", O_PATH | O_DIRECTORY | O_CLOEXEC) : folder;
+  if (fd >= 0 && ::fstat(fd, &status) == 0) {
+    absolutePath(fd, {}, &owners->blockedBy);
+    owners->blockedByOwner = accountOf(status.st_uid);
+  }
+  if (fd >= 0) ::close(fd);
+}
+
 }  // namespace
 
 void PosixPlatform::describeOwners(const char* path, PathOwners* owners) {
   owners->known = true;
   owners->user = accountOf(::geteuid());
   owners->reached = false;
+  owners->blockedBy.length = 0;
   Walked walked;
   WalkReport report;
-  if (failed(walkPath(path, IfMissing::kAllow, &walked, &report))) return;
+  if (failed(walkPath(path, IfMissing::kAllow, &walked, &report))) {
+    describeBlockingFolder(report.blockedBy, owners);
+    return;
+  }
   owners->reached = true;
   owners->throughLinks = report.followedLinks;
   owners->linkRefused = report.refusedLink;

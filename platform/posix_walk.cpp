@@ -261,7 +261,7 @@ Error walkPath(const char* path, IfMissing missing, Walked* walked, WalkReport* 
   walk.followed = 0;
   walk.base = AT_FDCWD;
   walk.report = report;
-  if (report != nullptr) *report = {};
+  if (report != nullptr) *report = {false, false, 0, -1};
   walked->pinned = -1;
   std::string_view whole(path);
   bool done = false;
@@ -285,6 +285,11 @@ Error walkPath(const char* path, IfMissing missing, Walked* walked, WalkReport* 
     error = pinStep(walk, missing, walked, &done);
   }
   if (failed(error)) {
+    // The folder that denied the step its search, for the words of who owns it.
+    if (report != nullptr && error.systemError == EACCES) {
+      report->blockedBy = walk.base;
+      return error;
+    }
     setBase(walk, AT_FDCWD);
     return error;
   }

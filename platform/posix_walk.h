@@ -31,6 +31,10 @@ struct WalkReport {
   bool followedLinks;
   bool refusedLink;
   unsigned refusedOwner;  // of that link
+  // A folder on the way that the user may not pass through (EACCES): left
+  // open in blockedBy, or AT_FDCWD for the working folder, -1 for none;
+  // the one who asked for the report closes it.
+  int blockedBy;
 };
 
 // Walks path one part at a time from the working folder, so that no
