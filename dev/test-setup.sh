@@ -275,6 +275,7 @@ one web server at a time: --nginx or --apache|--nginx a.example.org --apache a.e
 --standings is for a whole contest (--contest)|--standings --chart $folder
 the service runs as an account of its own, not as root|--user root $folder
 unrecognized option '--awards'|--awards $folder
+--arguments is empty|--arguments= $folder
 option '--user' requires an argument|$folder --user
 one FOLDER, the contest's, is needed|$folder $folder
 the folder '$srv/a b' holds a character the units and the web server's site cannot name: use letters, digits and . _ - + @|$srv/a~b
@@ -282,6 +283,10 @@ EOF
 # Four arguments are taken, as the arguments file's.
 run usage --dry-run --arguments "1 1 1  1" "$folder" --user "$a"
 grep -qF "'SCOREBOARD_ARGUMENTS=\"1 1 1 1\"'" "$scratch/usage.out" || fail "four arguments were not taken: $(cat "$scratch/usage.out")"
+# No options for the standings, given as such: none, and so no chart.
+run usage --dry-run --contest --standings "" "$folder" --user "$a"
+grep -qF "'SCOREBOARD_STANDINGS=\"\"'" "$scratch/usage.out" && ! grep -q standings.svg "$scratch/usage.out" ||
+  fail "--standings '' was not taken as no options: $(cat "$scratch/usage.out")"
 # The sandbox hides /tmp from the service: such a folder is refused.
 run hidden --user "$a" /tmp/contest
 [ "$status" = 1 ] && [ ! -e /tmp/contest ] || fail "a folder under /tmp was taken"
