@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/system_platform.h"
 #include "platform/system_words.h"
 
 namespace {
@@ -54,6 +55,31 @@ void sayWrongCommandLine(Platform& platform, std::string_view program, std::stri
   append(text, program);
   append(text, " --help' for more information.\n");
   platform.writeDiagnostic(view(text));
+}
+
+void sayCommandLineTool(Platform& platform, std::string_view program) {
+  Message text{};
+  append(text, program);
+  append(text,
+         " is a command-line tool, and a double click runs nothing.\n"
+         "Open a command prompt (cmd) and run it there, in the folder it is to work\n"
+         "in, as README.md beside ");
+  append(text, program);
+  append(text, ".exe shows step by step; ");
+  append(text, program);
+  append(text, " /? shows what\nit takes.\n\nPress any key to close this window.\n");
+  platform.writeConsole(view(text));
+}
+
+int runAsStarted(int argc, char** argv, std::string_view program,
+                 int (*run)(Platform&, int, const char* const*)) {
+  if (startedByDoubleClick()) {
+    sayCommandLineTool(systemPlatform(), program);
+    waitForKey();
+    return 0;
+  }
+  Arguments arguments = systemArguments(argc, argv);
+  return run(systemPlatform(), arguments.count, arguments.values);
 }
 
 int finish(Platform& platform, const Ending& ending) {
