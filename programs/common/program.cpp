@@ -1,6 +1,7 @@
 #include "programs/common/program.h"
 
 #include <algorithm>
+#include <string>
 
 #include "platform/system_platform.h"
 #include "platform/system_words.h"
@@ -91,17 +92,23 @@ int finish(Platform& platform, const Ending& ending) {
   return ending.status;
 }
 
+void appendShownPath(Message& out, std::string_view path) {
+  std::string shown(path);
+  std::replace(shown.begin(), shown.end(), '/', kPathSeparator);
+  appendPath(out, shown);
+}
+
 void appendPlace(Message& out, std::string_view program, std::string_view file, int line,
                  std::string_view kind) {
   if (line > 0) {
-    appendPath(out, file);
+    appendShownPath(out, file);
     append(out, ":");
     appendNumber(out, line);
   } else {
     append(out, program);
     if (!file.empty()) {
       append(out, ": ");
-      appendPath(out, file);
+      appendShownPath(out, file);
     }
   }
   append(out, ": ");

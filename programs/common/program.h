@@ -64,8 +64,12 @@ int runProgram(Platform& platform, Work work) {
   return finish(platform, ending);
 }
 
+// A path in words, as appendPath writes it, with the system's separator
+// (apples\ANA.TXT on Windows), however the program or the user wrote it.
+void appendShownPath(Message& out, std::string_view path);
+
 // Where every message about a place begins, in every program: "FILE:LINE:
-// KIND: " (FILE as given, made printable), the form editors jump to; "PROGRAM: FILE:
+// KIND: " (FILE as appendShownPath shows it), the form editors jump to; "PROGRAM: FILE:
 // KIND: " for a file without a line, since an editor would read "PROGRAM:
 // FILE:LINE:" as a file named "PROGRAM: FILE"; and "PROGRAM: KIND: " for
 // the program's work as a whole. KIND is "error", "warning" or "note".

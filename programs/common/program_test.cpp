@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "test_support/fake_platform.h"
 #include "test_support/faulty_platform.h"
 
@@ -19,6 +21,29 @@ TEST(ProgramTest, ADoubleClickIsToldWhereToRunTheToolAndNothingIsTouched) {
             "shows what\nit takes.\n\nPress any key to close this window.\n");
   EXPECT_EQ(platform.diagnostics, "");
   EXPECT_EQ(counted.calls, 0);
+}
+
+// A path in any words has the system's separator, however it was written.
+TEST(ProgramTest, APlaceIsNamedWithTheSystemsSeparator) {
+#ifdef _WIN32
+  const char* const slashShown = "day 2\\typo.txt";
+#else
+  const char* const slashShown = "day 2/typo.txt";
+#endif
+  struct Case {
+    const char* written;
+    std::string shown;
+  };
+  for (const Case& c :
+       {Case{"day 2/typo.txt", slashShown}, Case{"day 2\\typo.txt", "day 2\\typo.txt"}}) {
+    Message at{};
+    appendPlace(at, "scoreboard-standings", c.written, 2, "error");
+    EXPECT_EQ(std::string(view(at)), c.shown + ":2: error: ") << c.written;
+    Message whole{};
+    appendPlace(whole, "scoreboard-standings", c.written, 0, "note");
+    EXPECT_EQ(std::string(view(whole)), "scoreboard-standings: " + c.shown + ": note: ")
+        << c.written;
+  }
 }
 
 }  // namespace
