@@ -83,6 +83,12 @@ void appendOwners(Message& out, const Error& error, const StopContext& context, 
   if (owners.reached && owners.linkRefused) {
     append(out, "the link is owned by ");
     appendAccount(out, owners.linkOwner);
+    if (owners.linkFolder.length > 0) {
+      append(out, " and stands in ");
+      appendPrintable(out, view(owners.linkFolder));
+      append(out, ", owned by ");
+      appendAccount(out, owners.linkFolderOwner);
+    }
     append(out, "; ");
   }
   append(out, "you are ");
