@@ -78,7 +78,7 @@ cat >"$root/bin/nginx" <<EOF
 exec $nginx -p $root/ -e $root/log/error.log "\$@"
 EOF
 # The stand-in systemctl: systemd is running, as on the organiser's
-# machine; enable is the real systemctl's on the scratch root, and what was
+# machine (not while the file offline is there, as in a container); enable is the real systemctl's on the scratch root, and what was
 # started is remembered; the servers are reloaded on their copies. What
 # would change anything is logged.
 cat >"$root/bin/systemctl" <<EOF
@@ -86,7 +86,7 @@ cat >"$root/bin/systemctl" <<EOF
 set -eu
 case \$1 in is-*) ;; *) echo "\$*" >>$root/systemctl.log ;; esac
 case \$1 in
-  is-system-running) echo running ;;
+  is-system-running) if [ -e $root/offline ]; then echo offline; else echo running; fi ;;
   is-enabled) /usr/bin/systemctl --root=$root "\$@" ;;
   is-active)
     case \$3 in
@@ -234,9 +234,24 @@ printf '%s\n' "chmod 711 $folder/table" "chmod 644 $folder/table/index.htm" "cho
   fail "the page or the link was not mended"
 run again "$folder" --nginx scores.example.org --user "$a"
 expect_words again "scoreboard-setup: nothing to change: $folder is set up"
+
+# Without systemd running, the unit is enabled for when it does, and
+# nothing is started or reloaded; the words say so.
+touch "$root/offline"
+folder=$srv/contest-2
+run offline --dry-run "$folder" --nginx offline.example.org --user "$a"
+printf '%s\n' "ln -s ../sites-available/offline.example.org $root/etc/nginx/sites-enabled/offline.example.org" \
+  "nginx -t -c $nginx_conf" "systemctl enable $(q "scoreboard@$(systemd-escape --path "$folder").path")" |
+  diff - <(tail -n 3 "$scratch/offline.out") || fail "without systemd, the run would end otherwise"
+! grep -q '^systemctl \(daemon-reload\|reload\|enable --now\)' "$scratch/offline.out" ||
+  fail "without systemd, the run would reload or start: $(cat "$scratch/offline.out")"
+expect_words offline "scoreboard-setup: systemd is not running here: reload nginx yourself to serve the site" \
+  "scoreboard-setup: systemd is not running here: scoreboard@$(systemd-escape --path "$folder").path starts when it does, and until then nothing re-scores the folder but cron's line or the entr loop" \
+  "scoreboard-setup: a dry run: nothing was changed"
+rm "$root/offline"
 echo "setup: a dry run said every command and changed nothing; the run laid the folder out," \
   "the service's command line as $a wrote the page nginx serves; a second run changed nothing," \
-  "a third mended the modes and owner it made"
+  "a third mended the modes and owner it made; without systemd, the unit enabled and nothing started"
 
 # Each refusal: its words, status 1, no command run, nothing changed. A
 # case's function lays out what is in the way in a folder of its own

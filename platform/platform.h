@@ -69,6 +69,10 @@ struct PathOwners {
   // empty otherwise.
   Text<4096> linkFolder;
   UserAccount linkFolderOwner;
+  // Where a walk that was not reached stopped: a folder on the way that the
+  // user may not pass through, as an absolute path; empty if unknown.
+  Text<4096> blockedBy;
+  UserAccount blockedByOwner;
 };
 
 // The breaks that have arrived so far, as a platform's system delivered them.

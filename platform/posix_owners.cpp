@@ -68,10 +68,23 @@ void absolutePath(int fd, std::string_view name, Text<4096>* path) {
   append(*path, name);
 }
 
+// The folder a walk could not pass, and its owner; it closes the folder.
+void describeBlockingFolder(int folder, PathOwners* owners) {
+  if (folder == -1) return;
+  struct stat status;
+  int fd = folder == AT_FDCWD ? ::open(".", O_PATH | O_DIRECTORY | O_CLOEXEC) : folder;
+  if (fd >= 0 && ::fstat(fd, &status) == 0) {
+    absolutePath(fd, {}, &owners->blockedBy);
+    owners->blockedByOwner = {static_cast<unsigned>(status.st_uid), {}};
+  }
+  if (fd >= 0) ::close(fd);
+}
+
 // What a walk that reached its end met: the file, its folder, the links.
 // Accounts by number; their names come when they are asked for.
 void describeWalked(const Walked& walked, const WalkReport& report, PathOwners* owners) {
   owners->reached = true;
+  owners->blockedBy.length = 0;
   owners->throughLinks = report.followedLinks;
   owners->linkRefused = report.refusedLink;
   owners->linkOwner = {report.refusedOwner, {}};
@@ -96,8 +109,9 @@ void describeWalked(const Walked& walked, const WalkReport& report, PathOwners* 
 }
 
 void nameAccounts(PathOwners* owners) {
-  for (UserAccount* account : {&owners->user, &owners->owner, &owners->folderOwner,
-                               &owners->linkOwner, &owners->linkFolderOwner})
+  for (UserAccount* account :
+       {&owners->user, &owners->owner, &owners->folderOwner, &owners->linkOwner,
+        &owners->linkFolderOwner, &owners->blockedByOwner})
     *account = accountOf(account->id);
 }
 
@@ -135,7 +149,9 @@ void PosixPlatform::describeOwners(const char* path, PathOwners* owners) {
     owners->known = true;
     Walked walked;
     WalkReport report;
-    if (!failed(walkPath(path, IfMissing::kAllow, &walked, &report))) {
+    if (failed(walkPath(path, IfMissing::kAllow, &walked, &report))) {
+      describeBlockingFolder(report.blockedBy, owners);
+    } else {
       describeWalked(walked, report, owners);
       releaseWalk(walked);
     }

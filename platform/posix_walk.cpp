@@ -300,6 +300,7 @@ Error walkAs(const char* path, IfMissing missing, Walked* walked, WalkReport* re
     report->followedLinks = false;
     report->refusedLink = false;
     report->refusedFolder.length = 0;
+    report->blockedBy = -1;
     report->refusal = kSuccess;
   }
   walked->pinned = -1;
@@ -325,6 +326,11 @@ Error walkAs(const char* path, IfMissing missing, Walked* walked, WalkReport* re
     error = pinStep(walk, missing, walked, &done);
   }
   if (failed(error)) {
+    // The folder that denied the step its search, for the words of who owns it.
+    if (report != nullptr && !judging && error.systemError == EACCES) {
+      report->blockedBy = walk.base;
+      return error;
+    }
     setBase(walk, AT_FDCWD);
     return error;
   }

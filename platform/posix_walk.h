@@ -35,6 +35,11 @@ struct WalkReport {
   // empty otherwise.
   Text<4096> refusedFolder;
   unsigned refusedFolderOwner;
+  // A folder on the way that the user may not pass through (EACCES): left
+  // open in blockedBy, or AT_FDCWD for the working folder, -1 for none;
+  // the one who asked for the report closes it. (Never for a walk that
+  // judges and then describes.)
+  int blockedBy;
   // For a walk that judges and then describes: what it refused, the first
   // refusal (kSuccess for none), and whether it got to the end.
   Error refusal;
