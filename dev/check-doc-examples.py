@@ -38,7 +38,7 @@ import sys
 import tempfile
 
 TOP = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
-PROGRAM = r"scoreboard(?:-check|-directory|-standings|-setup)?"
+PROGRAM = r"\bscoreboard(?:-check|-directory|-standings|-setup)?"
 # The tools' forms of words, concrete (placeholders such as FILE or KIND in
 # capitals are a form's description, not an example).
 WORDS = re.compile("|".join([
@@ -48,7 +48,9 @@ WORDS = re.compile("|".join([
     r"Runtime error \d{3} at [0-9A-F]{4}:[0-9A-F]{4}\.",
     PROGRAM + r": (?:\d+ arguments given|argument \d+:)",
     r"Try '" + PROGRAM + r" --help'",
-]))
+    # A line that a program or a shipped script starts with its name.
+    r"^\s*(?:" + PROGRAM + r"|run-once\.sh|entr-loop\.sh|run-while-changed): \S",
+]), re.M)
 # The capitals that stand for a part of a form.
 PLACEHOLDER = re.compile(r"\b(?:FILE|LINE|KIND|PROGRAM|PART|NAME|NNN|PPPP|QQQQ)\b")
 MARKER = re.compile(r"example (?P<scene>[\w-]+)(?P<options>(?: (?:at \S+|as \S+|whole))*)"
@@ -83,8 +85,10 @@ def roff_text(line):
     escapes the pages use as their characters."""
     if line.startswith("."):
         request, _, rest = line[1:].partition(" ")
-        arguments = [a for a in shlex.split(rest.replace("\\(dq", "\x00"), posix=True)] \
-            if rest.strip() else []
+        try:
+            arguments = shlex.split(rest.replace("\\(dq", "\x00"))
+        except ValueError:  # a quote left open, which roff closes at the line's end
+            arguments = rest.replace('"', "").replace("\\(dq", "\x00").split()
         joiner = " " if request in ("B", "I", "SM", "IP", "TP") else ""
         line = joiner.join(arguments).replace("\x00", '"')
     replacements = [("\\-", "-"), ("\\e", "\\"), ("\\(aq", "'"), ("\\(dq", '"'), ("\\(lq", "\u201c"),
@@ -186,12 +190,14 @@ def line_matches(expected, line, inline):
     return re.search(pattern, line) if inline else re.fullmatch(pattern, line)
 
 
-def run(example, build, scratch, number):
+def run(example, programs, scratch, number):
     folder = os.path.join(scratch, str(number))
     os.makedirs(folder)
     os.chmod(folder, 0o755)
-    environment = dict(os.environ, PATH=build + os.pathsep + os.environ["PATH"], LC_ALL="C.UTF-8",
-                       SCOREBOARD_TOP=TOP)
+    # A scene's own bin/ (stand-ins) comes first, then the installed programs.
+    path = os.pathsep.join([os.path.join(folder, "bin"), programs, os.environ["PATH"]])
+    environment = dict(os.environ, PATH=path, LC_ALL="C.UTF-8", SCOREBOARD_TOP=TOP,
+                       SCOREBOARD_SETUP_ROOT=os.path.join(folder, "setup-root"))
     scene = subprocess.run(["bash", "-c", f'. "$SCOREBOARD_TOP/dev/doc-scenes.sh" && scene_{example.scene.replace("-", "_")}'],
                            cwd=folder, env=environment, capture_output=True, text=True)
     if scene.returncode != 0:
@@ -200,7 +206,7 @@ def run(example, build, scratch, number):
     if example.at:
         command = command.replace(example.at, folder)
     runner = ["bash", "-c", command]
-    if example.user:
+    if example.user and example.user != "root":
         runner = ["setpriv", "--reuid=nobody", "--regid=nogroup", "--clear-groups"] + runner
     done = subprocess.run(runner, cwd=folder, env=environment, stdout=subprocess.PIPE,
                           stderr=subprocess.STDOUT)
@@ -209,7 +215,7 @@ def run(example, build, scratch, number):
         output.pop()
     if example.at:
         output = [line.replace(folder, example.at) for line in output]
-    if example.user:
+    if example.user and example.user != "root":
         output = [re.sub(r"\bno(body|group)\b", example.user, line) for line in output]
     return compare(example, output)
 
@@ -242,7 +248,13 @@ def documents():
     return [path for path in found if os.path.exists(path)]
 
 
-def check(build, paths):
+def line_at(text, offset):
+    start = text.rfind("\n", 0, offset) + 1
+    end = text.find("\n", offset)
+    return text[start:] if end < 0 else text[start:end]
+
+
+def check(programs, scratch, paths):
     failures, examples, skipped = [], [], 0
     for path in paths:
         try:
@@ -252,31 +264,31 @@ def check(build, paths):
             continue
         examples += found
         for place, text in rest:
-            if any(not PLACEHOLDER.search(words[0]) for words in WORDS.finditer(text)):
+            if any(not PLACEHOLDER.search(line_at(text, words.start()))
+                   for words in WORDS.finditer(text)):
                 failures.append(f"{place}: the tools' words, in no example the check runs: {text.strip()}")
-    with tempfile.TemporaryDirectory(prefix="scoreboard-doc-") as scratch:
-        os.chmod(scratch, 0o755)
-        for number, example in enumerate(examples):
-            if example.user and os.geteuid() != 0:
-                skipped += 1
-                continue
-            failures += [f"{example.place}: {problem}" for problem in run(example, build, scratch, number)]
+    scenes = tempfile.mkdtemp(prefix="scenes-", dir=scratch)
+    os.chmod(scenes, 0o755)
+    for number, example in enumerate(examples):
+        if example.user and os.geteuid() != 0:
+            skipped += 1
+            continue
+        failures += [f"{example.place}: {problem}" for problem in run(example, programs, scenes, number)]
     return failures, len(examples), skipped
 
 
-def check_catches_drift(build):
+def check_catches_drift(programs, scratch):
     """The check itself fails a document with one wrong example and one
     unmarked line of words, and only those, so that it never passes what
     it cannot read."""
-    with tempfile.TemporaryDirectory(prefix="scoreboard-doc-check-") as scratch:
-        document = os.path.join(scratch, "drift.md")
-        with open(document, "w", encoding="utf-8") as out:
-            out.write("<!-- example lukas: cd results && scoreboard -->\n```\n"
-                      "Runtime error 106 at 0005:0001.\n```\n\n"
-                      "<!-- example lukas: cd results && scoreboard -->\n```\n"
-                      "Runtime error 105 at 0005:0001.\n```\n\n"
-                      "`lukas.txt:4: error: test 4`\n")
-        failures, count, _ = check(build, [document])
+    document = os.path.join(scratch, "drift.md")
+    with open(document, "w", encoding="utf-8") as out:
+        out.write("<!-- example lukas: cd results && scoreboard -->\n```\n"
+                  "Runtime error 106 at 0005:0001.\n```\n\n"
+                  "<!-- example lukas: cd results && scoreboard -->\n```\n"
+                  "Runtime error 105 at 0005:0001.\n```\n\n"
+                  "`lukas.txt:4: error: test 4`\n")
+    failures, count, _ = check(programs, scratch, [document])
     places = sorted(failure.split(": ")[0].rsplit("/", 1)[-1] for failure in failures)
     return count == 2 and places == ["drift.md:11", "drift.md:7"]
 
@@ -284,10 +296,19 @@ def check_catches_drift(build):
 def main():
     build = os.path.abspath(sys.argv[1])
     paths = [os.path.abspath(path) for path in sys.argv[2:]] or documents()
-    if not check_catches_drift(build):
-        print("doc examples: the check passes a wrong example or words no example runs")
-        return 1
-    failures, count, skipped = check(build, paths)
+    # scoreboard-setup refuses a folder under /tmp, which the service cannot
+    # reach; root's scenes stand in /srv instead, as a contest would.
+    where = "/srv" if os.geteuid() == 0 and os.path.isdir("/srv") else None
+    with tempfile.TemporaryDirectory(prefix="scoreboard-doc-", dir=where) as scratch:
+        os.chmod(scratch, 0o755)
+        prefix = os.path.join(scratch, "prefix")
+        subprocess.run(["cmake", "--install", build, "--prefix", prefix], check=True,
+                       stdout=subprocess.DEVNULL)
+        programs = os.path.join(prefix, "bin")
+        if not check_catches_drift(programs, scratch):
+            print("doc examples: the check passes a wrong example or words no example runs")
+            return 1
+        failures, count, skipped = check(programs, scratch, paths)
     for failure in failures:
         print(failure)
     if failures:

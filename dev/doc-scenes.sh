@@ -94,3 +94,42 @@ scene_alice() {
   cp "$SCOREBOARD_TOP/examples/contest/ALICE.TXT" results/
   scoreboard-directory build "$SCOREBOARD_TOP/examples/directory.tsv" db.dat
 }
+
+# scoreboard-setup as root on this machine, which nothing of it may change:
+# the system's paths in setup-root/ (SCOREBOARD_SETUP_ROOT), and a
+# systemctl in bin/ that says systemd is not running and notes in the scene
+# what "systemctl enable" enabled.
+setup_stand_ins() {
+  mkdir -p bin setup-root
+  cat >bin/systemctl <<'STAND_IN'
+#!/bin/sh
+enabled=$(dirname "$0")/../enabled
+for unit; do :; done
+case $1 in
+  is-system-running) echo offline; exit 1 ;;
+  is-enabled) [ -e "$enabled/$unit" ] ;;
+  enable) mkdir -p "$enabled" && touch "$enabled/$unit" ;;
+  *) echo "systemctl $*: not in this stand-in" >&2; exit 1 ;;
+esac
+STAND_IN
+  chmod +x bin/systemctl
+}
+
+# A whole contest that scoreboard-setup laid out for the account nobody.
+scene_setup_contest_done() {
+  setup_stand_ins
+  PATH=$PWD/bin:$PATH SCOREBOARD_SETUP_ROOT=$PWD/setup-root \
+    scoreboard-setup --contest --user nobody "$PWD/contest" >/dev/null
+}
+
+# A whole contest's folder where an earlier run left a plain standings.htm.
+scene_setup_plain_standings() {
+  setup_stand_ins
+  mkdir contest
+  : >contest/standings.htm
+}
+
+# Nothing yet, for scoreboard-setup to lay a folder out.
+scene_setup() {
+  setup_stand_ins
+}
