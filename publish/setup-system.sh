@@ -51,14 +51,17 @@ plan_path_unit() {
     notes+=("systemd is not running here: $unit starts when it does, and until then nothing re-scores the folder but cron's line or the entr loop")
     return
   fi
-  ! $reload || step systemctl daemon-reload
+  local action=()
   if ! systemctl is-enabled --quiet "$unit" 2>/dev/null; then
-    step systemctl enable --now "$unit"
+    action=(enable --now "$unit")
   elif ! systemctl is-active --quiet "$unit"; then
-    step systemctl start "$unit"
+    action=(start "$unit")
   elif ${restart:-false}; then
-    step systemctl restart "$unit"
+    action=(restart "$unit")
   fi
+  # systemd learns of the drop-ins, and of units make install put in place.
+  if $reload || [ ${#action[@]} != 0 ]; then step systemctl daemon-reload; fi
+  [ ${#action[@]} = 0 ] || step systemctl "${action[@]}"
 }
 
 # own_file FILE WHAT COMMAND...: FILE as COMMAND prints it; one there that
