@@ -362,6 +362,12 @@ TEST_F(PermissionTest, ALinkInAFolderOthersThanItsOwnerMayWriteIsNotFollowed) {
       EXPECT_EQ(outcome.output.substr(0, 26), "Runtime error 005 at 0005:");
       EXPECT_NE(outcome.errors.find("scoreboard: B.TXT: error: " + refusal), std::string::npos)
           << outcome.errors;
+      // Where the link stands, and whose that folder is, is what to mend.
+      const std::string owners = "(it leads to " + fs::canonical(secret).string() +
+                                 ", owned by root; the link is owned by root and stands in " +
+                                 fs::canonical(work()).string() + ", owned by " +
+                                 (c.nobodys ? "nobody" : "root") + "; you are root)";
+      EXPECT_NE(outcome.errors.find(owners), std::string::npos) << outcome.errors;
       EXPECT_EQ(readFile(pagePath()), kOldPage);
     }
     fs::remove(work() / "B.TXT");

@@ -62,6 +62,12 @@ void appendOwners(Message& out, Platform* platform, const Error& error, const ch
   if (owners.reached && owners.linkRefused) {
     append(out, "the link is owned by ");
     appendAccount(out, owners.linkOwner);
+    if (owners.linkFolder.length > 0) {
+      append(out, " and stands in ");
+      appendPrintable(out, view(owners.linkFolder));
+      append(out, ", owned by ");
+      appendAccount(out, owners.linkFolderOwner);
+    }
     append(out, "; ");
   }
   append(out, "you are ");
