@@ -11,6 +11,8 @@
 #   - a page that another process holds open without sharing deletion is not
 #     replaced: a fatal stop, the old page, no temporary file, no backup;
 #   - a thousand participants give the Linux build's page for the same order;
+#   - the zip's preview shows the example's table and no other text but its
+#     heading in Chromium;
 #   - the standings of a contest of two parts, their chart and each part's
 #     page (--pages) are the Linux build's bytes, and a bad token in one part
 #     keeps the old standings and its page, and writes the other's.
@@ -152,21 +154,26 @@ run "$scratch/names" scoreboard-directory list '..\李.dat'
 grep -q $'^DAVE\tDavid Müller\t' "$scratch/names.out" || fail "a list of ..\\李.dat printed $(cat "$scratch/names.out")"
 run "$scratch/names" scoreboard Zoë 李 1 2
 code=$?
-[ "$code" = 1 ] && [ "$(cat "$scratch/names.errors")" = \
+[ "$code" = 1 ] && [ "$(head -n 1 "$scratch/names.errors")" = \
   "scoreboard: argument 1: 'Zoë' is not an integer from -32768 to 32767" ] ||
   fail "a bad argument Zoë ended $code: $(cat "$scratch/names.errors")"
 
-# cmd's request for help, /? alone, is the help, in Windows' terms, and
-# reads and writes nothing.
+# Each form of the request for help that Windows users type, cmd's among
+# them, is the help, in Windows' terms, and reads and writes nothing: the
+# page beside it stays as it was.
 mkdir -p "$scratch/help/work"
+printf '%s\r\n' "$old" >"$scratch/help/work/index.htm"
 for program in scoreboard scoreboard-check scoreboard-directory scoreboard-standings; do
-  run "$scratch/help" "$program" '/?'
-  code=$?
-  [ "$code" = 0 ] && grep -qi '^usage: ' "$scratch/help.out" &&
-    [ "$(tail -n 1 "$scratch/help.out")" = "Full documentation: README.md, beside $program.exe." ] ||
-    fail "$program /? ended $code and printed $(head -c 200 "$scratch/help.out")"
-  if grep -q "man \|quote it in a shell" "$scratch/help.out"; then fail "$program /? speaks of Linux"; fi
-  [ -z "$(ls -A "$scratch/help/work")" ] || fail "$program /? left $(ls -A "$scratch/help/work")"
+  for form in '/?' '/h' '/help' '/HELP' '-?' '-h'; do
+    run "$scratch/help" "$program" "$form"
+    code=$?
+    [ "$code" = 0 ] && grep -qi '^usage: ' "$scratch/help.out" &&
+      [ "$(tail -n 1 "$scratch/help.out")" = "Full documentation: README.md, beside $program.exe." ] ||
+      fail "$program $form ended $code and printed $(head -c 200 "$scratch/help.out")"
+    if grep -q "man \|quote it in a shell" "$scratch/help.out"; then fail "$program $form speaks of Linux"; fi
+    [ "$(ls -A "$scratch/help/work")" = index.htm ] && [ "$(cat "$scratch/help/work/index.htm")" = "$old"$'\r' ] ||
+      fail "$program $form left $(ls -A "$scratch/help/work") and changed the page"
+  done
 done
 
 # Windows' own names: a page with the read-only attribute, and nul.txt, which
@@ -206,8 +213,14 @@ for example in "$top"/examples/contest/*.TXT; do
   cmp -s "$example" "$unpacked/example/results/${example##*/}" || fail "the zip lacks the example's ${example##*/}"
 done
 [ -s "$unpacked/example/directory.tsv" ] || fail "the zip lacks the example's directory table"
-"$top/dev/preview-page.sh" "$scratch/linux/work/index.htm" | cmp -s - "$unpacked/example/preview.html" ||
-  fail "the zip's preview is not the example's page"
+"$top/dev/preview-page.sh" "$top/publish/index.html" table.htm="$scratch/linux/work/index.htm" |
+  cmp -s - "$unpacked/example/preview.html" || fail "the zip's preview is not the example's page"
+"$top/dev/need-package" python3 python3
+case $? in
+  0) "$top/dev/test-preview.py" "$unpacked/example/preview.html=$scratch/linux/work/index.htm" || exit 1 ;;
+  77) echo "the zip's preview in Chromium skipped: needs python3 (Debian package python3), not installed" ;;
+  *) exit 1 ;;
+esac
 # A double click runs scoreboard.exe in its own folder: no participant there.
 (cd "$unpacked" && wine ./scoreboard.exe >"$scratch/click.out" 2>"$scratch/click.errors")
 code=$?
@@ -292,7 +305,8 @@ echo '1 0 0' >"$scratch/standings/apples/ALICE.TXT"
 standings "$scratch/standings" --awards=fractions --chart --pages
 code=$?
 [ "$code" = 2 ] || fail "a bad token in a part ended the standings $code, not 2"
-grep -q "pears/TYPO.TXT:2: error: test 2: the status 'O' is not an integer" "$scratch/standings.errors" ||
+# A part's file is named with Windows' separator, as an editor there opens it.
+grep -qF "pears\TYPO.TXT:2: error: test 2: the status 'O' is not an integer" "$scratch/standings.errors" ||
   fail "a bad token in a part was said as $(cat "$scratch/standings.errors")"
 for file in standings.htm pears/index.htm; do
   cmp -s "$scratch/standings/$file" "$scratch/standings-linux/$file" ||

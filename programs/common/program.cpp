@@ -1,10 +1,25 @@
 #include "programs/common/program.h"
 
+#include <algorithm>
+#include <string>
+
+#include "platform/system_platform.h"
 #include "platform/system_words.h"
+
+namespace {
+
+bool sameAsciiLetterCase(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return asciiUpperCase(x) == asciiUpperCase(y);
+         });
+}
+
+}  // namespace
 
 Request requestOf(std::string_view argument) {
   if (argument == "--help" || argument == "-h") return Request::kHelp;
-  if (!kSystemHelpRequest.empty() && argument == kSystemHelpRequest) return Request::kHelp;
+  for (std::string_view form : kSystemHelpRequests)
+    if (sameAsciiLetterCase(argument, form)) return Request::kHelp;
   if (argument == "--version") return Request::kVersion;
   return Request::kNone;
 }
@@ -43,6 +58,31 @@ void sayWrongCommandLine(Platform& platform, std::string_view program, std::stri
   platform.writeDiagnostic(view(text));
 }
 
+void sayCommandLineTool(Platform& platform, std::string_view program) {
+  Message text{};
+  append(text, program);
+  append(text,
+         " is a command-line tool, and a double click runs nothing.\n"
+         "Open a command prompt (cmd) and run it there, in the folder it is to work\n"
+         "in, as README.md beside ");
+  append(text, program);
+  append(text, ".exe shows step by step; ");
+  append(text, program);
+  append(text, " /? shows what\nit takes.\n\nPress any key to close this window.\n");
+  platform.writeConsole(view(text));
+}
+
+int runAsStarted(int argc, char** argv, std::string_view program,
+                 int (*run)(Platform&, int, const char* const*)) {
+  if (startedByDoubleClick()) {
+    sayCommandLineTool(systemPlatform(), program);
+    waitForKey();
+    return 0;
+  }
+  Arguments arguments = systemArguments(argc, argv);
+  return run(systemPlatform(), arguments.count, arguments.values);
+}
+
 int finish(Platform& platform, const Ending& ending) {
   if (platform.ctrlBreakPressed()) {
     platform.writeConsole("^C\r\n");
@@ -52,17 +92,23 @@ int finish(Platform& platform, const Ending& ending) {
   return ending.status;
 }
 
+void appendShownPath(Message& out, std::string_view path) {
+  std::string shown(path);
+  std::replace(shown.begin(), shown.end(), '/', kPathSeparator);
+  appendPath(out, shown);
+}
+
 void appendPlace(Message& out, std::string_view program, std::string_view file, int line,
                  std::string_view kind) {
   if (line > 0) {
-    appendPath(out, file);
+    appendShownPath(out, file);
     append(out, ":");
     appendNumber(out, line);
   } else {
     append(out, program);
     if (!file.empty()) {
       append(out, ": ");
-      appendPath(out, file);
+      appendShownPath(out, file);
     }
   }
   append(out, ": ");

@@ -7,7 +7,6 @@
 #include "platform/replacement_set.h"
 #include "programs/common/program.h"
 #include "programs/common/stop_words.h"
-#include "programs/common/whole_file.h"
 #include "programs/scoreboard-standings/chart.h"
 #include "programs/scoreboard-standings/contest_file.h"
 #include "programs/scoreboard-standings/options.h"
@@ -39,21 +38,6 @@ struct Outcome {
 int statusOf(const Outcome& outcome) {
   if (outcome.partStops) return kStandingsPartStops;
   return outcome.notWritten ? kStandingsNotWritten : kStandingsWritten;
-}
-
-int readContest(Platform& platform, std::vector<Part>& parts) {
-  std::string text;
-  WholeFileStep step;
-  if (Error error = readWholeFile(platform, kContestPath, kLargestContestFile, &text, &step);
-      failed(error)) {
-    sayContestUnread(platform, error, step);
-    return kStandingsBadContest;
-  }
-  std::vector<ContestProblem> problems = parseContest(text, parts);
-  for (const ContestProblem& problem : problems)
-    sayAt(platform, kContestPath, problem.line, problem.warning ? "warning" : "error",
-          problem.message);
-  return anyError(problems) ? kStandingsBadContest : kStandingsWritten;
 }
 
 // Adds a file to the set, or says why it cannot be replaced.
@@ -132,7 +116,7 @@ void scorePart(Platform& platform, Run& run, const Part& part, ReplacementSet* f
 
 int makeStandings(Platform& platform, const StandingsOptions& options, Run& run) {
   std::vector<Part> parts;
-  if (int status = readContest(platform, parts); status != kStandingsWritten) return status;
+  if (!readContestFile(platform, parts)) return kStandingsBadContest;
   Error notThere;
   if (Error error = loadDirectory(platform, run.directory, &notThere, kContestDirectoryPath);
       failed(error)) {

@@ -1,4 +1,6 @@
-#include "platform/system_platform.h"
+#include "programs/common/program.h"
 #include "programs/scoreboard-standings/driver.h"
 
-int main(int argc, char** argv) { return runStandings(systemPlatform(), argc, argv); }
+int main(int argc, char** argv) {
+  return runAsStarted(argc, argv, "scoreboard-standings", runStandings);
+}

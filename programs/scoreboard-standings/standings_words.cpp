@@ -5,20 +5,10 @@
 #include "base/printable.h"
 #include "platform/system_error.h"
 #include "programs/common/fatal_stop.h"
+#include "programs/common/owner_words.h"
+#include "programs/common/people_table.h"
 #include "programs/common/program.h"
 #include "programs/scoreboard-standings/standings_page.h"
-
-namespace {
-
-void sayCause(Platform& platform, std::string_view file, int line, std::string_view what,
-              const Error& error) {
-  Message words{};
-  append(words, what);
-  appendCause(words, error);
-  sayAt(platform, file, line, "error", view(words));
-}
-
-}  // namespace
 
 void sayAt(Platform& platform, std::string_view file, int line, std::string_view kind,
            std::string_view what) {
@@ -33,30 +23,15 @@ void sayStop(Platform& platform, Phase phase, const Error& error, const StopCont
   sayLine(platform, line);
 }
 
-void sayContestUnread(Platform& platform, const Error& error, WholeFileStep step) {
-  Message words{};
-  if (step == WholeFileStep::kTooLarge) {
-    append(words, "is larger than ");
-    appendNumber(words, static_cast<int>(kLargestContestFile >> 20));
-    append(words, " MiB, far more than ");
-    appendNumber(words, kMaxParts);
-    append(words, " parts need");
-  } else {
-    append(words, step == WholeFileStep::kOpening ? "cannot open it: " : "cannot read it: ");
-    appendCause(words, error);
-    if (step == WholeFileStep::kOpening)
-      append(words, " (run scoreboard-standings in the contest folder, which holds it)");
-  }
-  sayAt(platform, kContestPath, 0, "error", view(words));
-}
-
 void sayUnreadableFolder(Platform& platform, const Part& part, const Error& error) {
   Message what{};
   append(what, "the part's folder ");
   appendQuoted(what, part.folder);
   bool missing = error.number == kFileNotFound || error.number == kPathNotFound;
   append(what, missing ? " is not in the contest folder: " : " cannot be read: ");
-  sayCause(platform, kContestPath, part.line, view(what), error);
+  appendCause(what, error);
+  appendOwners(what, &platform, error, part.folder.c_str(), Failed::kTheFolder);
+  sayAt(platform, kContestPath, part.line, "error", view(what));
 }
 
 void sayRunStop(Platform& platform, const Part& part, const Error& error, bool pages) {
@@ -84,8 +59,10 @@ void sayNotAdded(Platform& platform, const Part& part, const PartFolder& folder,
   Message what{};
   if (added.kind == PartAdded::kSameParticipant) {
     append(what, "is the same participant as ");
-    appendPrintable(what, path(added.earlierPosition));
-    append(what, ", names being matched without letter case; a part holds one file a participant");
+    appendShownPath(what, path(added.earlierPosition));
+    append(what, " (");
+    append(what, kAsciiCaseAside);
+    append(what, "); a part holds one file a participant");
   } else {
     append(what, "a participant beyond the standings' limit of ");
     appendNumber(what, kMaxStandingsRows);

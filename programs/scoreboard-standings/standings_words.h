@@ -5,7 +5,6 @@
 #include "base/error.h"
 #include "platform/replacement_set.h"
 #include "programs/common/stop_words.h"
-#include "programs/common/whole_file.h"
 #include "programs/scoreboard-standings/contest_file.h"
 #include "programs/scoreboard-standings/part_folder.h"
 #include "programs/scoreboard-standings/standings.h"
@@ -23,9 +22,6 @@ void sayAt(Platform& platform, std::string_view file, int line, std::string_view
 
 // A stop in words, as describeStop finds them for scoreboard.
 void sayStop(Platform& platform, Phase phase, const Error& error, const StopContext& context);
-
-// contest.tsv that cannot be read whole, at the step that failed.
-void sayContestUnread(Platform& platform, const Error& error, WholeFileStep step);
 
 // A part's folder that cannot be listed, named at its line of contest.tsv.
 void sayUnreadableFolder(Platform& platform, const Part& part, const Error& error);
