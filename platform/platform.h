@@ -210,9 +210,10 @@ class Platform {
   virtual void release(Handle handle) = 0;  // a file, a search or a folder
   virtual void removeTemporary(const TemporaryFile& temporary, const ReplaceTarget& target) = 0;
   // Removes from the target's folder every temporary file that a killed run
-  // left there: each file of a temporary file's name (isTemporaryName) that
-  // no process holds open, since a live run holds its own open until it has
-  // renamed it. Nothing else, and never through a link.
+  // left there: each regular file of a temporary file's name
+  // (isTemporaryName) that no live run holds, as a live run holds its own
+  // until it closes it just before the rename. Nothing else, and never
+  // through a link.
   virtual void removeLeftTemporaries(const ReplaceTarget& target) = 0;
   virtual void writeConsole(std::string_view text) = 0;
   // Standard error, for words to people.
@@ -274,10 +275,10 @@ class Platform {
 // break's status always means the old file. Once they are let go, a break
 // that arrived meanwhile ends the run at its next call, before a second
 // replacement could begin. Holders nest: a set of replacements holds breaks
-// from its first rename until its last file is done (platform/
-// replacement_set.h), and each replacement's own holder then lets go of
-// nothing. Breaks held through a
-// platform are held through every platform that wraps it or that it wraps.
+// from its first rename until its last file is done (replacement_set.h),
+// and each replacement's own holder then lets go of nothing. Breaks held
+// through a platform are held through every platform that wraps it or that
+// it wraps.
 class HeldBreaks {
  public:
   explicit HeldBreaks(Platform& platform)

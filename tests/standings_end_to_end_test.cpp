@@ -347,6 +347,12 @@ TEST_F(StandingsEndToEndTest, KilledRunsLeaveNoTemporaryFileOnceARunFollows) {
       std::cout << "named temporary files skipped: hiding /proc needs root\n";
       continue;
     }
+#ifdef __SANITIZE_ADDRESS__
+    if (named) {
+      std::cout << "named temporary files tried in the release build: the sanitizers need /proc\n";
+      continue;
+    }
+#endif
     RunOptions options;
     options.binary = SCOREBOARD_STANDINGS_BINARY;
     options.arguments = kPages;
