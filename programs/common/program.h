@@ -5,7 +5,7 @@
 #include "base/printable.h"
 #include "platform/platform.h"
 
-// What the three programs share: the request for help or the version, the
+// What the four programs share: the request for help or the version, the
 // one way they meet a break, and the form of their words. (The folder also
 // holds what scoreboard and scoreboard-check share: the command line, the
 // fatal stop's line and its words.)
