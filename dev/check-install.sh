@@ -25,7 +25,7 @@ for unit in scoreboard@.service scoreboard@.path scoreboard-contest@.service sco
   [ -e "$prefix/lib/systemd/system/$unit" ] || { echo "not installed: lib/systemd/system/$unit"; exit 1; }
 done
 # The examples, where the README names them.
-for example in directory.tsv contest/ALICE.TXT publish/run-once.sh publish/entr-loop.sh publish/index.html; do
+for example in directory.tsv contest/ALICE.TXT publish/run-once.sh publish/scoreboard.cron publish/entr-loop.sh publish/index.html; do
   [ -f "$prefix/share/doc/scoreboard/examples/$example" ] ||
     { echo "not installed: share/doc/scoreboard/examples/$example"; exit 1; }
 done
@@ -35,11 +35,11 @@ grep -q " $prefix/bin/scoreboard " "$prefix/lib/systemd/system/scoreboard@.servi
 grep -q "^ExecStart=.* $prefix/bin/scoreboard-standings --pages " \
   "$prefix/lib/systemd/system/scoreboard-contest@.service" ||
   { echo "the installed contest's service does not run $prefix/bin/scoreboard-standings --pages"; exit 1; }
-# The script both services run their runs with, where they name it.
-[ -x "$prefix/libexec/scoreboard/run-while-changed" ] || { echo "not installed: libexec/scoreboard/run-while-changed"; exit 1; }
+# The runner both services run their runs by, where they name it.
+[ -x "$prefix/libexec/scoreboard/scoreboard-run" ] || { echo "not installed: libexec/scoreboard/scoreboard-run"; exit 1; }
 for service in scoreboard@.service scoreboard-contest@.service; do
-  grep -q "^ExecStart=$prefix/libexec/scoreboard/run-while-changed " "$prefix/lib/systemd/system/$service" ||
-    { echo "the installed $service does not run $prefix/libexec/scoreboard/run-while-changed"; exit 1; }
+  grep -q "^ExecStart=$prefix/libexec/scoreboard/scoreboard-run " "$prefix/lib/systemd/system/$service" ||
+    { echo "the installed $service does not run $prefix/libexec/scoreboard/scoreboard-run"; exit 1; }
 done
 "$(dirname "$0")/test-units.sh" "$prefix"
 
