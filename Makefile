@@ -14,7 +14,7 @@ DESTDIR ?=
 SHELL := /bin/bash
 
 .PHONY: all tools googletest demo install uninstall package windows test test-main test-sanitize \
-  test-fuzz test-package test-publish test-chart test-windows fuzz fuzz-build bench clean
+  test-fuzz test-package test-publish test-setup test-chart test-screen test-windows fuzz fuzz-build bench clean
 
 all: tools
 
@@ -59,9 +59,10 @@ windows: tools
 
 # Every test, then every test again under AddressSanitizer and UBSan, then a
 # short run of each fuzz target from its seeds, then the Debian package, the
-# page published through nginx and Apache and loaded in Chromium, the
-# standings' chart in Chromium, and the Windows build under Wine.
-test: test-main test-sanitize test-fuzz test-package test-publish test-chart test-windows
+# page published through nginx and Apache and loaded in Chromium, the setup
+# command on copies of both servers' configurations, the standings' chart
+# and the projector page in Chromium, and the Windows build under Wine.
+test: test-main test-sanitize test-fuzz test-package test-publish test-setup test-chart test-screen test-windows
 
 googletest:
 	@dev/need-package /usr/include/gtest/gtest.h libgtest-dev || \
@@ -95,8 +96,14 @@ test-package: test-main
 test-publish: test-main
 	@. dev/lib.sh && need_or_skip "publish test" python3 python3 && dev/test-publish.py $(BUILD)
 
+test-setup: test-main
+	dev/test-setup.sh $(BUILD)
+
 test-chart: test-main
 	@. dev/lib.sh && need_or_skip "chart test" python3 python3 && dev/test-chart.py $(BUILD)
+
+test-screen: test-main
+	@. dev/lib.sh && need_or_skip "screen test" python3 python3 && dev/test-screen.py $(BUILD)
 
 test-windows: test-main
 	dev/test-windows.sh $(WINDOWS_BUILD) $(BUILD)

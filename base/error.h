@@ -25,12 +25,13 @@ enum ErrorNumber : int {
 enum Refusal : uint8_t {
   kNotRefused,
   kIsFolder,
-  kIsSpecialFile,    // a FIFO, socket or device
-  kNoWriteBit,       // refused on its mode, as root could otherwise write it
-  kForeignLink,      // a symbolic link neither the user nor the file's owner made
-  kLinkOfManyNames,  // a symbolic link with more than one name, which nobody vouches for
-  kForeignHardLink,  // a file of several names in a folder others than its owner may write
-  kReparsePoint,     // a link or junction on Windows, which the tool never follows
+  kIsSpecialFile,       // a FIFO, socket or device
+  kNoWriteBit,          // refused on its mode, as root could otherwise write it
+  kForeignLink,         // a symbolic link neither the user nor the file's owner made
+  kLinkOfManyNames,     // a symbolic link with more than one name, which nobody vouches for
+  kForeignHardLink,     // a file of several names in a folder others than its owner may write
+  kLinkInOthersFolder,  // a symbolic link in a folder others than its owner may write
+  kReparsePoint,        // a link or junction on Windows, which the tool never follows
 };
 
 // Which part of a path an operating-system error was about: the words name

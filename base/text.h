@@ -43,3 +43,12 @@ void assign(Text<Capacity>& text, std::string_view value) {
 inline char asciiUpperCase(char c) {
   return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
 }
+
+// Whether a and b are the same text once their ASCII letters are upper-cased.
+inline bool equalAsciiCaseAside(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (asciiUpperCase(a[i]) != asciiUpperCase(b[i])) return false;
+  }
+  return true;
+}

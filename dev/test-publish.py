@@ -14,8 +14,10 @@ the test numbers for 1, 12 and 20 tests. Beside it, on the same server, the
 contest's site serves a contest of two parts, as the README lays it out and
 the command line of the contest's service (scoreboard-standings --pages)
 writes it: the standings page with the standings' table and chart, each
-part's page with its table, and nothing else, also while the run repeats; Chromium reads both pages, the award rows' colours
-and the chart, with it and without it. Each server is stopped by its PID.
+part's page with its table, the projector page and the tables it fetches,
+and nothing else, also while the run repeats; Chromium reads both pages,
+the award rows' colours and the chart, with it and without it, and the
+projector page's rows. Each server is stopped by its PID.
 A part whose Debian package is missing is installed by dev/need-package
 when run as root, and skipped with a one-line message otherwise (under CI
 it fails).
@@ -151,6 +153,7 @@ class ContestLayout:
             os.makedirs(os.path.join(self.www, part))
             shutil.copy(os.path.join(PUBLISH, "index.html"), os.path.join(self.www, part))
         shutil.copy(os.path.join(PUBLISH, "standings.html"), os.path.join(self.www, "index.html"))
+        shutil.copy(os.path.join(PUBLISH, "screen.html"), self.www)
 
     def score(self):
         """The contest's run; the standings, the chart and each part's table."""
@@ -453,17 +456,24 @@ def check_contest_served(curl, port, contest, pages):
     status, headers, chart = fetch(port, "/standings.svg", host=CONTEST)
     if status != 200 or chart != pages["standings.svg"] or headers.get("Content-Type") != "image/svg+xml":
         fail(f"the chart is served as {status} {headers.get('Content-Type')}, not the chart as image/svg+xml")
+    # What the projector page fetches: itself and the tables, as they are.
+    with open(os.path.join(PUBLISH, "screen.html"), "rb") as screen:
+        served = [("/screen.html", screen.read()), ("/standings.htm", pages["standings.htm"]),
+                  *((f"/{part}/table.htm", pages[f"{part}/index.htm"]) for part, _, _ in contest.PARTS)]
+    for path, expected in served:
+        status, headers, body = fetch(port, path, host=CONTEST)
+        if status != 200 or body != expected or headers.get("Content-Type") != "text/html; charset=utf-8":
+            fail(f"{path} of {CONTEST} is served as {status} {headers.get('Content-Type')}, not as it is: {body[:200]!r}")
     parts = [part for part, _, _ in contest.PARTS]
-    secrets = ["/standings.htm", "/contest.tsv", "/db.dat", "/table/standings.htm", "/standings.html",
+    secrets = ["/contest.tsv", "/db.dat", "/table/standings.htm", "/standings.html",
                "/index.htm", "/../contest/db.dat", "/table.htm"]
     for part in parts:
-        secrets += [f"/{part}/table.htm", f"/{part}/index.htm", f"/table/{part}/index.htm", f"/{part}/ALICE.TXT",
-                    f"/{part}/../db.dat"]
+        secrets += [f"/{part}/index.htm", f"/table/{part}/index.htm", f"/{part}/ALICE.TXT", f"/{part}/../db.dat"]
     for secret in secrets:
         if fetch(port, secret, host=CONTEST)[0] == 200:
             fail(f"{secret} of {CONTEST} is served")
     caching = {}
-    for path in ("/", f"/{parts[0]}/", "/standings.svg"):
+    for path in ("/", f"/{parts[0]}/", "/standings.svg", "/standings.htm", f"/{parts[0]}/table.htm"):
         _, headers, _ = fetch(port, path, host=CONTEST)
         caching[path] = {name: headers.get(name) if name in ("Cache-Control", "Expires", "Pragma") else name in headers
                          for name in CACHING}
@@ -473,8 +483,9 @@ def check_contest_served(curl, port, contest, pages):
 
 
 def check_contest_while_rerunning(contest, port, pages):
-    """Every response for the standings page and a part's page during a
-    hundred runs of the contest holds exactly one whole table, old or new."""
+    """Every response for the standings page, a part's page and the
+    standings' table itself during a hundred runs of the contest holds
+    exactly one whole table, old or new."""
     alice = os.path.join(contest.folder, "apples", "ALICE.TXT")
     results = two_results(alice)
     seen = {name: {pages[name]} for name in ("standings.htm", "apples/index.htm")}
@@ -489,7 +500,8 @@ def check_contest_while_rerunning(contest, port, pages):
         return status == 200 and the_table_in(body, seen[name], opening) is not None
 
     checks = [lambda: check("/", "standings.htm", b"<table class=\"standings\""),
-              lambda: check("/apples/", "apples/index.htm", b"<table border=\"1\"")]
+              lambda: check("/apples/", "apples/index.htm", b"<table border=\"1\""),
+              lambda: check("/standings.htm", "standings.htm", b"<table class=\"standings\"")]
     responses, broken = rerun_while_fetching(alice, results, CONTEST_RERUNS, contest.score, checks)
     if broken or responses < CONTEST_RERUNS:
         fail(f"{broken} of {responses} responses of {CONTEST} did not hold one whole table")
@@ -569,19 +581,20 @@ def check_in_browser(chromium, port, shot):
         fail("the links are not the directory's")
 
 
-def measured(chromium, port, www, measure, height, host=SITE):
-    """What the script measure returns (a string) once the served page at
-    / has loaded, unchanged, in a frame of the same site, with the frame's
-    document as page: a page put beside it for the purpose, and taken away."""
+def measured(chromium, port, www, measure, height, host=SITE, src="/"):
+    """What the script measure returns (a string, or a promise of one) once
+    the served page at src has loaded, unchanged, in a frame of the same
+    site, with the frame's document as page: a page put beside it for the
+    purpose, and taken away."""
     with open(os.path.join(www, "measure.html"), "w") as page:
         page.write(f"""<!DOCTYPE html>
 <html><body>
-<iframe id="page" src="/" width="1100" height="{height}"></iframe>
+<iframe id="page" src="{src}" width="1100" height="{height}"></iframe>
 <pre id="found"></pre>
 <script>
 window.addEventListener("load", () => {{
   const page = document.getElementById("page").contentDocument;
-  document.getElementById("found").textContent = (() => {{ {measure} }})();
+  (async () => {{ {measure} }})().then(text => {{ document.getElementById("found").textContent = text; }});
 }});
 </script>
 </body></html>
@@ -654,6 +667,35 @@ STANDINGS = """
 """
 
 
+# The rows of the table the projector page shows once it fetched it: the
+# Name cell of each (the standings' second, a part's first), and the
+# page's heading and time.
+SCREEN = """
+  for (let i = 0; i < 100 && !page.querySelector("#board > table"); i++) {
+    await new Promise(done => setTimeout(done, 100));
+  }
+  const table = page.querySelector("#board > table");
+  return JSON.stringify({
+    names: table ? [...table.rows].map(row => row.cells[row.cells.length >= 5 ? 1 : 0].textContent) : [],
+    heading: page.querySelector("h1").textContent, updated: page.getElementById("updated").textContent});
+"""
+
+
+def check_screen_in_browser(chromium, port, contest, listing):
+    """The projector page, through the site, shows the standings' rows, and
+    with ?part= the part's, in the order of its own table."""
+    part_table = Dom()
+    part_table.feed(contest.read("pears/index.htm").decode("utf-8"))
+    for query, names in (("", [listed["name"] for listed in listing]),
+                         ("?part=pears", [row[0]["text"] for row in part_table.rows[1:-1]])):
+        shown = json.loads(measured(chromium, port, contest.www, SCREEN, 900, host=CONTEST, src=f"/screen.html{query}"))
+        part = query.partition("=")[2]
+        rows = shown["names"][1:-1] if part else shown["names"][1:]
+        if rows != names or not shown["updated"].startswith("Updated ") or \
+                not shown["heading"].endswith(f" \u2013 {part}" if part else "standings"):
+            fail(f"screen.html{query} shows {shown}, not the rows {names}")
+
+
 def measure_standings(chromium, port, contest):
     return json.loads(measured(chromium, port, contest.www, STANDINGS, 900, host=CONTEST))
 
@@ -708,6 +750,7 @@ def check_contest_in_browser(chromium, port, contest, shot):
         os.rename(chart_file + ".away", chart_file)
     if without["loaded"] or without["height"] != 0:
         fail(f"without the chart, the standings page still shows a picture: {without}")
+    check_screen_in_browser(chromium, port, contest, listing)
     return len(listing)
 
 
@@ -730,7 +773,8 @@ def publish_through(server, layout, curl, chromium, shots):
         caching.update(check_contest_served(curl, server.port, contest, pages))
         responses = check_contest_while_rerunning(contest, server.port, pages)
         print(f"{server.name}: {CONTEST} serves the standings page with the standings and the chart, each part's "
-              f"page with its table, and none of the tables, results, contest.tsv or db.dat alone; {responses} "
+              f"page with its table, the projector page and the tables it fetches, and none of the results, "
+              f"contest.tsv or db.dat; {responses} "
               f"responses during {CONTEST_RERUNS} runs of the contest held one whole table each")
         if chromium is not None:
             check_in_browser(chromium, server.port, shots[0])
@@ -740,7 +784,7 @@ def publish_through(server, layout, curl, chromium, shots):
             rows = check_contest_in_browser(chromium, server.port, contest, shots[1])
             print(f"chromium, through {server.name}: the standings' header and {rows} rows as --list gives them, "
                   f"the gold, silver and bronze rows each coloured, the chart shown, and left out without it; "
-                  f"a part's page; screenshot {shots[1]}")
+                  f"a part's page; the projector page's rows, and a part's; screenshot {shots[1]}")
         return caching
     finally:
         server.stop()

@@ -152,21 +152,26 @@ run "$scratch/names" scoreboard-directory list '..\李.dat'
 grep -q $'^DAVE\tDavid Müller\t' "$scratch/names.out" || fail "a list of ..\\李.dat printed $(cat "$scratch/names.out")"
 run "$scratch/names" scoreboard Zoë 李 1 2
 code=$?
-[ "$code" = 1 ] && [ "$(cat "$scratch/names.errors")" = \
+[ "$code" = 1 ] && [ "$(head -n 1 "$scratch/names.errors")" = \
   "scoreboard: argument 1: 'Zoë' is not an integer from -32768 to 32767" ] ||
   fail "a bad argument Zoë ended $code: $(cat "$scratch/names.errors")"
 
-# cmd's request for help, /? alone, is the help, in Windows' terms, and
-# reads and writes nothing.
+# Each form of the request for help that Windows users type, cmd's among
+# them, is the help, in Windows' terms, and reads and writes nothing: the
+# page beside it stays as it was.
 mkdir -p "$scratch/help/work"
+printf '%s\r\n' "$old" >"$scratch/help/work/index.htm"
 for program in scoreboard scoreboard-check scoreboard-directory scoreboard-standings; do
-  run "$scratch/help" "$program" '/?'
-  code=$?
-  [ "$code" = 0 ] && grep -qi '^usage: ' "$scratch/help.out" &&
-    [ "$(tail -n 1 "$scratch/help.out")" = "Full documentation: README.md, beside $program.exe." ] ||
-    fail "$program /? ended $code and printed $(head -c 200 "$scratch/help.out")"
-  if grep -q "man \|quote it in a shell" "$scratch/help.out"; then fail "$program /? speaks of Linux"; fi
-  [ -z "$(ls -A "$scratch/help/work")" ] || fail "$program /? left $(ls -A "$scratch/help/work")"
+  for form in '/?' '/h' '/help' '/HELP' '-?' '-h'; do
+    run "$scratch/help" "$program" "$form"
+    code=$?
+    [ "$code" = 0 ] && grep -qi '^usage: ' "$scratch/help.out" &&
+      [ "$(tail -n 1 "$scratch/help.out")" = "Full documentation: README.md, beside $program.exe." ] ||
+      fail "$program $form ended $code and printed $(head -c 200 "$scratch/help.out")"
+    if grep -q "man \|quote it in a shell" "$scratch/help.out"; then fail "$program $form speaks of Linux"; fi
+    [ "$(ls -A "$scratch/help/work")" = index.htm ] && [ "$(cat "$scratch/help/work/index.htm")" = "$old"$'\r' ] ||
+      fail "$program $form left $(ls -A "$scratch/help/work") and changed the page"
+  done
 done
 
 # Windows' own names: a page with the read-only attribute, and nul.txt, which

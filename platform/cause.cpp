@@ -23,6 +23,11 @@ void appendCause(Message& out, const Error& error) {
              "has more than one name, in a folder that others than its owner may write: this "
              "name may be somebody else's link to it");
       return;
+    case kLinkInOthersFolder:
+      append(out,
+             "is a symbolic link in a folder that others than its owner may write: somebody "
+             "else may have moved it there");
+      return;
     case kReparsePoint:
       append(out, "is a symbolic link or junction, which the tool does not follow on Windows");
       return;

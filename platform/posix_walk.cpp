@@ -150,6 +150,21 @@ void holderPath(const Walked& walked, char (&path)[sizeof walked.stepBuffer]) {
   path[length] = '\0';
 }
 
+// Whether somebody the run cannot take at their word may have put a name
+// into the folder that holds the step: anyone in its group or beyond through
+// its write bits, or its owner, unless that is owner (whose name it is),
+// root (who may make any file or link anyone's) or the user running the tool
+// (who reaches nothing by its own doing that it could not open itself).
+Error othersMayWrite(const Walk& walk, const Walked& walked, unsigned owner, bool* others) {
+  char folder[sizeof walked.stepBuffer];
+  holderPath(walked, folder);
+  struct stat status;
+  if (::fstatat(walk.base, folder, &status, 0) != 0) return lastError();
+  bool trusted = status.st_uid == owner || status.st_uid == 0 || status.st_uid == ::geteuid();
+  *others = (status.st_mode & 022) != 0 || !trusted;
+  return kSuccess;
+}
+
 // A file of more than one name, in a folder that others than the file's
 // owner may write, may have been linked there by one of them, as a hard link
 // to a file of root's is where fs.protected_hardlinks is 0: then the name
@@ -158,12 +173,21 @@ void holderPath(const Walked& walked, char (&path)[sizeof walked.stepBuffer]) {
 Error judgeOtherNames(const Walk& walk, const Walked& walked) {
   if (!S_ISREG(walked.status.st_mode) || walked.status.st_nlink <= 1 || walk.report != nullptr)
     return kSuccess;
-  char folder[sizeof walked.stepBuffer];
-  holderPath(walked, folder);
-  struct stat status;
-  if (::fstatat(walk.base, folder, &status, 0) != 0) return lastError();
-  bool othersMayWrite = status.st_uid != walked.status.st_uid || (status.st_mode & 022) != 0;
-  return othersMayWrite ? refused(kForeignHardLink) : kSuccess;
+  bool others = false;
+  if (Error error = othersMayWrite(walk, walked, walked.status.st_uid, &others); failed(error))
+    return error;
+  return others ? refused(kForeignHardLink) : kSuccess;
+}
+
+// A symbolic link keeps its owner when it is renamed, so that one its owner
+// made for another folder may have been moved here by whoever may write this
+// one: the owner vouches for its text, not for where it stands. So a link in
+// a folder that others than its owner may write is nobody's word either.
+Error judgeLinkFolder(Walk& walk, const Walked& walked) {
+  bool others = false;
+  if (Error error = othersMayWrite(walk, walked, walked.status.st_uid, &others); failed(error))
+    return error;
+  return others ? refuseLink(walk, kLinkInOthersFolder, walked.status.st_uid) : kSuccess;
 }
 
 // A descriptor the walk opened, closed on every way out unless handed on.
@@ -207,6 +231,7 @@ Error pinStep(Walk& walk, IfMissing missing, Walked* walked, bool* done) {
       if (Error error = refuseLink(walk, kLinkOfManyNames, walked->status.st_uid); failed(error))
         return error;
     }
+    if (Error error = judgeLinkFolder(walk, *walked); failed(error)) return error;
     if (++walk.followed > kMostLinks) return systemError(ELOOP);
     // Fewer links are pending than were followed, so there is room for this one.
     walk.pending[walk.pendingCount] = {walked->status.st_uid, left(walk)};

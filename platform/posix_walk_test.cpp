@@ -111,6 +111,54 @@ TEST_F(PosixWalkTest, SaysWhetherTheFileOrAFolderOnTheWayFailed) {
   }
 }
 
+// A link keeps its owner when another account renames it into a folder it
+// may write, so a link is followed only where nobody but its owner (or
+// root, or the user running the tool) may write its folder: the organiser's
+// own link in their own folder, and no link in one that its group or
+// anyone may write, on the way to a file or to a folder.
+TEST_F(PosixWalkTest, ALinkInAFolderOthersMayWriteIsNotFollowed) {
+  for (const char* folder : {"own", "group", "open", "sticky"}) {
+    fs::create_directory(folder);
+    fs::create_symlink("../../data/file.txt", fs::path(folder) / "file.txt");
+    fs::create_symlink("../../data", fs::path(folder) / "data");
+  }
+  fs::permissions("own", static_cast<fs::perms>(0755));
+  fs::permissions("group", static_cast<fs::perms>(0775));
+  fs::permissions("open", static_cast<fs::perms>(0757));
+  fs::permissions("sticky", static_cast<fs::perms>(01777));
+  struct Case {
+    const char* path;
+    std::string read;
+  };
+  for (const Case& c : {Case{"own/file.txt", "data"}, Case{"own/data/file.txt", "data"},
+                        Case{"group/file.txt", "error 5"}, Case{"group/data/file.txt", "error 5"},
+                        Case{"open/file.txt", "error 5"}, Case{"open/data/file.txt", "error 5"},
+                        Case{"sticky/file.txt", "error 5"}})
+    EXPECT_EQ(read(c.path), c.read) << c.path;
+  Walked walked;
+  EXPECT_EQ(walkPath("group/file.txt", IfMissing::kFail, &walked).refusal, kLinkInOthersFolder);
+  // Judged where the link stands, not where the walk began.
+  fs::create_symlink("group/file.txt", "via-group.txt");
+  EXPECT_EQ(read("via-group.txt"), "error 5");
+}
+
+// A file of two names is used where only its owner may have made the
+// second: in its owner's own folder, not in one that the folder's group
+// may write too.
+TEST_F(PosixWalkTest, ASecondNameInAFolderItsGroupMayWriteIsNotUsed) {
+  for (const char* folder : {"own", "group"}) {
+    fs::create_directory(folder);
+    std::ofstream(fs::path(folder) / "one.txt") << "data";
+    fs::create_hard_link(fs::path(folder) / "one.txt", fs::path(folder) / "two.txt");
+  }
+  fs::permissions("own", static_cast<fs::perms>(0755));
+  fs::permissions("group", static_cast<fs::perms>(0775));
+  EXPECT_EQ(read("own/two.txt"), "data");
+  EXPECT_EQ(read("group/two.txt"), "error 5");
+  Walked walked;
+  EXPECT_EQ(walkPath("group/one.txt", IfMissing::kFail, &walked).refusal, kForeignHardLink);
+}
+
 // Links planted by another user, judged at every step: a run as root follows
 // none of them, however they are chained, and the organiser's own chain
 // still works.

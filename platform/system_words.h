@@ -1,13 +1,15 @@
 #pragma once
 
+#include <array>
 #include <string_view>
 
 // What the tools say and take that differs between the systems they run on,
 // so that the help and the words speak of the system in front of the user.
 
 #ifdef _WIN32
-// How cmd's own programs are asked for help, as the only argument.
-inline constexpr std::string_view kSystemHelpRequest = "/?";
+// How cmd's own programs are asked for help, beside --help and -h: the
+// slash forms in any letter case, as cmd's switches are.
+inline constexpr std::array<std::string_view, 4> kSystemHelpRequests = {"/?", "/h", "/help", "-?"};
 // Windows has no man pages: the README comes in the zip, beside the programs.
 inline constexpr std::string_view kManualBefore = "README.md, beside ";
 inline constexpr std::string_view kManualAfter = ".exe";
@@ -17,7 +19,7 @@ inline constexpr std::string_view kNoWriteBitWords = "has the read-only attribut
 inline constexpr std::string_view kSpecialFileWords =
     "is a device or a pipe (Windows reads names such as NUL as devices)";
 #else
-inline constexpr std::string_view kSystemHelpRequest = "";
+inline constexpr std::array<std::string_view, 0> kSystemHelpRequests = {};
 inline constexpr std::string_view kManualBefore = "man ";
 inline constexpr std::string_view kManualAfter = "";
 #define SCOREBOARD_HEXADECIMAL_EXAMPLE "'$14' is 20; quote it in a shell"

@@ -88,11 +88,3 @@ NameCellText nameCell(const Directory& directory, const Participant& participant
                                          cell.bytes);
   return cell;
 }
-
-NameCellText htmlSafe(std::string_view text) {
-  static_assert(kMostHtmlSafeText * kLongestEntity <= sizeof(NameCellText::bytes));
-  NameCellText safe;
-  text = text.substr(0, kMostHtmlSafeText);
-  safe.length = static_cast<std::size_t>(writeHtmlSafe(safe.bytes, text) - safe.bytes);
-  return safe;
-}

@@ -29,10 +29,3 @@ NameCellText nameCell(const Directory& directory, const Participant& participant
 // answer, 0 for none); returns its end.
 char* writeNameCell(char* to, const Directory& directory, int record,
                     const Participant& participant);
-
-// The most bytes of text that htmlSafe takes: every one may become the longest entity.
-constexpr std::size_t kMostHtmlSafeText = 100;
-
-// Text as a Name cell writes a name, for the other texts of a page that come
-// from outside: the same bytes written as the same entities.
-NameCellText htmlSafe(std::string_view text);

@@ -1,10 +1,9 @@
 #include "results/scan.h"
 
+#include "base/text.h"
 #include "platform/owners.h"
 
 namespace {
-
-char lowerCase(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
 // Opens by the name the folder read gave, not by the 12-byte copy kept for the page.
 Error readParticipant(Platform& platform, const EntryName& name, const Settings& settings,
@@ -58,13 +57,9 @@ Error scanEntries(Platform& platform, Handle search, const Settings& settings,
 }  // namespace
 
 bool isResultFileName(std::string_view name) {
-  static constexpr std::string_view kExtension = ".txt";
-  if (name.size() <= kExtension.size()) return false;
-  std::string_view tail = name.substr(name.size() - kExtension.size());
-  for (std::size_t i = 0; i < kExtension.size(); ++i) {
-    if (lowerCase(tail[i]) != kExtension[i]) return false;
-  }
-  return true;
+  static constexpr std::string_view kExtension = ".TXT";
+  return name.size() > kExtension.size() &&
+         equalAsciiCaseAside(name.substr(name.size() - kExtension.size()), kExtension);
 }
 
 Error scanResults(Platform& platform, const Settings& settings, ParticipantTable& table,

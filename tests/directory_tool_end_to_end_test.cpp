@@ -64,7 +64,7 @@ TEST_F(DirectoryToolEndToEndTest, BadInputIsNamedAndWritesNothing) {
   writeFile(contest_.root / "db.dat", "old bytes");
   RunResult built = tool({"build", "people.tsv", "db.dat"});
   EXPECT_EQ(built.status, 1);
-  EXPECT_EQ(built.errors, "people.tsv:2: error: key 'ALEXANDRA' is longer than 8 bytes\n");
+  EXPECT_EQ(built.errors, "people.tsv:2: error: the key 'ALEXANDRA' is longer than 8 bytes (9)\n");
   EXPECT_EQ(readFile(contest_.root / "db.dat"), "old bytes");
   EXPECT_EQ(listFolder(contest_.root), (std::vector<std::string>{"db.dat", "people.tsv", "work"}));
 }

@@ -302,7 +302,8 @@ TEST_F(EndToEndTest, AForgottenArgumentIsSaidButTheDefaultsStand) {
   outcome = run({"12", "six", "5", "10"});
   EXPECT_EQ(outcome.status, 1);
   EXPECT_EQ(outcome.errors,
-            "scoreboard: argument 2: 'six' is not an integer from -32768 to 32767\n");
+            "scoreboard: argument 2: 'six' is not an integer from -32768 to 32767\n"
+            "Try 'scoreboard --help' for more information.\n");
 }
 
 TEST_F(EndToEndTest, TheCheckerFindsWhatARunWouldMeetAndWritesNothing) {

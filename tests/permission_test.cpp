@@ -173,6 +173,17 @@ TEST_F(PermissionTest, AnUnreadableDirectoryFileCountsAsNone) {
   EXPECT_EQ(outcome.errors.rfind("scoreboard: ../db.dat: warning: cannot read it (", 0), 0u)
       << outcome.errors;
   EXPECT_EQ(outcome.errors.find('\n'), outcome.errors.size() - 1) << outcome.errors;
+  // The checker calls it a warning, which --fail-on=warning fails on.
+  RunOptions check;
+  check.uid = account_.uid;
+  check.gid = account_.gid;
+  check.binary = SCOREBOARD_CHECK_BINARY;
+  check.arguments = {"--fail-on=warning"};
+  RunResult checked = runProgramIn(contest_.work(), check);
+  EXPECT_EQ(checked.status, 1) << checked.output;
+  EXPECT_EQ(checked.output.rfind("scoreboard-check: ../db.dat: warning: a run cannot read it (", 0),
+            0u)
+      << checked.output;
 }
 
 TEST_F(PermissionTest, ARootRunKeepsThePagesOwnerAndGroup) {
@@ -271,8 +282,10 @@ TEST_F(PermissionTest, AChainThroughSomeoneElsesLinkReachesNothingOfRoots) {
   EXPECT_EQ(outcome.output, "Runtime error 005 at 0004:0000.\r\n");
   EXPECT_EQ(readFile(secret), secretBytes);
 
-  // The same chain made wholly by the organiser works.
+  // The same chain made wholly by the organiser, in folders only they may write, works.
   fs::remove(contest_.work() / "other" / "b.txt");
+  ASSERT_EQ(chown(contest_.work().c_str(), 0, 0), 0);
+  ASSERT_EQ(chown((contest_.work() / "other").c_str(), 0, 0), 0);
   fs::create_symlink("../../site/page.htm", contest_.work() / "other" / "b.txt");
   fs::create_directory(contest_.root / "site");
   writeFile(contest_.root / "site" / "page.htm", kOldPage);
@@ -308,6 +321,68 @@ TEST_F(PermissionTest, ALinkToAFileOfTheSameOwnerIsFollowed) {
   EXPECT_NE(readFile(contest_.root / "site" / "page.htm").find(">A.TXT</td>"), std::string::npos);
 }
 
+// A link keeps its owner when it is renamed: a link root made in a folder
+// anyone may write, moved by another account into a folder of its own, is
+// still root's. So a link of root's, run as root, is followed only in a
+// folder that nobody else may write: not in another account's, not in one
+// of root's that anyone, or its group, may write.
+TEST_F(PermissionTest, ALinkInAFolderOthersThanItsOwnerMayWriteIsNotFollowed) {
+  const fs::path secret = contest_.root / "SECRET.TXT";
+  writeFile(secret, "1 0 0\r\n1 0 0\r\n1 0 0\r\n");
+  fs::permissions(secret, static_cast<fs::perms>(0600));
+  const fs::path site = contest_.root / "site";
+  fs::create_directory(site);
+  writeFile(site / "page.htm", kOldPage);
+  writeFile(work() / "A.TXT", "1 0 0\r\n");
+  const std::string refusal =
+      "is a symbolic link in a folder that others than its owner may write: somebody else may "
+      "have moved it there, so a run does not follow it";
+  struct Case {
+    const char* folder;
+    bool nobodys;
+    unsigned mode;
+    bool followed;
+  };
+  for (const Case& c :
+       {Case{"nobody's", true, 0755, false}, Case{"root's, open", false, 0777, false},
+        Case{"root's, open, sticky", false, 01777, false},
+        Case{"root's, group-writable", false, 0775, false},
+        Case{"root's own", false, 0755, true}}) {
+    SCOPED_TRACE(c.folder);
+    ASSERT_EQ(chown(work().c_str(), c.nobodys ? account_.uid : 0, c.nobodys ? account_.gid : 0), 0);
+    fs::permissions(work(), static_cast<fs::perms>(c.mode));
+    writeFile(pagePath(), kOldPage);
+    fs::create_symlink(secret, work() / "B.TXT");
+    RunResult outcome = runAsRoot();
+    if (c.followed) {
+      EXPECT_EQ(outcome.status, 0) << outcome.errors;
+      EXPECT_NE(readFile(pagePath()).find(">B.TXT</td>"), std::string::npos);
+    } else {
+      EXPECT_EQ(outcome.status, 5);
+      EXPECT_EQ(outcome.output.substr(0, 26), "Runtime error 005 at 0005:");
+      EXPECT_NE(outcome.errors.find("scoreboard: B.TXT: error: " + refusal), std::string::npos)
+          << outcome.errors;
+      EXPECT_EQ(readFile(pagePath()), kOldPage);
+    }
+    fs::remove(work() / "B.TXT");
+    fs::remove(pagePath());
+
+    fs::create_symlink("../site/page.htm", pagePath());
+    outcome = runAsRoot();
+    if (c.followed) {
+      EXPECT_EQ(outcome.status, 0) << outcome.errors;
+      EXPECT_NE(readFile(site / "page.htm").find(">A.TXT</td>"), std::string::npos);
+    } else {
+      EXPECT_EQ(outcome.status, 5);
+      EXPECT_EQ(outcome.output, "Runtime error 005 at 0004:0000.\r\n");
+      EXPECT_NE(outcome.errors.find("scoreboard: index.htm: error: " + refusal), std::string::npos)
+          << outcome.errors;
+      EXPECT_EQ(readFile(site / "page.htm"), kOldPage);
+    }
+    fs::remove(pagePath());
+  }
+}
+
 }  // namespace
 
 // A second name for a file that the results' account could make itself
@@ -324,11 +399,15 @@ TEST_F(PermissionTest, ASecondNameThatSomebodyElseCouldMakeReachesNothingOfRoots
   fs::permissions(secret, static_cast<fs::perms>(0600));
   const fs::path rootsLink = contest_.root / "roots-link";
   fs::create_symlink(secret, rootsLink);
-  const fs::path open = contest_.root / "open";  // root's, but anyone may write it
-  fs::create_directory(open);
+  const fs::path open = contest_.root / "open";    // root's, but anyone may write it
+  const fs::path group = contest_.root / "group";  // root's, and its group may write it
+  for (const fs::path& folder : {open, group}) {
+    fs::create_directory(folder);
+    writeFile(folder / "A.TXT", "1 0 0\r\n");
+    writeFile(folder / "index.htm", kOldPage);
+  }
   fs::permissions(open, static_cast<fs::perms>(0777));
-  writeFile(open / "A.TXT", "1 0 0\r\n");
-  writeFile(open / "index.htm", kOldPage);
+  fs::permissions(group, static_cast<fs::perms>(0775));
   writeFile(pagePath(), kOldPage);
   giveToUser(pagePath());
   struct Case {
@@ -349,6 +428,8 @@ TEST_F(PermissionTest, ASecondNameThatSomebodyElseCouldMakeReachesNothingOfRoots
       {"root's file, as a result file in nobody's folder", secret, contest_.work() / "B.TXT", scan,
        names},
       {"root's file, as a result file in an open folder", secret, open / "B.TXT", scan, names},
+      {"root's file, as a result file in its group-writable folder", secret, group / "B.TXT", scan,
+       names},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.label);

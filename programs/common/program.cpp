@@ -1,10 +1,23 @@
 #include "programs/common/program.h"
 
+#include <algorithm>
+
 #include "platform/system_words.h"
+
+namespace {
+
+bool sameAsciiLetterCase(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return asciiUpperCase(x) == asciiUpperCase(y);
+         });
+}
+
+}  // namespace
 
 Request requestOf(std::string_view argument) {
   if (argument == "--help" || argument == "-h") return Request::kHelp;
-  if (!kSystemHelpRequest.empty() && argument == kSystemHelpRequest) return Request::kHelp;
+  for (std::string_view form : kSystemHelpRequests)
+    if (sameAsciiLetterCase(argument, form)) return Request::kHelp;
   if (argument == "--version") return Request::kVersion;
   return Request::kNone;
 }

@@ -5,9 +5,10 @@
 #include "base/printable.h"
 #include "platform/platform.h"
 
-// What the four programs share: the request for help or the version, the
-// one way they meet a break, and the form of their words. (The folder also
-// holds what scoreboard and scoreboard-check share: the command line, the
+// What the four programs share: the request for help or the version, a
+// wrong command line, the one way they meet a break, and the form of their
+// words. (The folder also holds their options' reader, and what scoreboard,
+// scoreboard-check and scoreboard-standings share: the command line, the
 // fatal stop's line and its words.)
 
 // The status every program ends with after a keyboard break.
@@ -15,8 +16,8 @@ constexpr int kExitBreak = 255;
 
 enum class Request { kNone, kHelp, kVersion };
 
-// "--help" or "-h" asks for the usage ("/?" too on Windows, as cmd's own
-// programs take it), "--version" for the version.
+// "--help" or "-h" asks for the usage (on Windows "/?", "/h", "/help" and
+// "-?" too, as cmd's own programs take them), "--version" for the version.
 Request requestOf(std::string_view argument);
 
 // Prints the usage, followed by where the full documentation is on this

@@ -290,12 +290,17 @@ void appendStopWords(Message& out, std::string_view program, const StopWords& wo
   }
 }
 
+void appendDirectoryUnread(Message& out, const Error& why) {
+  append(out, "cannot read it (");
+  appendCause(out, why);
+  append(out, "), so ");
+  append(out, kNamesAreFileNames);
+}
+
 void sayDirectoryUnread(Platform& platform, std::string_view program, std::string_view path,
                         const Error& why) {
   if (why.number != kAccessDenied) return;
   Message what{};
-  append(what, "cannot read it (");
-  appendCause(what, why);
-  append(what, "), so every participant is shown by the name of their result file");
+  appendDirectoryUnread(what, why);
   sayAbout(platform, program, path, 0, "warning", view(what));
 }

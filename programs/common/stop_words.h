@@ -17,6 +17,14 @@ constexpr std::string_view kNoResultFileWords =
     "no result file (NAME.TXT) in the working folder, so the page lists nobody; is this the "
     "results folder?";
 
+// What a contest without the directory's records shows, in every program's words.
+constexpr std::string_view kNamesAreFileNames =
+    "every participant is shown by the name of their result file";
+
+// "cannot read it (Permission denied), so every participant is shown by the
+// name of their result file".
+void appendDirectoryUnread(Message& out, const Error& why);
+
 // A directory file the run may not read leaves every name a file name,
 // which the page alone would not explain, so a run says so in one warning;
 // a missing one is an ordinary contest, and nothing is said.

@@ -49,6 +49,11 @@ const CheckCase kCases[] = {
      "scoreboard-check: note: no ../db.dat: every participant is shown by the name of their "
      "result file\n",
      kCheckPublishes},
+    {"a directory file a run may not read", [](FakePlatform& p) { p.find("../db.dat")->mode = 0; },
+     kThreeTests,
+     "scoreboard-check: ../db.dat: warning: a run cannot read it (" + denied +
+         "), so every participant is shown by the name of their result file\n",
+     kCheckPublishes},
     {"a bad token",
      [](FakePlatform& p) { p.find("BEN.TXT")->content = "1 0 0\r\n1 0 0\r\nO 0 0\r\n"; },
      kThreeTests,
@@ -401,6 +406,11 @@ TEST(CheckerTest, FailsOnWarningsOrNotesOnlyWhenAsked) {
     addContest(failing);
     EXPECT_EQ(check(failing, {"--fail-on=warning", none, "0", "5", "5"}), kCheckFailsOn) << none;
   }
+  // A directory file a run may not read publishes file names: a warning, not a missing file's note.
+  FakePlatform unreadable;
+  addContest(unreadable);
+  unreadable.find("../db.dat")->mode = 0;
+  EXPECT_EQ(check(unreadable, {"--fail-on=warning", "3", "3", "5", "5"}), kCheckFailsOn);
   FakePlatform noted;
   addContest(noted);
   noted.find("BEN.TXT")->content = "1 0 0\r\n1 0 0\r\n1 0 0\r\n";  // a tie, and nothing else

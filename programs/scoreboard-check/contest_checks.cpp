@@ -17,13 +17,13 @@ namespace {
 void sayWhyNoDirectory(Platform& platform, Findings& findings, const Error& notThere) {
   Message text{};
   if (notThere.number == kAccessDenied) {
-    append(text, "a run cannot read it (");
-    appendCause(text, notThere);
-    append(text, "), so every participant is shown by file name");
+    append(text, "a run ");
+    appendDirectoryUnread(text, notThere);
     findings.say(kWarningFinding, kDirectoryPath, 0, text);
     return;
   }
-  append(text, "no ../db.dat: every participant is shown by the name of their result file");
+  append(text, "no ../db.dat: ");
+  append(text, kNamesAreFileNames);
   findings.say(kNoteFinding, {}, 0, text);
   OwnedHandle here(platform);
   if (failed(here.openForReading("db.dat"))) return;

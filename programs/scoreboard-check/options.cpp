@@ -2,14 +2,9 @@
 
 #include <string_view>
 
-namespace {
+#include "programs/common/option_reader.h"
 
-// "-3" and "-$1" are numbers a run takes, and "-" alone a bad one.
-bool isOption(std::string_view argument) {
-  if (argument.size() < 2 || argument[0] != '-') return false;
-  char next = argument[1];
-  return !(next >= '0' && next <= '9') && next != '$';
-}
+namespace {
 
 bool readLevel(std::string_view text, FindingKind* level) {
   for (int kind = kErrorFinding; kind <= kNoteFinding; ++kind) {
@@ -26,28 +21,18 @@ bool readLevel(std::string_view text, FindingKind* level) {
 CheckOptions readCheckOptions(int argc, const char* const* argv) {
   CheckOptions options;
   options.runArguments.push_back(argv[0]);
-  constexpr std::string_view kFailOn = "--fail-on";
-  for (int i = 1; i < argc; ++i) {
-    std::string_view argument = argv[i];
-    if ((options.request = requestOf(argument)) != Request::kNone) return options;
-    if (!isOption(argument)) {
-      options.runArguments.push_back(argv[i]);
-    } else if (argument == "--list") {
+  OptionReader reader = startOptions(argc, argv);
+  auto level = [&](std::string_view text) { return readLevel(text, &options.failOn); };
+  while (nextArgument(reader)) {
+    if (!isOption(argumentAt(reader))) {
+      options.runArguments.push_back(argv[reader.at]);
+    } else if (takeFlag(reader, "--list")) {
       options.listing = true;
-    } else if (argument == kFailOn || argument.starts_with("--fail-on=")) {
-      std::string_view level = argument.size() > kFailOn.size()
-                                   ? argument.substr(kFailOn.size() + 1)
-                                   : (i + 1 < argc ? std::string_view(argv[++i]) : "");
-      if (!readLevel(level, &options.failOn)) {
-        append(options.usageError, "--fail-on takes error, warning or note, not ");
-        appendQuoted(options.usageError, level);
-        return options;
-      }
-    } else {
-      append(options.usageError, "unrecognized option ");
-      appendQuoted(options.usageError, argument);
-      return options;
+    } else if (!takeValue(reader, "--fail-on", "error, warning or note", level)) {
+      refuseOption(reader);
     }
   }
+  options.request = reader.request;
+  options.usageError = reader.problem;
   return options;
 }

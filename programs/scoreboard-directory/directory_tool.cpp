@@ -7,6 +7,7 @@
 #include "directory/directory.h"
 #include "platform/replacement.h"
 #include "platform/system_error.h"
+#include "programs/common/option_reader.h"
 #include "programs/common/program.h"
 #include "programs/common/whole_file.h"
 #include "programs/scoreboard-directory/tsv.h"
@@ -47,37 +48,13 @@ std::string help() {
 constexpr std::size_t kLongestTsvLine = 4 * (kKeyBytes + 2 * kFieldBytes) + 2 + 2;
 static_assert(kLargestTsv >= (kMaxDirectoryEntries + 1) * kLongestTsvLine);
 
-// A message about a file, or about one of its lines, in the form editors jump to.
-void complainAt(Platform& platform, std::string_view file, const TsvProblem& problem) {
-  sayAbout(platform, kProgram, file, problem.line, problem.warning ? "warning" : "error",
-           problem.message);
-}
+// The TSV's limits, and db.dat's, which every record of a directory fits.
+const TableKind kTable = {
+    kProgram, kLargestTsv, std::to_string(kMaxDirectoryEntries) + " records", {}};
 
 // An error about a file as a whole.
-void complain(Platform& platform, std::string_view file, std::string_view message) {
-  complainAt(platform, file, {0, std::string(message)});
-}
-
-std::string systemProblem(std::string_view doing, const Error& error) {
-  Message cause{};
-  appendCause(cause, error);
-  return joined({doing, ": ", view(cause)});
-}
-
-// The whole file at path ("-" for standard input), or a message in *problem.
-bool readWholeFile(Platform& platform, const char* path, std::string* content,
-                   std::string* problem) {
-  WholeFileStep step;
-  Error error = readWholeFile(platform, path, kLargestTsv, content, &step);
-  if (!failed(error)) return true;
-  if (step == WholeFileStep::kTooLarge) {
-    *problem = joined({"is larger than ", std::to_string(kLargestTsv >> 20), " MiB, more than ",
-                       std::to_string(kMaxDirectoryEntries), " records need"});
-  } else {
-    *problem =
-        systemProblem(step == WholeFileStep::kOpening ? "cannot open" : "cannot read", error);
-  }
-  return false;
+void complain(Platform& platform, std::string_view file, std::string message) {
+  sayProblems(platform, kProgram, file, {{0, std::move(message)}});
 }
 
 // path ends up with either its old content or all of the new, and is not
@@ -101,38 +78,31 @@ std::string encodeDirectory(const Directory& directory) {
 }
 
 int build(Platform& platform, const char* tsvPath, const char* dbPath, bool allowDuplicates) {
-  std::string text, problem;
-  if (!readWholeFile(platform, tsvPath, &text, &problem)) {
-    complain(platform, tsvPath, problem);
-    return kToolBadInput;
-  }
-  // Read byte by byte, UTF-16 makes every line a puzzle of NULs and long keys.
-  if (startsAsUtf16(text)) {
-    complain(platform, tsvPath,
-             "is UTF-16, which scoreboard-directory cannot read; save it as UTF-8");
-    return kToolBadInput;
-  }
-  // Editors on some systems start a UTF-8 file with one; as part of the first
-  // key, it would keep that key from ever matching a result file.
-  if (text.starts_with(kByteOrderMark)) {
-    text.erase(0, kByteOrderMark.size());
-    complainAt(platform, tsvPath, {1, "dropped the UTF-8 byte-order mark at its start", true});
-  }
+  std::string text;
+  std::vector<TableProblem> problems;
+  bool read = readTable(platform, tsvPath, kTable, &text, &problems);
   static Directory directory;
-  std::vector<TsvProblem> problems = parseDirectoryTsv(text, allowDuplicates, directory);
-  for (const TsvProblem& problem : problems) complainAt(platform, tsvPath, problem);
-  if (anyError(problems)) return kToolBadInput;
+  if (read) {
+    std::vector<TableProblem> lines = parseDirectoryTsv(text, allowDuplicates, directory);
+    problems.insert(problems.end(), lines.begin(), lines.end());
+  }
+  sayProblems(platform, kProgram, tsvPath, problems);
+  if (!read || anyError(problems)) return kToolBadInput;
   if (Error error = replaceFile(platform, dbPath, encodeDirectory(directory)); failed(error)) {
-    complain(platform, dbPath, systemProblem("cannot write", error));
+    Message cause{};
+    appendCause(cause, error);
+    complain(platform, dbPath, joined({"cannot write: ", view(cause)}));
     return kToolBadInput;
   }
   return kToolSuccess;
 }
 
 int list(Platform& platform, const char* dbPath) {
-  std::string bytes, problem;
-  if (!readWholeFile(platform, dbPath, &bytes, &problem)) {
-    complain(platform, dbPath, problem);
+  std::string bytes;
+  WholeFileStep step;
+  if (Error error = readWholeFile(platform, dbPath, kTable.mostBytes, &bytes, &step);
+      failed(error)) {
+    complain(platform, dbPath, wholeFileProblem(step, error, kTable));
     return kToolBadInput;
   }
   std::size_t records = bytes.size() / kRecordSize;
@@ -161,35 +131,51 @@ int wrongCommandLine(Platform& platform, std::string_view problem) {
   return kToolUsage;
 }
 
+// The command and its files, in the order given; the option may stand anywhere.
+struct ToolCommandLine {
+  std::vector<const char*> words;  // the command, then its files
+  bool allowDuplicates = false;
+};
+
+bool readToolCommandLine(OptionReader& reader, ToolCommandLine& line) {
+  while (nextArgument(reader)) {
+    if (!isOption(argumentAt(reader))) {
+      line.words.push_back(reader.argv[reader.at]);
+    } else if (takeFlag(reader, "--allow-duplicates")) {
+      line.allowDuplicates = true;
+    } else {
+      refuseOption(reader);
+    }
+  }
+  return reader.problem.length == 0;
+}
+
 int runAsAsked(Platform& platform, int argc, const char* const* argv) {
-  std::vector<std::string_view> words(argv + 1, argv + argc);
-  if (words.size() == 1 && requestOf(words[0]) != Request::kNone) {
-    answer(platform, requestOf(words[0]), kProgram, help());
+  OptionReader reader = startOptions(argc, argv);
+  ToolCommandLine line;
+  if (!readToolCommandLine(reader, line)) return wrongCommandLine(platform, view(reader.problem));
+  if (reader.request != Request::kNone) {
+    answer(platform, reader.request, kProgram, help());
     return kToolSuccess;
   }
+  const std::vector<const char*>& words = line.words;
   if (words.empty()) return wrongCommandLine(platform, "no command: build or list");
-  if (words[0] == "list") {
-    if (words.size() == 2) return list(platform, argv[2]);
-    return wrongCommandLine(platform, "list takes one file, the directory file to list");
-  }
-  if (words[0] == "build") {
-    std::vector<const char*> paths;
-    bool allowDuplicates = false;
-    for (int i = 2; i < argc; ++i) {
-      if (std::string_view(argv[i]) == "--allow-duplicates") {
-        allowDuplicates = true;
-      } else {
-        paths.push_back(argv[i]);
-      }
-    }
-    if (paths.size() == 2) return build(platform, paths[0], paths[1], allowDuplicates);
+  std::string_view command = words[0];
+  if (command == "build") {
+    if (words.size() == 3) return build(platform, words[1], words[2], line.allowDuplicates);
     return wrongCommandLine(platform,
                             "build takes two files, the TSV file to read and the directory file "
                             "to write");
   }
+  if (command == "list" && line.allowDuplicates)
+    return wrongCommandLine(platform, "--allow-duplicates is build's alone");
+  if (command == "list") {
+    if (words.size() == 2) return list(platform, words[1]);
+    return wrongCommandLine(platform, "list takes one file, the directory file to list");
+  }
   Message problem{};
   append(problem, "unknown command ");
-  appendQuoted(problem, words[0]);
+  appendQuoted(problem, command);
   append(problem, ": build or list");
   return wrongCommandLine(platform, view(problem));
 }

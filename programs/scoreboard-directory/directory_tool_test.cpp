@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "directory/directory.h"
@@ -28,25 +30,133 @@ TEST(DirectoryToolTest, BuildWritesTheRecordsAndListGivesTheLinesBack) {
   platform.addFile("people.tsv", tsv);
   ASSERT_EQ(run(platform, {"build", "people.tsv", "db.dat"}), kToolSuccess);
   EXPECT_EQ(platform.diagnostics, "");
-  std::string expected = directoryRecord("ann", "Ann Lee", "ann@example.org") +
-                         directoryRecord("BOB", "Bob", "bob@example.org");
-  for (std::size_t i = 0; i < expected.size(); ++i) {
-    if (expected[i] == '#') expected[i] = '\0';  // the tool writes zeros after each text
-  }
-  EXPECT_EQ(*platform.contentOf("db.dat"), expected);
+  EXPECT_EQ(*platform.contentOf("db.dat"), writtenRecord("ann", "Ann Lee", "ann@example.org") +
+                                               writtenRecord("BOB", "Bob", "bob@example.org"));
 
   EXPECT_EQ(run(platform, {"list", "db.dat"}), kToolSuccess);
   EXPECT_EQ(platform.console, tsv);
 }
 
-TEST(DirectoryToolTest, BadInputWritesNothing) {
-  FakePlatform platform;
-  platform.addFile("people.tsv", "ann\tAnn\tann@x\nALEXANDRA\tAlexandra\talex@x\n");
-  platform.addFile("db.dat", "old", 0644);
-  EXPECT_EQ(run(platform, {"build", "people.tsv", "db.dat"}), kToolBadInput);
-  EXPECT_EQ(platform.diagnostics, "people.tsv:2: error: key 'ALEXANDRA' is longer than 8 bytes\n");
-  EXPECT_EQ(*platform.contentOf("db.dat"), "old");
-  EXPECT_EQ(platform.workingFolderNames(), (std::vector<std::string>{"people.tsv", "db.dat"}));
+// A file in, the words of a command, and what the command says and leaves:
+// the file it writes only when every line is good, and never a temporary.
+struct ToolCase {
+  const char* label;
+  std::vector<std::pair<std::string, std::string>> files;
+  std::vector<const char*> words;
+  int status;
+  std::string diagnostics;
+  std::optional<std::string> db;  // db.dat afterwards; none for no such file
+  std::string consoleEnd = {};    // what standard output ends with
+};
+
+std::string utf16(const char* mark, const std::string& text) {
+  std::string bytes = mark;
+  for (char c : text) bytes += mark[0] == '\xFF' ? std::string{c, '\0'} : std::string{'\0', c};
+  return bytes;
+}
+
+std::string cause(int errnoValue) {
+  return std::string(describeSystemError(systemCode(errnoValue)));
+}
+
+TEST(DirectoryToolTest, SaysWhatIsWrongWithAFileAndWritesOnlyWhatIsRight) {
+  const std::string kLine = "ann\tAnn\tann@x\n";
+  const std::string kLargest = kLine + std::string(kLargestTsv - kLine.size(), '\n');
+  std::string tooMany;
+  for (int i = 1; i <= kMaxDirectoryEntries + 1; ++i)
+    tooMany += writtenRecord(std::string("k").append(std::to_string(i)), "N", "E");
+  const std::string kShort = writtenRecord("ann", "Ann", "a@x") + "short";
+  const ToolCase kCases[] = {
+      {"a bad line",
+       {{"people.tsv", kLine + "ALEXANDRA\tAlexandra\talex@x\n"}, {"db.dat", "old"}},
+       {"build", "people.tsv", "db.dat"},
+       kToolBadInput,
+       "people.tsv:2: error: the key 'ALEXANDRA' is longer than 8 bytes (9)\n",
+       "old"},
+      {"a path named as typed, for an editor to open",
+       {{"..\\people.tsv", kLine + "ALEXANDRA\tAlexandra\talex@x\n"}},
+       {"build", "..\\people.tsv", "db.dat"},
+       kToolBadInput,
+       "..\\people.tsv:2: error: the key 'ALEXANDRA' is longer than 8 bytes (9)\n",
+       std::nullopt},
+      {"a file that is not there",
+       {},
+       {"build", "people.tsv", "db.dat"},
+       kToolBadInput,
+       "scoreboard-directory: people.tsv: error: cannot open it: " + cause(ENOENT) + "\n",
+       std::nullopt},
+      {"a path with what a terminal acts on",
+       {},
+       {"list", "C:\\red\x1b[31m.dat"},
+       kToolBadInput,
+       "scoreboard-directory: C:\\red\\x1b[31m.dat: error: cannot open it: " + cause(ENOENT) + "\n",
+       std::nullopt},
+      {"a byte-order mark, dropped so that the first key still matches",
+       {{"people.tsv", "\xEF\xBB\xBF" + kLine}},
+       {"build", "people.tsv", "db.dat"},
+       kToolSuccess,
+       "people.tsv:1: warning: dropped the UTF-8 byte-order mark at its start\n",
+       writtenRecord("ann", "Ann", "ann@x")},
+      {"UTF-16, little-endian",
+       {{"people16.tsv", utf16("\xFF\xFE", "ANNA\tAnna\ta@x\r\n")}, {"db.dat", "old"}},
+       {"build", "people16.tsv", "db.dat"},
+       kToolBadInput,
+       "scoreboard-directory: people16.tsv: error: is UTF-16, which scoreboard-directory cannot "
+       "read; save it as UTF-8\n",
+       "old"},
+      {"UTF-16, big-endian",
+       {{"people16.tsv", utf16("\xFE\xFF", "ANNA\tAnna\ta@x\r\n")}, {"db.dat", "old"}},
+       {"build", "people16.tsv", "db.dat"},
+       kToolBadInput,
+       "scoreboard-directory: people16.tsv: error: is UTF-16, which scoreboard-directory cannot "
+       "read; save it as UTF-8\n",
+       "old"},
+      {"a blank at the end of a key: a warning, and the file is written",
+       {{"people.tsv", "ann\tAnn\ta@x\n ANNA\tAnna\tanna@x\n"}},
+       {"build", "people.tsv", "db.dat"},
+       kToolSuccess,
+       "people.tsv:2: warning: the key ' ANNA' has a blank at its start or end, so it matches no "
+       "result file; kept as it is\n",
+       writtenRecord("ann", "Ann", "a@x") + writtenRecord(" ANNA", "Anna", "anna@x")},
+      {"as many bytes of TSV as build reads",
+       {{"people.tsv", kLargest}},
+       {"build", "people.tsv", "db.dat"},
+       kToolSuccess,
+       "",
+       writtenRecord("ann", "Ann", "ann@x")},
+      {"a byte more",
+       {{"people.tsv", kLargest + "\n"}},
+       {"build", "people.tsv", "db.dat"},
+       kToolBadInput,
+       "scoreboard-directory: people.tsv: error: is larger than 16 MiB, more than 32767 records "
+       "need\n",
+       std::nullopt},
+      {"a short last record, listed up to it",
+       {{"db.dat", kShort}},
+       {"list", "db.dat"},
+       kToolBadInput,
+       "scoreboard-directory: db.dat: error: ends in a record of 5 bytes; every record has 111\n",
+       kShort,
+       "ann\tAnn\ta@x\n"},
+      {"more records than a run reads, every one listed",
+       {{"db.dat", tooMany}},
+       {"list", "db.dat"},
+       kToolBadInput,
+       "scoreboard-directory: db.dat: error: holds 32768 records; scoreboard reads at most "
+       "32767\n",
+       tooMany,
+       "k32767\tN\tE\nk32768\tN\tE\n"},
+  };
+  for (const ToolCase& c : kCases) {
+    FakePlatform platform;
+    for (const auto& [name, content] : c.files) platform.addFile(name, content);
+    EXPECT_EQ(run(platform, c.words), c.status) << c.label;
+    EXPECT_EQ(platform.diagnostics, c.diagnostics) << c.label;
+    EXPECT_EQ(platform.contentOf("db.dat"), c.db) << c.label;
+    EXPECT_TRUE(platform.console.ends_with(c.consoleEnd)) << c.label;
+    EXPECT_EQ(platform.temporaryFiles(), std::vector<std::string>{}) << c.label;
+    EXPECT_EQ(platform.openHandles(), 0) << c.label;
+  }
 }
 
 TEST(DirectoryToolTest, AFailedWriteKeepsTheOldFileAndNoTemporary) {
@@ -74,16 +184,6 @@ TEST(DirectoryToolTest, AFailedWriteOfANewFileLeavesNoFile) {
   EXPECT_EQ(platform.workingFolderNames(), (std::vector<std::string>{"people.tsv"}));
 }
 
-TEST(DirectoryToolTest, ListRefusesAShortLastRecord) {
-  FakePlatform platform;
-  platform.addFile("db.dat", directoryRecord("ann", "Ann", "a@x") + "short");
-  EXPECT_EQ(run(platform, {"list", "db.dat"}), kToolBadInput);
-  EXPECT_EQ(platform.console, "ann\tAnn\ta@x\n");
-  EXPECT_EQ(
-      platform.diagnostics,
-      "scoreboard-directory: db.dat: error: ends in a record of 5 bytes; every record has 111\n");
-}
-
 TEST(DirectoryToolTest, AWrongCommandLineSaysWhatIsWrongAndWhereHelpIs) {
   const std::pair<std::vector<const char*>, std::string> kCases[] = {
       {{}, "no command: build or list"},
@@ -100,76 +200,6 @@ TEST(DirectoryToolTest, AWrongCommandLineSaysWhatIsWrongAndWhereHelpIs) {
                                         "\nTry 'scoreboard-directory --help' for more "
                                         "information.\n");
     EXPECT_EQ(platform.console, "");
-  }
-}
-
-TEST(DirectoryToolTest, ReadsAsManyBytesOfTsvAsItTakesAndRefusesOneMore) {
-  // One line, then empty lines, which build passes over, up to the size.
-  const std::string line = "ann\tAnn\tann@x\n";
-  const std::string largest = line + std::string(kLargestTsv - line.size(), '\n');
-  FakePlatform platform;
-  platform.addFile("people.tsv", largest);
-  EXPECT_EQ(run(platform, {"build", "people.tsv", "db.dat"}), kToolSuccess);
-  EXPECT_EQ(platform.diagnostics, "");
-  EXPECT_EQ(platform.contentOf("db.dat")->size(), kRecordSize);
-
-  FakePlatform larger;
-  larger.addFile("people.tsv", largest + "\n");
-  EXPECT_EQ(run(larger, {"build", "people.tsv", "db.dat"}), kToolBadInput);
-  EXPECT_EQ(larger.diagnostics,
-            "scoreboard-directory: people.tsv: error: is larger than 16 MiB, more than 32767 "
-            "records need\n");
-  EXPECT_EQ(larger.find("db.dat"), nullptr);
-}
-
-TEST(DirectoryToolTest, AMissingFileIsNamed) {
-  FakePlatform platform;
-  EXPECT_EQ(run(platform, {"build", "people.tsv", "db.dat"}), kToolBadInput);
-  EXPECT_EQ(platform.diagnostics, "scoreboard-directory: people.tsv: error: cannot open: " +
-                                      std::string(describeSystemError(systemCode(ENOENT))) + "\n");
-  EXPECT_EQ(platform.find("db.dat"), nullptr);
-}
-
-// As the user typed it, so that an editor opens ..\\people.tsv at its line.
-TEST(DirectoryToolTest, APathIsNamedAsGivenWithOnlyWhatATerminalActsOnEscaped) {
-  FakePlatform platform;
-  platform.addFile("..\\people.tsv", "ann\tAnn\tann@x\nALEXANDRA\tAlexandra\talex@x\n");
-  EXPECT_EQ(run(platform, {"build", "..\\people.tsv", "db.dat"}), kToolBadInput);
-  EXPECT_EQ(platform.diagnostics,
-            "..\\people.tsv:2: error: key 'ALEXANDRA' is longer than 8 bytes\n");
-  platform.diagnostics.clear();
-  EXPECT_EQ(run(platform, {"list", "C:\\red\x1b[31m.dat"}), kToolBadInput);
-  EXPECT_EQ(platform.diagnostics,
-            "scoreboard-directory: C:\\red\\x1b[31m.dat: error: cannot open: " +
-                std::string(describeSystemError(systemCode(ENOENT))) + "\n");
-}
-
-TEST(DirectoryToolTest, DropsAByteOrderMarkSoTheFirstKeyStillMatches) {
-  FakePlatform platform;
-  platform.addFile("people.tsv",
-                   "\xEF\xBB\xBF"
-                   "ann\tAnn\tann@x\n");
-  ASSERT_EQ(run(platform, {"build", "people.tsv", "db.dat"}), kToolSuccess);
-  EXPECT_EQ(platform.diagnostics,
-            "people.tsv:1: warning: dropped the UTF-8 byte-order mark at its start\n");
-  EXPECT_EQ(platform.contentOf("db.dat")->substr(0, 4),
-            "\x03"
-            "ann");
-}
-
-TEST(DirectoryToolTest, RefusesUtf16InOneLineAndWritesNothing) {
-  for (const char* mark : {"\xFF\xFE", "\xFE\xFF"}) {
-    FakePlatform platform;
-    std::string tsv = mark;
-    for (char c : std::string("ANNA\tAnna\ta@x\r\n"))
-      tsv += mark[0] == '\xFF' ? std::string{c, '\0'} : std::string{'\0', c};
-    platform.addFile("people16.tsv", tsv);
-    platform.addFile("db.dat", "old", 0644);
-    EXPECT_EQ(run(platform, {"build", "people16.tsv", "db.dat"}), kToolBadInput);
-    EXPECT_EQ(platform.diagnostics,
-              "scoreboard-directory: people16.tsv: error: is UTF-16, which scoreboard-directory "
-              "cannot read; save it as UTF-8\n");
-    EXPECT_EQ(*platform.contentOf("db.dat"), "old");
   }
 }
 
@@ -208,25 +238,15 @@ TEST(DirectoryToolTest, ABreakAtAnyCallLeavesTheOldFileAndNoTemporary) {
   }
 }
 
-std::string record(const std::string& key, const std::string& name, const std::string& email) {
-  DirectoryEntry entry;
-  assign(entry.key, key);
-  assign(entry.displayName, name);
-  assign(entry.email, email);
-  unsigned char bytes[kRecordSize];
-  encodeRecord(entry, bytes);
-  return std::string(reinterpret_cast<const char*>(bytes), kRecordSize);
-}
-
 TEST(DirectoryToolTest, AListReadBackByBuildGivesTheSameFileForEveryByte) {
   // The first key would read as a header, the first name holds NUL, and the
   // first address starts as a byte-order mark would.
-  std::string records = record("#first", std::string("\0", 1), "\xEF\xBB\xBF@x");
+  std::string records = writtenRecord("#first", std::string("\0", 1), "\xEF\xBB\xBF@x");
   for (int byte = 1; byte < 256; ++byte) {
     char b = static_cast<char>(byte);
     if (b == '/') continue;  // a key is a file's name, which cannot hold it (nor NUL)
-    records += record(std::string("k") + b + std::to_string(byte), std::string("N") + b + "\\t" + b,
-                      std::string(1, b) + "@x");
+    records += writtenRecord(std::string("k") + b + std::to_string(byte),
+                             std::string("N") + b + "\\t" + b, std::string(1, b) + "@x");
   }
   FakePlatform platform;
   platform.addFile("db.dat", records);
@@ -237,29 +257,6 @@ TEST(DirectoryToolTest, AListReadBackByBuildGivesTheSameFileForEveryByte) {
   platform.standardInput = platform.console;
   ASSERT_EQ(run(platform, {"build", "-", "copy.dat"}), kToolSuccess) << platform.diagnostics;
   EXPECT_EQ(*platform.contentOf("copy.dat"), records);
-}
-
-TEST(DirectoryToolTest, ListSaysWhenAFileHoldsMoreRecordsThanARunReads) {
-  std::string records;
-  for (int i = 1; i <= 32768; ++i)
-    records += record(std::string("k").append(std::to_string(i)), "N", "E");
-  FakePlatform platform;
-  platform.addFile("db.dat", records);
-  ASSERT_EQ(run(platform, {"list", "db.dat"}), kToolBadInput);
-  EXPECT_EQ(
-      platform.diagnostics,
-      "scoreboard-directory: db.dat: error: holds 32768 records; scoreboard reads at most 32767\n");
-  EXPECT_TRUE(platform.console.ends_with("k32768\tN\tE\n")) << "every record is listed";
-}
-
-TEST(DirectoryToolTest, ABlankAtTheEndOfAKeyIsAWarningAndTheFileIsWritten) {
-  FakePlatform platform;
-  platform.addFile("people.tsv", "ann\tAnn\ta@x\n ANNA\tAnna\tanna@x\n");
-  EXPECT_EQ(run(platform, {"build", "people.tsv", "db.dat"}), kToolSuccess);
-  EXPECT_EQ(platform.diagnostics,
-            "people.tsv:2: warning: key ' ANNA' has a blank at its start or end, so it matches "
-            "no result file; kept as it is\n");
-  EXPECT_EQ(platform.contentOf("db.dat")->size(), 2 * kRecordSize);
 }
 
 }  // namespace

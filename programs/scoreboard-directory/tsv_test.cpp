@@ -41,32 +41,32 @@ const BadCase kBadCases[] = {
     {"a key too long",
      "a\tA\ta@x\nb\tB\tb@x\nc\tC\tc@x\nd\tD\td@x\ne\tE\te@x\nf\tF\tf@x\n"
      "ALEXANDRA\tAlexandra\talex@x\n",
-     7, "key 'ALEXANDRA' is longer than 8 bytes"},
-    {"an empty key", "\tNobody\tn@x\n", 1, "key is empty"},
+     7, "the key 'ALEXANDRA' is longer than 8 bytes (9)"},
+    {"an empty key", "\tNobody\tn@x\n", 1, "the key is empty"},
     {"a slash in the key", "a/b\tA B\tab@x\n", 1,
-     "key 'a/b' holds a byte that a file name cannot hold ('/' or NUL)"},
+     "the key 'a/b' holds a byte that a file name cannot hold ('/' or NUL)"},
     {"a NUL in the key, escaped", "a\\x00b\tA B\tab@x\n", 1,
-     "key 'a\\x00b' holds a byte that a file name cannot hold ('/' or NUL)"},
+     "the key 'a\\x00b' holds a byte that a file name cannot hold ('/' or NUL)"},
     {"a NUL in the key, as it is", std::string("a\0b\tA B\tab@x\n", 12), 1,
-     "key 'a\\x00b' holds a byte that a file name cannot hold ('/' or NUL)"},
+     "the key 'a\\x00b' holds a byte that a file name cannot hold ('/' or NUL)"},
     {"a display name too long", joined({"ann\t", k50, "y\tann@x\n"}), 1,
-     "display name is longer than 50 bytes (51)"},
+     "the display name is longer than 50 bytes (51)"},
     {"an e-mail too long", joined({"ann\tAnn\t", k50, "@\n"}), 1,
-     "e-mail is longer than 50 bytes (51)"},
+     "the e-mail is longer than 50 bytes (51)"},
     {"two fields", "ann\tAnn\n", 1,
-     "expected 3 fields (key, display name, e-mail) separated by tabs, found 2"},
+     "expected 3 fields (key, display name, e-mail) separated by tabs, found 2 fields"},
     {"four fields", "ann\tAnn\tann@x\textra\n", 1,
-     "expected 3 fields (key, display name, e-mail) separated by tabs, found 4"},
+     "expected 3 fields (key, display name, e-mail) separated by tabs, found 4 fields"},
     {"a header after the first line", "ann\tAnn\tann@x\n# comment\n", 2,
-     "expected 3 fields (key, display name, e-mail) separated by tabs, found 1"},
+     "expected 3 fields (key, display name, e-mail) separated by tabs, found 1 field"},
     {"a repeated key", "ann\tAnn\tann@x\nbo\tBo\tbo@x\nANN\tAnn 2\tann2@x\n", 3,
-     "key 'ANN' repeats the key of line 1 (case does not count); --allow-duplicates lets the "
-     "later line win"},
+     "the key 'ANN' repeats the key of line 1 (ASCII letter case aside); --allow-duplicates "
+     "lets the later line win"},
 };
 
 TEST(ParseDirectoryTsvTest, NamesTheLineAndTheFieldOfEachBadInput) {
   for (const BadCase& c : kBadCases) {
-    std::vector<TsvProblem> problems = parseDirectoryTsv(c.text, false, directory);
+    std::vector<TableProblem> problems = parseDirectoryTsv(c.text, false, directory);
     ASSERT_EQ(problems.size(), 1u) << c.label;
     EXPECT_EQ(problems[0].line, c.line) << c.label;
     EXPECT_EQ(problems[0].message, c.message) << c.label;
@@ -74,7 +74,7 @@ TEST(ParseDirectoryTsvTest, NamesTheLineAndTheFieldOfEachBadInput) {
 }
 
 TEST(ParseDirectoryTsvTest, ReportsEveryBadLine) {
-  std::vector<TsvProblem> problems =
+  std::vector<TableProblem> problems =
       parseDirectoryTsv("toolongkey\tA\ta\nok\tB\tb\n\tC\tc\n", false, directory);
   ASSERT_EQ(problems.size(), 2u);
   EXPECT_EQ(problems[0].line, 1);
@@ -93,10 +93,10 @@ TEST(ParseDirectoryTsvTest, AsManyRecordsAsARunReadsAtMost) {
   EXPECT_TRUE(parseDirectoryTsv(text, false, directory).empty());
   EXPECT_EQ(directory.count, 32767);
   text += "k32768\tName\tmail\n";
-  std::vector<TsvProblem> problems = parseDirectoryTsv(text, false, directory);
+  std::vector<TableProblem> problems = parseDirectoryTsv(text, false, directory);
   ASSERT_EQ(problems.size(), 1u);
   EXPECT_EQ(problems[0].line, 32768);
-  EXPECT_EQ(problems[0].message, "more than 32767 records");
+  EXPECT_EQ(problems[0].message, "a 32768th record: scoreboard reads at most 32767");
 }
 
 }  // namespace

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <initializer_list>
 
-#include "base/printable.h"
+#include "report/title_text.h"
 
 namespace {
 
@@ -48,36 +48,6 @@ constexpr AwardLine kAwardLines[] = {
     {kSilver, "#6e6e6e", "2 2", 45},
     {kBronze, "#8b4513", "9 3 2 3", 58},
 };
-
-// Text from outside, for XML: as a terminal would show it safely (valid
-// UTF-8, no control bytes, which XML forbids), then the markup's five
-// bytes as entities; an '&' that a name cell keeps would make the file
-// unreadable here.
-void appendXmlText(std::string& svg, std::string_view text) {
-  Message printable{};
-  appendPrintable(printable, text);
-  for (char c : view(printable)) {
-    switch (c) {
-      case '&':
-        svg += "&amp;";
-        break;
-      case '<':
-        svg += "&lt;";
-        break;
-      case '>':
-        svg += "&gt;";
-        break;
-      case '"':
-        svg += "&quot;";
-        break;
-      case '\'':
-        svg += "&#39;";
-        break;
-      default:
-        svg += c;
-    }
-  }
-}
 
 std::string attribute(std::string_view name, int64_t value) {
   std::string text;
@@ -183,7 +153,7 @@ std::string formatChart(const std::vector<Part>& parts, const Standings& standin
   appendAll(svg, {"<title id=\"title\">", heading, "</title>\n<desc id=\"desc\">Parts:"});
   for (std::size_t i = 0; i < parts.size(); ++i) {
     svg += i == 0 ? " " : "; ";
-    appendXmlText(svg, parts[i].title);
+    svg += titleText(parts[i].title);
   }
   svg += "</desc>\n<rect width=\"100%\" height=\"100%\" fill=\"#ffffff\"/>\n";
   appendAll(svg, {"<text", attribute("x", kLeft),

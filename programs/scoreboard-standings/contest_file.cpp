@@ -1,51 +1,29 @@
 #include "programs/scoreboard-standings/contest_file.h"
 
-#include "base/printable.h"
 #include "base/text.h"
 #include "base/tsv.h"
 #include "programs/common/command_line.h"
 
 namespace {
 
-std::string quoted(std::string_view text) {
-  Message out{};
-  appendQuoted(out, text);
-  return std::string(view(out));
-}
-
-std::string longer(std::string_view what, std::size_t most, std::size_t size) {
-  return std::string(what) + " is longer than " + std::to_string(most) + " bytes (" +
-         std::to_string(size) + ")";
-}
-
-// Two folders that differ only in letter case are one folder where the
-// file system folds case, as Windows' does.
-bool sameFolder(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (asciiUpperCase(a[i]) != asciiUpperCase(b[i])) return false;
-  }
-  return true;
-}
-
 // Both systems' separators are refused, so that one contest.tsv names the
 // same folders on Linux and on Windows.
 std::string folderProblem(const std::string& folder) {
   if (folder.empty()) return "the folder is empty";
   if (folder.size() > kMostFolderBytes)
-    return longer("the folder", kMostFolderBytes, folder.size());
+    return longerThan("the folder", kMostFolderBytes, folder.size());
   if (folder.find_first_of(std::string_view("/\\\0", 3)) != std::string::npos)
-    return "the folder " + quoted(folder) +
+    return "the folder " + quotedText(folder) +
            " is not one name: a part's folder stands directly in the contest folder (no /, \\ "
            "or NUL)";
   if (folder == "." || folder == "..")
-    return "the folder " + quoted(folder) + " is not a folder below the contest folder";
+    return "the folder " + quotedText(folder) + " is not a folder below the contest folder";
   return {};
 }
 
 std::string titleProblem(const std::string& title) {
   if (title.empty()) return "the title is empty; it heads the part's column";
-  if (title.size() > kMostTitleBytes) return longer("the title", kMostTitleBytes, title.size());
+  if (title.size() > kMostTitleBytes) return longerThan("the title", kMostTitleBytes, title.size());
   return {};
 }
 
@@ -62,51 +40,51 @@ std::string settingsProblem(const std::string& arguments, Settings* settings) {
   }
   int count = line.request != Request::kNone ? 1 : line.count;
   if (count == 0 || count == 4) return {};
-  return "the arguments " + quoted(arguments) + " are " + std::to_string(count) +
+  return "the arguments " + quotedText(arguments) + " are " + std::to_string(count) +
          (count == 1 ? " argument" : " arguments") +
          "; a part takes 4 (TESTS FIRST-TIER-LAST FIRST-TIER-POINTS SECOND-TIER-POINTS) or none";
 }
 
+// Two folders that differ only in letter case are one folder where the
+// file system folds case, as Windows' does.
+std::string repeatedFolderProblem(const std::vector<Part>& parts, const Part& part) {
+  for (const Part& earlier : parts) {
+    if (equalAsciiCaseAside(earlier.folder, part.folder))
+      return repeatsLine("folder", part.folder, earlier.line);
+  }
+  return {};
+}
+
+std::string partProblem(const std::vector<std::string>& fields, const std::vector<Part>& parts,
+                        Part& part) {
+  std::string problem = folderProblem(part.folder);
+  if (problem.empty()) problem = titleProblem(part.title);
+  if (problem.empty() && fields.size() == 3) problem = settingsProblem(fields[2], &part.settings);
+  if (problem.empty()) problem = repeatedFolderProblem(parts, part);
+  return problem;
+}
+
 }  // namespace
 
-std::vector<ContestProblem> parseContest(std::string_view text, std::vector<Part>& parts) {
+std::vector<TableProblem> parseContest(std::string_view text, std::vector<Part>& parts) {
   parts.clear();
-  // Read byte by byte, UTF-16 makes every line a puzzle of NULs and folders that are not there.
-  if (startsAsUtf16(text))
-    return {{0, "is UTF-16, which scoreboard-standings cannot read; save it as UTF-8"}};
-  std::vector<ContestProblem> problems;
-  // An editor's mark at the start would otherwise be part of the first folder's name.
-  if (text.starts_with(kByteOrderMark)) {
-    text.remove_prefix(kByteOrderMark.size());
-    problems.push_back({1, "dropped the UTF-8 byte-order mark at its start", true});
-  }
+  std::vector<TableProblem> problems;
   for (const TsvLine& line : tsvDataLines(text)) {
     std::vector<std::string> fields = tsvFields(line.text);
     if (fields.size() < 2 || fields.size() > 3) {
-      problems.push_back({line.number,
-                          "expected folder, title and arguments separated by tabs (the "
-                          "arguments may be left out), found " +
-                              std::to_string(fields.size()) +
-                              (fields.size() == 1 ? " field" : " fields")});
+      problems.push_back({line.number, fieldCountProblem("folder, title and arguments (the "
+                                                         "arguments may be left out)",
+                                                         fields.size())});
       continue;
     }
     Part part{fields[0], fields[1], kDefaultSettings, line.number};
-    std::string problem = folderProblem(part.folder);
-    if (problem.empty()) problem = titleProblem(part.title);
-    if (problem.empty() && fields.size() == 3) problem = settingsProblem(fields[2], &part.settings);
-    for (const Part& earlier : parts) {
-      if (problem.empty() && sameFolder(earlier.folder, part.folder))
-        problem = "the folder " + quoted(part.folder) + " repeats the folder of line " +
-                  std::to_string(earlier.line) + " (letter case aside)";
-    }
-    if (!problem.empty()) {
+    if (std::string problem = partProblem(fields, parts, part); !problem.empty()) {
       problems.push_back({line.number, problem});
       continue;
     }
     if (parts.size() == kMaxParts) {
-      problems.push_back({line.number, "a " + std::to_string(kMaxParts + 1) +
-                                           "st part: the standings take at most " +
-                                           std::to_string(kMaxParts)});
+      problems.push_back(
+          {line.number, oneTooMany("part", kMaxParts, "the standings take at most")});
       break;
     }
     parts.push_back(part);
@@ -117,9 +95,17 @@ std::vector<ContestProblem> parseContest(std::string_view text, std::vector<Part
   return problems;
 }
 
-bool anyError(const std::vector<ContestProblem>& problems) {
-  for (const ContestProblem& problem : problems) {
-    if (!problem.warning) return true;
+bool readContestFile(Platform& platform, std::vector<Part>& parts) {
+  const TableKind kContest = {"scoreboard-standings", kLargestContestFile,
+                              std::to_string(kMaxParts) + " parts",
+                              "run scoreboard-standings in the contest folder, which holds it"};
+  std::string text;
+  std::vector<TableProblem> problems;
+  bool read = readTable(platform, kContestPath, kContest, &text, &problems);
+  if (read) {
+    std::vector<TableProblem> lines = parseContest(text, parts);
+    problems.insert(problems.end(), lines.begin(), lines.end());
   }
-  return false;
+  sayProblems(platform, kContest.program, kContestPath, problems);
+  return read && !anyError(problems);
 }

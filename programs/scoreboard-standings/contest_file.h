@@ -5,6 +5,9 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/platform.h"
+#include "programs/common/people_table.h"
+#include "report/title_text.h"
 #include "results/settings.h"
 
 // The contest folder's list of its parts, one a line:
@@ -16,7 +19,6 @@ constexpr char kContestPath[] = "contest.tsv";
 constexpr int kMaxParts = 50;
 // A name in a folder, as Linux and Windows allow it.
 constexpr std::size_t kMostFolderBytes = 255;
-constexpr std::size_t kMostTitleBytes = 100;
 // contest.tsv at its limits is a few tens of KiB.
 constexpr std::size_t kLargestContestFile = 1 << 20;
 
@@ -29,21 +31,15 @@ struct Part {
   int line;  // of contest.tsv, for the words about the part
 };
 
-// What is wrong with contest.tsv, for the person who wrote it: an error
-// keeps the standings from being made, a warning does not.
-struct ContestProblem {
-  int line;  // 0 for the file as a whole
-  std::string message;
-  bool warning = false;
-};
+// Reads contest.tsv, as readContestFile gives it: LF or CR LF line ends, a
+// first line that starts with '#' is a header, empty lines are passed over,
+// and each field is read by the TSV rule of base/tsv.h. A line is a folder
+// (one name directly in the contest folder), a title, and the part's
+// arguments as scoreboard takes them: four integers, or none (an empty or
+// missing third field) for the defaults. Fills parts in the file's order and
+// returns every line's problem; parts are whole only when none is an error.
+std::vector<TableProblem> parseContest(std::string_view text, std::vector<Part>& parts);
 
-// Reads contest.tsv: LF or CR LF line ends, a first line that starts with
-// '#' is a header, empty lines are passed over, and each field is read by
-// the TSV rule of base/tsv.h. A line is a folder (one name directly in the
-// contest folder), a title, and the part's arguments as scoreboard takes
-// them: four integers, or none (an empty or missing third field) for the
-// defaults. Fills parts in the file's order and returns every line's
-// problem; parts are whole only when none is an error.
-std::vector<ContestProblem> parseContest(std::string_view text, std::vector<Part>& parts);
-
-bool anyError(const std::vector<ContestProblem>& problems);
+// contest.tsv read as every people's table is (programs/common/people_table.h),
+// its problems said, and parsed: false when it has an error.
+bool readContestFile(Platform& platform, std::vector<Part>& parts);

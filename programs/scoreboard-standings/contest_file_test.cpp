@@ -7,6 +7,16 @@
 
 namespace {
 
+TEST(ParseContestTest, TakesAFolderAndATitleOfTheirMostBytes) {
+  std::vector<Part> parts;
+  const std::string folder(kMostFolderBytes, 'f');
+  const std::string title(kMostTitleBytes, 't');
+  EXPECT_TRUE(parseContest(folder + "\t" + title + "\n", parts).empty());
+  ASSERT_EQ(parts.size(), 1u);
+  EXPECT_EQ(parts[0].folder, folder);
+  EXPECT_EQ(parts[0].title, title);
+}
+
 TEST(ParseContestTest, TakesEachPartWithItsTitleAndArguments) {
   std::vector<Part> parts;
   std::string text =
@@ -28,19 +38,6 @@ TEST(ParseContestTest, TakesEachPartWithItsTitleAndArguments) {
   EXPECT_EQ(parts[2].settings.firstTierPoints, kDefaultSettings.firstTierPoints);
 }
 
-TEST(ParseContestTest, DropsAByteOrderMarkWithAWarning) {
-  std::vector<Part> parts;
-  std::vector<ContestProblem> problems = parseContest(
-      "\xEF\xBB\xBF"
-      "apples\tApples\n",
-      parts);
-  ASSERT_EQ(problems.size(), 1u);
-  EXPECT_TRUE(problems[0].warning);
-  EXPECT_FALSE(anyError(problems));
-  ASSERT_EQ(parts.size(), 1u);
-  EXPECT_EQ(parts[0].folder, "apples");
-}
-
 // Every kind of bad line at once, each said at its line, and no part of a
 // file with an error is to be used.
 TEST(ParseContestTest, SaysEveryBadLineAtItsLine) {
@@ -52,11 +49,11 @@ TEST(ParseContestTest, SaysEveryBadLineAtItsLine) {
   const std::string k256(256, 'f');
   const Case kCases[] = {
       {"apples",
-       "expected folder, title and arguments separated by tabs (the arguments may be "
-       "left out), found 1 field"},
+       "expected folder, title and arguments (the arguments may be left out) separated by tabs, "
+       "found 1 field"},
       {"a\tb\tc\td",
-       "expected folder, title and arguments separated by tabs (the arguments may be "
-       "left out), found 4 fields"},
+       "expected folder, title and arguments (the arguments may be left out) separated by tabs, "
+       "found 4 fields"},
       {"\tNo folder", "the folder is empty"},
       {"fruit/apples\tApples",
        "the folder 'fruit/apples' is not one name: a part's folder stands directly in the contest "
@@ -81,13 +78,12 @@ TEST(ParseContestTest, SaysEveryBadLineAtItsLine) {
       {"pears\tPears\t12 six 3 7", "argument 2: 'six' is not an integer from -32768 to 32767"},
       {"pears\tPears\t12 6 3 40000", "argument 4: '40000' is not an integer from -32768 to 32767"},
       {"APPLES\tApples again",
-       "the folder 'APPLES' repeats the folder of line 1 (letter case "
-       "aside)"},
+       "the folder 'APPLES' repeats the folder of line 1 (ASCII letter case aside)"},
   };
   std::string text = "apples\tApples\n";
   for (const Case& c : kCases) text += c.line + "\n";
   std::vector<Part> parts;
-  std::vector<ContestProblem> problems = parseContest(text, parts);
+  std::vector<TableProblem> problems = parseContest(text, parts);
   EXPECT_TRUE(anyError(problems));
   ASSERT_EQ(problems.size(), std::size(kCases));
   for (std::size_t i = 0; i < std::size(kCases); ++i) {
@@ -105,7 +101,7 @@ TEST(ParseContestTest, StopsAtThePartBeyondTheLimit) {
     text += "\tPart\n";
   }
   std::vector<Part> parts;
-  std::vector<ContestProblem> problems = parseContest(text, parts);
+  std::vector<TableProblem> problems = parseContest(text, parts);
   ASSERT_EQ(problems.size(), 1u);
   EXPECT_EQ(problems[0].line, kMaxParts + 1);
   EXPECT_EQ(problems[0].message, "a 51st part: the standings take at most 50");
@@ -114,7 +110,7 @@ TEST(ParseContestTest, StopsAtThePartBeyondTheLimit) {
 TEST(ParseContestTest, AFileWithoutPartsIsAnError) {
   std::vector<Part> parts;
   for (const char* text : {"", "# folder\ttitle\targuments\n", "\r\n\n"}) {
-    std::vector<ContestProblem> problems = parseContest(text, parts);
+    std::vector<TableProblem> problems = parseContest(text, parts);
     ASSERT_EQ(problems.size(), 1u) << text;
     EXPECT_EQ(problems[0].line, 0);
     EXPECT_TRUE(anyError(problems));

@@ -12,7 +12,6 @@
 #include "programs/common/fatal_stop.h"
 #include "programs/common/program.h"
 #include "programs/common/stop_words.h"
-#include "programs/common/whole_file.h"
 #include "programs/scoreboard-standings/chart.h"
 #include "programs/scoreboard-standings/contest_file.h"
 #include "programs/scoreboard-standings/options.h"
@@ -59,36 +58,6 @@ void sayStop(Platform& platform, Run& run, Phase phase, const Error& error,
   Message words{};
   appendStopWords(words, kProgram, run.words);
   sayLine(platform, words);
-}
-
-int readContest(Platform& platform, std::vector<Part>& parts) {
-  std::string text;
-  WholeFileStep step;
-  if (Error error = readWholeFile(platform, kContestPath, kLargestContestFile, &text, &step);
-      failed(error)) {
-    if (step == WholeFileStep::kTooLarge) {
-      Message words{};
-      append(words, "is larger than ");
-      appendNumber(words, static_cast<int>(kLargestContestFile >> 20));
-      append(words, " MiB, far more than ");
-      appendNumber(words, kMaxParts);
-      append(words, " parts need");
-      sayAt(platform, kContestPath, 0, "error", view(words));
-    } else {
-      Message words{};
-      append(words, step == WholeFileStep::kOpening ? "cannot open it: " : "cannot read it: ");
-      appendCause(words, error);
-      if (step == WholeFileStep::kOpening)
-        append(words, " (run scoreboard-standings in the contest folder, which holds it)");
-      sayAt(platform, kContestPath, 0, "error", view(words));
-    }
-    return kStandingsBadContest;
-  }
-  std::vector<ContestProblem> problems = parseContest(text, parts);
-  for (const ContestProblem& problem : problems)
-    sayAt(platform, kContestPath, problem.line, problem.warning ? "warning" : "error",
-          problem.message);
-  return anyError(problems) ? kStandingsBadContest : kStandingsWritten;
 }
 
 // A part's folder that cannot be listed, named at its line of contest.tsv.
@@ -289,7 +258,7 @@ void sayStandingsKept(Platform& platform, const StandingsOptions& options) {
 
 int makeStandings(Platform& platform, const StandingsOptions& options, Run& run) {
   std::vector<Part> parts;
-  if (int status = readContest(platform, parts); status != kStandingsWritten) return status;
+  if (!readContestFile(platform, parts)) return kStandingsBadContest;
   Error notThere;
   if (Error error = loadDirectory(platform, run.directory, &notThere, kContestDirectoryPath);
       failed(error)) {

@@ -112,6 +112,22 @@ TEST(RunStandingsTest, ListsWithoutWritingAnything) {
   EXPECT_TRUE(platform.temporaryFiles().empty());
 }
 
+// A count of 32,767 golds is the most a place can be, and gives every row gold.
+TEST(RunStandingsTest, TakesTheMostGoldsThereArePlaces) {
+  FakePlatform platform;
+  addContest(platform);
+  EXPECT_EQ(run(platform, {"--list", "--awards=32767,0,0"}), 0);
+  EXPECT_EQ(platform.console,
+            "place\tmatching name\tname\tapples\tpears\ttotal\taward\n"
+            "1\tANA\tAna A.\t150\t4\t154\tgold\n"
+            "2\tBOB\tbob.txt\t10\t\t10\tgold\n"
+            "3\tCAROL\tCAROL.TXT\t\t6\t6\tgold\n");
+  FakePlatform beyond;
+  addContest(beyond);
+  EXPECT_EQ(run(beyond, {"--list", "--awards=32768,0,0"}), 1);
+  EXPECT_EQ(beyond.console, "");
+}
+
 struct StopCase {
   const char* label;
   void (*arrange)(FakePlatform&);

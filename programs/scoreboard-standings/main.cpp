@@ -1,4 +1,7 @@
 #include "platform/system_platform.h"
 #include "programs/scoreboard-standings/driver.h"
 
-int main(int argc, char** argv) { return runStandings(systemPlatform(), argc, argv); }
+int main(int argc, char** argv) {
+  Arguments arguments = systemArguments(argc, argv);
+  return runStandings(systemPlatform(), arguments.count, arguments.values);
+}

@@ -1,5 +1,7 @@
 #include "programs/scoreboard-standings/options.h"
 
+#include "programs/common/option_reader.h"
+
 const std::string_view kStandingsUsage =
     "Usage: scoreboard-standings [--awards=G,S,B | --awards=fractions] [--chart] [--pages]\n"
     "                            [--list]\n"
@@ -28,34 +30,28 @@ const std::string_view kStandingsUsage =
 
 StandingsOptions readStandingsOptions(int argc, const char* const* argv) {
   StandingsOptions options;
-  constexpr std::string_view kAwards = "--awards=";
-  for (int i = 1; i < argc; ++i) {
-    std::string_view argument = argv[i];
-    if ((options.request = requestOf(argument)) != Request::kNone) return options;
-    if (argument == "--list") {
+  OptionReader reader = startOptions(argc, argv);
+  auto awards = [&](std::string_view text) { return parseAwardRule(text, &options.awards); };
+  while (nextArgument(reader)) {
+    if (!isOption(argumentAt(reader))) {
+      refuseArgument(reader, "unexpected argument ");
+      appendQuoted(reader.problem, argumentAt(reader));
+      append(reader.problem, " (a part's arguments go into contest.tsv)");
+    } else if (takeFlag(reader, "--list")) {
       options.listing = true;
-    } else if (argument == "--chart") {
+    } else if (takeFlag(reader, "--chart")) {
       options.chart = true;
-    } else if (argument == "--pages") {
+    } else if (takeFlag(reader, "--pages")) {
       options.pages = true;
-    } else if (argument.starts_with(kAwards)) {
-      if (!parseAwardRule(argument.substr(kAwards.size()), &options.awards)) {
-        append(options.usageError,
-               "--awards takes G,S,B (three counts from 0 to 32767) or "
-               "fractions, not ");
-        appendQuoted(options.usageError, argument.substr(kAwards.size()));
-        return options;
-      }
-    } else {
-      append(options.usageError,
-             argument.starts_with('-') ? "unrecognized option " : "unexpected argument ");
-      appendQuoted(options.usageError, argument);
-      if (!argument.starts_with('-'))
-        append(options.usageError, " (a part's arguments go into contest.tsv)");
-      return options;
+    } else if (!takeValue(reader, "--awards", "G,S,B (three counts from 0 to 32767) or fractions",
+                          awards)) {
+      refuseOption(reader);
     }
   }
-  if (options.listing && (options.chart || options.pages)) {
+  options.request = reader.request;
+  options.usageError = reader.problem;
+  if (options.usageError.length == 0 && options.request == Request::kNone && options.listing &&
+      (options.chart || options.pages)) {
     append(options.usageError, "--list writes nothing, so it takes no ");
     append(options.usageError, options.chart ? "--chart" : "--pages");
   }

@@ -6,6 +6,7 @@
 #include "base/printable.h"
 #include "base/tsv.h"
 #include "report/name_cell.h"
+#include "report/title_text.h"
 
 namespace {
 
@@ -57,7 +58,7 @@ std::string formatStandings(const std::vector<Part>& parts, const Standings& sta
   line(page, "  <th align=\"right\">Place</th>");
   line(page, "  <th align=\"left\">Name</th>");
   for (const Part& part : parts)
-    cell(page, "  <th align=\"right\">", view(htmlSafe(part.title)), "</th>");
+    cell(page, "  <th align=\"right\">", titleText(part.title), "</th>");
   line(page, "  <th align=\"right\">Total</th>");
   if (withAwards) line(page, "  <th align=\"left\">Award</th>");
   line(page, "</tr>");

@@ -12,7 +12,8 @@ constexpr char kStandingsPath[] = "standings.htm";
 // standings.htm: one table to include in a page, every line ended by CR LF;
 // a header row (Place, Name, each part's title, Total, and Award when
 // awards are given) and a row a participant, in the ranked order. A name
-// reaches it as the run writes it in its Name cell, a title escaped alike.
+// reaches it as the run writes it in its Name cell, a title by titleText
+// (report/title_text.h), as the chart shows it.
 std::string formatStandings(const std::vector<Part>& parts, const Standings& standings,
                             const Directory& directory, bool withAwards);
 

@@ -56,6 +56,19 @@ TEST(StandingsPageTest, HasTheBytesOfTheGoldenFile) {
   EXPECT_EQ(formatStandings(parts(), standings, directory, true), golden("standings.htm"));
 }
 
+// One rule for both files, so that a title reads the same in each: an
+// entity written in contest.tsv is text, and a control byte is shown.
+TEST(StandingsPageTest, ATitleShowsTheSameInThePageAndTheChart) {
+  Standings standings = smallContest();
+  std::vector<Part> named = parts();
+  named[1].title = "Apples &amp; pears\x1b[2J \\ 'x'";
+  const std::string shown = "Apples &amp;amp; pears\\x1b[2J \\ &#39;x&#39;";
+  EXPECT_NE(formatStandings(named, standings, directory, false)
+                .find("  <th align=\"right\">" + shown + "</th>\r\n"),
+            std::string::npos);
+  EXPECT_NE(formatChart(named, standings).find("; " + shown + "</desc>"), std::string::npos);
+}
+
 TEST(StandingsPageTest, WithoutAwardsHasNoAwardColumnOrClass) {
   Standings standings = smallContest();
   std::string page = formatStandings(parts(), standings, directory, false);

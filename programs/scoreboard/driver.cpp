@@ -119,13 +119,14 @@ Ending runCommandLine(Platform& platform, int argc, const char* const* argv, Run
     answer(platform, line.request, "scoreboard", usage());
     return {kExitSuccess, {}};
   }
-  Message words{};
-  append(words, "scoreboard: ");
   if (line.badArgument != 0) {
-    describeBadArgument(words, line);
-    sayLine(platform, words);
+    Message problem{};
+    describeBadArgument(problem, line);
+    sayWrongCommandLine(platform, "scoreboard", view(problem));
     return {kExitBadArgument, {}};
   }
+  Message words{};
+  append(words, "scoreboard: ");
   if (describeArgumentCount(words, line)) sayLine(platform, words);
   return runPhases(platform, run);
 }
