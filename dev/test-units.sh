@@ -501,11 +501,14 @@ echo "units: a whole contest by the README's steps, run as nobody: links of root
 cron_file="$publish/scoreboard.cron"
 [ -f "$cron_file" ] || fail "no scoreboard.cron in $publish"
 # cron_line PATTERN FOLDER CONF: the line of the cron file that runs in
-# PATTERN, commented out or not, for FOLDER and CONF, without its times and user.
+# PATTERN, commented out or not, for FOLDER and CONF, without its times and
+# user, and with the examples where ROOT holds them (an unpacked package's
+# name their installed place).
 cron_line() {
   local line
   line=$(sed -n "s|^#* *\* \* \* \* \* scoreboard \(.*cd $1[/ ].*\)|\1|p" "$cron_file")
   [ -n "$line" ] || fail "the cron file has no line that runs in $1"
+  [[ $line == *" $publish/"* ]] || line=${line//" ${publish#"$root"}/"/" $publish/"}
   line=${line//$1/$2}
   echo "${line//\/etc\/scoreboard\/srv-${1##*/}.conf/$3}"
 }
