@@ -39,7 +39,8 @@ crlf "$top/examples/directory.tsv" >"$stage/example/directory.tsv"
 # The example's page, as the zip's steps make it, in a page around it.
 example_contest "$build/example-run/results" "$linux/scoreboard-directory"
 (cd "$build/example-run/results" && "$linux/scoreboard")
-"$top/dev/preview-page.sh" "$build/example-run/results/index.htm" >"$stage/example/preview.html"
+"$top/dev/preview-page.sh" "$top/publish/index.html" table.htm="$build/example-run/results/index.htm" \
+  >"$stage/example/preview.html"
 rm -rf "$build/example-run"
 
 (cd "$build" && cmake -E tar cf scoreboard-windows.zip --format=zip scoreboard-windows)

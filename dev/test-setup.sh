@@ -11,8 +11,9 @@
 # layout a run makes, its owners and modes; the service's own command line,
 # read from the installed unit, run by hand as the account, and the page
 # fetched through the server; a second run changes nothing and says so; a
-# third mends the modes and owners it made; each refusal, with its words,
-# changes nothing. Then a whole contest, through Apache. Needs root (to
+# third mends the modes and owners it made; without systemd running, the
+# unit is enabled and nothing started; each refusal and each wrong command
+# line, with its words, changes nothing. Then a whole contest, through Apache. Needs root (to
 # make the account and become it); skipped otherwise, and failed under CI.
 #
 #   dev/test-setup.sh BUILD_DIR
@@ -127,7 +128,7 @@ run() {
 expect_words() {
   local name=$1
   shift
-  diff <(printf '%s\n' "$@") <(grep '^scoreboard-setup: ' "$scratch/$name.err") >/dev/null 2>&1 ||
+  diff <(printf '%s\n' "$@") <(grep -E "^(scoreboard-setup: |Try 'scoreboard-setup --help'\.)" "$scratch/$name.err") >/dev/null 2>&1 ||
     fail "scoreboard-setup said otherwise than expected: $(cat "$scratch/$name.err")"
 }
 q() { printf "'%s'" "$1"; }
@@ -240,7 +241,7 @@ expect_words again "scoreboard-setup: nothing to change: $folder is set up"
 # nothing is started or reloaded; the words say so.
 touch "$root/offline"
 folder=$srv/contest-2
-run offline --dry-run "$folder" --nginx offline.example.org --user "$a"
+run offline --dry-run "$folder" --nginx=offline.example.org --user="$a"
 printf '%s\n' "ln -s ../sites-available/offline.example.org $root/etc/nginx/sites-enabled/offline.example.org" \
   "nginx -t -c $nginx_conf" "systemctl enable $(q "scoreboard@$(systemd-escape --path "$folder").path")" |
   diff - <(tail -n 3 "$scratch/offline.out") || fail "without systemd, the run would end otherwise"
@@ -253,6 +254,42 @@ rm "$root/offline"
 echo "setup: a dry run said every command and changed nothing; the run laid the folder out," \
   "the service's command line as $a wrote the page nginx serves; a second run changed nothing," \
   "a third mended the modes and owner it made; without systemd, the unit enabled and nothing started"
+
+# A wrong command line: status 2, its words and the pointer to --help, nothing changed.
+folder=$srv/contest-3
+before=$(state)
+while IFS='|' read -r words line; do
+  read -r -a given <<<"$line"
+  given=("${given[@]//\~/ }") # ~ stands for a blank inside an argument
+  run usage "${given[@]}"
+  [ "$status" = 2 ] && [ ! -s "$scratch/usage.out" ] && [ "$(state)" = "$before" ] ||
+    fail "'${given[*]}' ended $status, or changed something"
+  expect_words usage "scoreboard-setup: $words" "Try 'scoreboard-setup --help'."
+done <<EOF
+--arguments '12 6 3' is not 4 integers (TESTS FIRST-TIER-LAST FIRST-TIER-POINTS SECOND-TIER-POINTS)|--arguments 12~6~3 $folder
+--arguments '12 6 3 7 1' is not 4 integers (TESTS FIRST-TIER-LAST FIRST-TIER-POINTS SECOND-TIER-POINTS)|--arguments=12~6~3~7~1 $folder
+--arguments '12 6 3 x' is not 4 integers (TESTS FIRST-TIER-LAST FIRST-TIER-POINTS SECOND-TIER-POINTS)|--arguments 12~6~3~x $folder
+one web server at a time: --nginx or --apache|--nginx a.example.org --apache a.example.org $folder
+'scores_example.org' is not a host name|--nginx scores_example.org $folder
+--standings is for a whole contest (--contest)|--standings --chart $folder
+the service runs as an account of its own, not as root|--user root $folder
+unrecognized option '--awards'|--awards $folder
+--arguments is empty|--arguments= $folder
+option '--user' requires an argument|$folder --user
+one FOLDER, the contest's, is needed|$folder $folder
+the folder '$srv/a b' holds a character the units and the web server's site cannot name: use letters, digits and . _ - + @|$srv/a~b
+EOF
+# Four arguments are taken, as the arguments file's.
+run usage --dry-run --arguments "1 1 1  1" "$folder" --user "$a"
+grep -qF "'SCOREBOARD_ARGUMENTS=\"1 1 1 1\"'" "$scratch/usage.out" || fail "four arguments were not taken: $(cat "$scratch/usage.out")"
+# No options for the standings, given as such: none, and so no chart.
+run usage --dry-run --contest --standings "" "$folder" --user "$a"
+grep -qF "'SCOREBOARD_STANDINGS=\"\"'" "$scratch/usage.out" && ! grep -q standings.svg "$scratch/usage.out" ||
+  fail "--standings '' was not taken as no options: $(cat "$scratch/usage.out")"
+# The sandbox hides /tmp from the service: such a folder is refused.
+run hidden --user "$a" /tmp/contest
+[ "$status" = 1 ] && [ ! -e /tmp/contest ] || fail "a folder under /tmp was taken"
+expect_words hidden "scoreboard-setup: the service cannot reach /tmp/contest: its sandbox hides /tmp; keep the contest elsewhere, as /srv/contest"
 
 # Each refusal: its words, status 1, no command run, nothing changed. A
 # case's function lays out what is in the way in a folder of its own
@@ -348,7 +385,7 @@ expect_words no_account "scoreboard-setup: the account no$account does not exist
 echo "setup: each refusal said with its words, and nothing changed: a file, a folder or another link" \
   "where a link goes, a page or table/ of another owner, a page of root's, results/ a file, an" \
   "unreadable db.dat, an arguments file of other arguments or in CR LF, a page and a site it did not" \
-  "make, a missing account"
+  "make, a missing account, a folder under /tmp; each wrong command line with status 2"
 
 # A whole contest, published by Apache: contest.tsv with its example part,
 # the parts' drop-in, the links and pages, the service's command line as

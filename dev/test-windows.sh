@@ -11,6 +11,8 @@
 #   - a page that another process holds open without sharing deletion is not
 #     replaced: a fatal stop, the old page, no temporary file, no backup;
 #   - a thousand participants give the Linux build's page for the same order;
+#   - the zip's preview shows the example's table and no other text but its
+#     heading in Chromium;
 #   - the standings of a contest of two parts, their chart and each part's
 #     page (--pages) are the Linux build's bytes, and a bad token in one part
 #     keeps the old standings and its page, and writes the other's.
@@ -211,8 +213,14 @@ for example in "$top"/examples/contest/*.TXT; do
   cmp -s "$example" "$unpacked/example/results/${example##*/}" || fail "the zip lacks the example's ${example##*/}"
 done
 [ -s "$unpacked/example/directory.tsv" ] || fail "the zip lacks the example's directory table"
-"$top/dev/preview-page.sh" "$scratch/linux/work/index.htm" | cmp -s - "$unpacked/example/preview.html" ||
-  fail "the zip's preview is not the example's page"
+"$top/dev/preview-page.sh" "$top/publish/index.html" table.htm="$scratch/linux/work/index.htm" |
+  cmp -s - "$unpacked/example/preview.html" || fail "the zip's preview is not the example's page"
+"$top/dev/need-package" python3 python3
+case $? in
+  0) "$top/dev/test-preview.py" "$unpacked/example/preview.html=$scratch/linux/work/index.htm" || exit 1 ;;
+  77) echo "the zip's preview in Chromium skipped: needs python3 (Debian package python3), not installed" ;;
+  *) exit 1 ;;
+esac
 # A double click runs scoreboard.exe in its own folder: no participant there.
 (cd "$unpacked" && wine ./scoreboard.exe >"$scratch/click.out" 2>"$scratch/click.errors")
 code=$?

@@ -86,13 +86,15 @@ Arguments systemArguments(int argc, char** argv) { return {argc, argv}; }
 // FIFO or device driver is ever asked to open.
 Error PosixPlatform::doOpenForReading(const char* path, Handle* file) {
   Walked walked;
-  if (Error error = walkPath(path, IfMissing::kFail, &walked); failed(error)) return error;
+  if (Error error = walkKeeping(path, IfMissing::kFail, &walked, keptRead_); failed(error))
+    return error;
   int fd = -1;
   Error error = kSuccess;
   if (!S_ISREG(walked.status.st_mode)) {
     error = refusalOfType(walked.status);
   } else if ((fd = reopen(walked, O_RDONLY | O_NONBLOCK | O_NOCTTY)) < 0) {
     error = lastError();
+    if (error.number == kAccessDenied) keepWalked(path, walked, keptRead_);
   }
   releaseWalk(walked);
   *file = fd;
@@ -142,12 +144,14 @@ Error PosixPlatform::doOpenSearch(const char* folder, Handle* search) {
   } else {
     // Walked as a file to read is, so that a link to the folder is judged alike.
     Walked walked;
-    if (Error error = walkPath(folder, IfMissing::kFail, &walked); failed(error)) return error;
+    if (Error error = walkKeeping(folder, IfMissing::kFail, &walked, keptRead_); failed(error))
+      return error;
     Error error = kSuccess;
     if (!S_ISDIR(walked.status.st_mode)) {
       error = systemError(ENOTDIR);
     } else if ((fd = reopen(walked, O_RDONLY | O_DIRECTORY)) < 0) {
       error = lastError();
+      if (error.number == kAccessDenied) keepWalked(folder, walked, keptRead_);
     }
     releaseWalk(walked);
     if (failed(error)) return error;

@@ -32,6 +32,7 @@ struct Walk {
   int followed;
   int base;            // AT_FDCWD, or a folder the walk owns
   WalkReport* report;  // for a walk that describes rather than judges
+  bool judging;        // a describing walk that refuses what the rule refuses all the same
 };
 
 std::size_t left(const Walk& walk) { return kTextCapacity - walk.start; }
@@ -62,15 +63,21 @@ bool mayFollow(unsigned linkOwner, unsigned fileOwner) {
   return linkOwner == ::geteuid() || linkOwner == fileOwner;
 }
 
+// A refusal of a walk that judges; a describing one notes the first and goes on.
+Error refuse(Walk& walk, Refusal why) {
+  if (walk.report == nullptr) return refused(why);
+  if (walk.judging && !failed(walk.report->refusal)) walk.report->refusal = refused(why);
+  return kSuccess;
+}
+
 // A refusal of the link rule, or for a walk that describes, the first such
 // link noted and followed all the same.
 Error refuseLink(Walk& walk, Refusal why, unsigned linkOwner) {
-  if (walk.report == nullptr) return refused(why);
-  if (!walk.report->refusedLink) {
+  if (walk.report != nullptr && !walk.report->refusedLink) {
     walk.report->refusedLink = true;
     walk.report->refusedOwner = linkOwner;
   }
-  return kSuccess;
+  return refuse(walk, why);
 }
 
 // Judges the links whose text is used up against the owner of what the walk reached.
@@ -155,14 +162,29 @@ void holderPath(const Walked& walked, char (&path)[sizeof walked.stepBuffer]) {
 // its write bits, or its owner, unless that is owner (whose name it is),
 // root (who may make any file or link anyone's) or the user running the tool
 // (who reaches nothing by its own doing that it could not open itself).
-Error othersMayWrite(const Walk& walk, const Walked& walked, unsigned owner, bool* others) {
+Error othersMayWrite(const Walk& walk, const Walked& walked, unsigned owner, bool* others,
+                     struct stat* status) {
   char folder[sizeof walked.stepBuffer];
   holderPath(walked, folder);
-  struct stat status;
-  if (::fstatat(walk.base, folder, &status, 0) != 0) return lastError();
-  bool trusted = status.st_uid == owner || status.st_uid == 0 || status.st_uid == ::geteuid();
-  *others = (status.st_mode & 022) != 0 || !trusted;
+  if (::fstatat(walk.base, folder, status, 0) != 0) return lastError();
+  bool trusted = status->st_uid == owner || status->st_uid == 0 || status->st_uid == ::geteuid();
+  *others = (status->st_mode & 022) != 0 || !trusted;
   return kSuccess;
+}
+
+// The absolute path of the folder that holds the step, for a report.
+void noteHolder(const Walk& walk, const Walked& walked, Text<4096>* path) {
+  char folder[sizeof walked.stepBuffer];
+  holderPath(walked, folder);
+  path->length = 0;
+  int fd = ::openat(walk.base, folder, O_PATH | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  char proc[32];
+  procPath(fd, proc);
+  ssize_t length = ::readlink(proc, path->bytes, sizeof path->bytes);
+  if (length > 0 && static_cast<std::size_t>(length) < sizeof path->bytes)
+    path->length = static_cast<std::size_t>(length);
+  ::close(fd);
 }
 
 // A file of more than one name, in a folder that others than the file's
@@ -170,13 +192,15 @@ Error othersMayWrite(const Walk& walk, const Walked& walked, unsigned owner, boo
 // to a file of root's is where fs.protected_hardlinks is 0: then the name
 // is nobody's word for the file. The organiser's own second name for their
 // file in their own folder is.
-Error judgeOtherNames(const Walk& walk, const Walked& walked) {
-  if (!S_ISREG(walked.status.st_mode) || walked.status.st_nlink <= 1 || walk.report != nullptr)
-    return kSuccess;
+Error judgeOtherNames(Walk& walk, const Walked& walked) {
+  if (!S_ISREG(walked.status.st_mode) || walked.status.st_nlink <= 1) return kSuccess;
+  if (walk.report != nullptr && !walk.judging) return kSuccess;
   bool others = false;
-  if (Error error = othersMayWrite(walk, walked, walked.status.st_uid, &others); failed(error))
+  struct stat folder;
+  if (Error error = othersMayWrite(walk, walked, walked.status.st_uid, &others, &folder);
+      failed(error))
     return error;
-  return others ? refused(kForeignHardLink) : kSuccess;
+  return others ? refuse(walk, kForeignHardLink) : kSuccess;
 }
 
 // A symbolic link keeps its owner when it is renamed, so that one its owner
@@ -185,9 +209,16 @@ Error judgeOtherNames(const Walk& walk, const Walked& walked) {
 // a folder that others than its owner may write is nobody's word either.
 Error judgeLinkFolder(Walk& walk, const Walked& walked) {
   bool others = false;
-  if (Error error = othersMayWrite(walk, walked, walked.status.st_uid, &others); failed(error))
+  struct stat folder;
+  if (Error error = othersMayWrite(walk, walked, walked.status.st_uid, &others, &folder);
+      failed(error))
     return error;
-  return others ? refuseLink(walk, kLinkInOthersFolder, walked.status.st_uid) : kSuccess;
+  if (!others) return kSuccess;
+  if (walk.report != nullptr && !walk.report->refusedLink) {
+    noteHolder(walk, walked, &walk.report->refusedFolder);
+    walk.report->refusedFolderOwner = folder.st_uid;
+  }
+  return refuseLink(walk, kLinkInOthersFolder, walked.status.st_uid);
 }
 
 // A descriptor the walk opened, closed on every way out unless handed on.
@@ -254,14 +285,24 @@ Error pinStep(Walk& walk, IfMissing missing, Walked* walked, bool* done) {
 
 }  // namespace
 
-Error walkPath(const char* path, IfMissing missing, Walked* walked, WalkReport* report) {
+namespace {
+
+Error walkAs(const char* path, IfMissing missing, Walked* walked, WalkReport* report,
+             bool judging) {
   Walk walk;
   walk.start = kTextCapacity;
   walk.pendingCount = 0;
   walk.followed = 0;
   walk.base = AT_FDCWD;
   walk.report = report;
-  if (report != nullptr) *report = {};
+  walk.judging = judging;
+  if (report != nullptr) {
+    report->followedLinks = false;
+    report->refusedLink = false;
+    report->refusedFolder.length = 0;
+    report->blockedBy = -1;
+    report->refusal = kSuccess;
+  }
   walked->pinned = -1;
   std::string_view whole(path);
   bool done = false;
@@ -285,12 +326,35 @@ Error walkPath(const char* path, IfMissing missing, Walked* walked, WalkReport* 
     error = pinStep(walk, missing, walked, &done);
   }
   if (failed(error)) {
+    // The folder that denied the step its search, for the words of who owns it.
+    if (report != nullptr && !judging && error.systemError == EACCES) {
+      report->blockedBy = walk.base;
+      return error;
+    }
     setBase(walk, AT_FDCWD);
     return error;
   }
   walked->base = walk.base;
   if (report != nullptr) report->followedLinks = walk.followed > 0;
   return kSuccess;
+}
+
+}  // namespace
+
+Error walkPath(const char* path, IfMissing missing, Walked* walked, WalkReport* report) {
+  return walkAs(path, missing, walked, report, false);
+}
+
+Error walkPathJudgingThenDescribing(const char* path, IfMissing missing, Walked* walked,
+                                    WalkReport* report) {
+  Error error = walkAs(path, missing, walked, report, true);
+  report->reached = !failed(error);
+  if (report->reached) return report->refusal;
+  // A refused walk that cannot go on is refused all the same, as a walk that
+  // only judges would have stopped at its refusal.
+  walked->pinned = -1;
+  walked->base = AT_FDCWD;
+  return failed(report->refusal) ? report->refusal : error;
 }
 
 void releaseWalk(Walked& walked) {

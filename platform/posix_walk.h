@@ -31,6 +31,19 @@ struct WalkReport {
   bool followedLinks;
   bool refusedLink;
   unsigned refusedOwner;  // of that link
+  // The folder that link stands in, when it is refused for where it stands;
+  // empty otherwise.
+  Text<4096> refusedFolder;
+  unsigned refusedFolderOwner;
+  // A folder on the way that the user may not pass through (EACCES): left
+  // open in blockedBy, or AT_FDCWD for the working folder, -1 for none;
+  // the one who asked for the report closes it. (Never for a walk that
+  // judges and then describes.)
+  int blockedBy;
+  // For a walk that judges and then describes: what it refused, the first
+  // refusal (kSuccess for none), and whether it got to the end.
+  Error refusal;
+  bool reached;
 };
 
 // Walks path one part at a time from the working folder, so that no
@@ -43,6 +56,14 @@ struct WalkReport {
 // With a report, the walk refuses no link and no second name, and says in
 // the report what it would have refused.
 Error walkPath(const char* path, IfMissing missing, Walked* walked, WalkReport* report = nullptr);
+
+// Judges as walkPath without a report, but a walk that refuses goes on to
+// its end as a describing one does, so that walked and report tell what this
+// very walk met, even if the path is changed meanwhile: then it returns
+// report->refusal, and walked holds its end as after a success (when
+// report->reached; nothing otherwise), for the caller to describe and release.
+Error walkPathJudgingThenDescribing(const char* path, IfMissing missing, Walked* walked,
+                                    WalkReport* report);
 
 // Closes what the walk holds open.
 void releaseWalk(Walked& walked);

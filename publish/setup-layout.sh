@@ -56,7 +56,7 @@ check_words_given() {
   if [ -n "$host" ] && ! [[ "$host" =~ ^[A-Za-z0-9]([-A-Za-z0-9]*[A-Za-z0-9])?(\.[A-Za-z0-9]([-A-Za-z0-9]*[A-Za-z0-9])?)*$ ]]; then
     bad_usage "'$host' is not a host name"
   fi
-  if ! $contest && [ -n "$standings" ]; then bad_usage "--standings is for a whole contest (--contest)"; fi
+  if ! $contest && $standings_given; then bad_usage "--standings is for a whole contest (--contest)"; fi
 }
 
 # The service cannot reach what its sandbox hides, and the units and sites
@@ -257,7 +257,9 @@ plan_contest() {
   else
     read_parts
   fi
-  conf_file SCOREBOARD_STANDINGS "${standings:---chart}" "$standings"
+  local options=--chart
+  ! $standings_given || options=$standings
+  conf_file SCOREBOARD_STANDINGS "$options" "$($standings_given && echo given)"
   case " $(words_of "$conf_value") " in *" --chart "*) chart=true ;; esac
   for part in "${parts[@]}"; do
     contest_folder "$folder/$part"

@@ -42,6 +42,12 @@ const std::vector<std::string> kThreeTests = {"3", "3", "5", "5"};
 // What the system says when it denies access.
 const std::string denied(describeSystemError(systemCode(EACCES)));
 const std::string kOnePass = "1 0 0\r\n0 0 0\r\n0 0 0\r\n";
+// text as UTF-16, little-endian, with its byte-order mark.
+std::string utf16(std::string_view text) {
+  std::string bytes = "\xFF\xFE";
+  for (char c : text) bytes += std::string{c, '\0'};
+  return bytes;
+}
 
 const CheckCase kCases[] = {
     {"a contest a run completes", [](FakePlatform&) {}, kThreeTests, "", kCheckPublishes},
@@ -99,23 +105,24 @@ const CheckCase kCases[] = {
      "BEN.TXT:3: warning: the data ends before test 3 of 3; the tests after it count as not "
      "passed (are the arguments right?)\n",
      kCheckWouldStop},
+    // As Notepad saves "Unicode": each line's CR and LF two bytes apart,
+    // which read byte by byte would make a blank line after every line.
     {"UTF-16",
-     [](FakePlatform& p) {
-       p.find("BEN.TXT")->content = std::string(
-           "\xFF\xFE"
-           "1\0 \0"
-           "0\0 \0"
-           "0\0",
-           12);
-     },
-     {"1", "1", "5", "5"},
-     "ANN.TXT:2: warning: more tests than the 1 a run reads; from this line on they count for "
+     [](FakePlatform& p) { p.find("BEN.TXT")->content = utf16("1 0 0\r\n0 0 -1\r\n1 0 0\r\n"); },
+     kThreeTests,
+     "scoreboard-check: BEN.TXT: error: is UTF-16, which a run cannot read; save it as ASCII or "
+     "UTF-8 (a run stops with 106)\n",
+     kCheckWouldStop},
+    {"UTF-16 that a run reads no test of",
+     [](FakePlatform& p) { p.find("BEN.TXT")->content = utf16("1 0 0\r\n"); },
+     {"0", "0", "5", "5"},
+     "ANN.TXT:1: warning: a test, but a run reads none (TESTS is 0), so every test counts for "
      "nothing (are the arguments right?)\n"
      "scoreboard-check: BEN.TXT: warning: is UTF-16, which a run cannot read; save it as ASCII or "
      "UTF-8\n"
-     "BEN.TXT:1: error: test 1: the status '\\xff\\xfe1' is not an integer (a run stops with "
-     "106)\n",
-     kCheckWouldStop},
+     "scoreboard-check: note: 2 participants tied on 0 points: ANN.TXT, BEN.TXT; their order on "
+     "the page comes from the order the folder lists them in, not their names\n",
+     kCheckPublishes},
     {"NUL bytes",
      [](FakePlatform& p) {
        p.find("BEN.TXT")->content = std::string(
@@ -133,7 +140,7 @@ const CheckCase kCases[] = {
      "its name, "
      "'A-VERY-LONG-'\n"
      "scoreboard-check: A-VERY-LONG-NAME.TXT: warning: no record of ../db.dat has the key "
-     "'A-VERY-L' (letter case "
+     "'A-VERY-L' (ASCII letter case "
      "aside), so the page shows the file name\n",
      kCheckPublishes},
     {"a name cut inside a character",
@@ -142,7 +149,7 @@ const CheckCase kCases[] = {
      "of its name, "
      "'ABCDEFGHIJK\\xc3', which cuts a character in two\n"
      "scoreboard-check: ABCDEFGHIJK\xC3\x89.TXT: warning: no record of ../db.dat has the key "
-     "'ABCDEFGH' (letter "
+     "'ABCDEFGH' (ASCII letter "
      "case aside), so the page shows the file name\n",
      kCheckPublishes},
     {"a record that matches no result file, and twins",
@@ -151,9 +158,8 @@ const CheckCase kCases[] = {
                                       directoryRecord("ann", "Ann 2", "a2@x");
      },
      kThreeTests,
-     "scoreboard-check: ../db.dat: warning: records 1 and 4 have the key 'ANN' apart from letter "
-     "case; a run "
-     "uses record 4\n"
+     "scoreboard-check: ../db.dat: warning: records 1 and 4 have the key 'ANN', ASCII letter "
+     "case aside; a run uses record 4\n"
      "scoreboard-check: ../db.dat: warning: record 3, key 'ZED', matches no result file\n",
      kCheckPublishes},
     {"a page from elsewhere",
@@ -253,7 +259,8 @@ const CheckCase kCases[] = {
      kThreeTests,
      "CY.TXT:2: warning: the data ends before test 2 of 3; the tests after it count as not "
      "passed (are the arguments right?)\n"
-     "scoreboard-check: CY.TXT: warning: no record of ../db.dat has the key 'CY' (letter case "
+     "scoreboard-check: CY.TXT: warning: no record of ../db.dat has the key 'CY' (ASCII letter "
+     "case "
      "aside), so the page "
      "shows the file name\n",
      kCheckPublishes},

@@ -172,9 +172,8 @@ const StopCase kStopCases[] = {
      {},
      {},
      2,
-     "scoreboard-standings: apples/Ana.txt: error: is the same participant as apples/ANA.TXT, "
-     "names "
-     "being matched without letter case; a part holds one file a participant\n"},
+     "scoreboard-standings: apples/Ana.txt: error: is the same participant as apples/ANA.TXT "
+     "(ASCII letter case aside); a part holds one file a participant\n"},
     {"a short directory record",
      [](FakePlatform& p) { p.find("db.dat")->content += "short"; },
      {},
@@ -443,8 +442,8 @@ const PagesCase kPagesCases[] = {
      [](FakePlatform& p) { p.addFile("apples/Ana.txt", resultLines(1, 0)); },
      {},
      2,
-     "scoreboard-standings: apples/Ana.txt: error: is the same participant as apples/ANA.TXT, "
-     "names being matched without letter case; a part holds one file a participant\n" +
+     "scoreboard-standings: apples/Ana.txt: error: is the same participant as apples/ANA.TXT "
+     "(ASCII letter case aside); a part holds one file a participant\n" +
          kStandingsKept,
      {{"apples/index.htm",
        expected_page::page(
