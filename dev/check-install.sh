@@ -21,6 +21,10 @@ for program in "${programs[@]}"; do
   [ -x "$prefix/bin/$program" ] || { echo "not executable: bin/$program"; exit 1; }
   "$prefix/bin/$program" --version | grep -q "^$program [0-9]" || { echo "$program --version"; exit 1; }
 done
+for file in share/man/man5/scoreboard.5 share/doc/scoreboard/doc/publishing-by-hand.md \
+  share/doc/scoreboard/doc/links.md share/doc/scoreboard/doc/limits.md; do
+  [ -f "$prefix/$file" ] || { echo "not installed: $file"; exit 1; }
+done
 for unit in scoreboard@.service scoreboard@.path scoreboard-contest@.service scoreboard-contest@.path; do
   [ -e "$prefix/lib/systemd/system/$unit" ] || { echo "not installed: lib/systemd/system/$unit"; exit 1; }
 done

@@ -30,7 +30,10 @@ for tool in $(programs_of "$build"); do
     { echo "unpacked $tool --version is wrong"; exit 1; }
   [ -f "$scratch/root/usr/share/man/man1/$tool.1.gz" ] || { echo "no man page for $tool"; exit 1; }
 done
+[ -f "$scratch/root/usr/share/man/man5/scoreboard.5.gz" ] || { echo "no man page of the files"; exit 1; }
 [ -f "$scratch/root/usr/share/doc/scoreboard/README.md.gz" ] || { echo "no README"; exit 1; }
+[ -n "$(find "$scratch/root/usr/share/doc/scoreboard/doc" -name 'publishing-by-hand.md*')" ] ||
+  { echo "no guide to publishing by hand"; exit 1; }
 for recipe in index.html nginx-site.conf apache-site.conf entr-loop.sh run-once.sh scoreboard.cron standings.html \
   nginx-contest-site.conf apache-contest-site.conf screen.html; do
   [ -f "$scratch/root/usr/share/doc/scoreboard/examples/publish/$recipe" ] || { echo "no $recipe"; exit 1; }

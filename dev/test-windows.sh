@@ -305,7 +305,8 @@ echo '1 0 0' >"$scratch/standings/apples/ALICE.TXT"
 standings "$scratch/standings" --awards=fractions --chart --pages
 code=$?
 [ "$code" = 2 ] || fail "a bad token in a part ended the standings $code, not 2"
-grep -q "pears/TYPO.TXT:2: error: test 2: the status 'O' is not an integer" "$scratch/standings.errors" ||
+# A part's file is named with Windows' separator, as an editor there opens it.
+grep -qF "pears\TYPO.TXT:2: error: test 2: the status 'O' is not an integer" "$scratch/standings.errors" ||
   fail "a bad token in a part was said as $(cat "$scratch/standings.errors")"
 for file in standings.htm pears/index.htm; do
   cmp -s "$scratch/standings/$file" "$scratch/standings-linux/$file" ||
