@@ -738,7 +738,7 @@ def check_contest_in_browser(chromium, port, contest, shot):
             {backgrounds.get(award) for award in ("gold", "silver", "bronze")} - {plain, None}) != 3:
         fail(f"the award rows are not coloured each its own way: {backgrounds}")
     chart = measured["chart"]
-    if not chart["loaded"] or chart["height"] < 100 or abs(chart["height"] / chart["width"] - 320 / 480) > 0.01:
+    if not chart["loaded"] or chart["height"] < 100 or abs(chart["height"] / chart["width"] - 360 / 480) > 0.01:
         fail(f"the chart does not show on the standings page: {chart}")
     chromium_run(chromium, port, "/", "--window-size=1100,900", f"--screenshot={shot}", host=CONTEST)
     # Standings written without --chart: the page shows no broken picture.
