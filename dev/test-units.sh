@@ -333,11 +333,7 @@ install -d -o nobody -g nogroup -m 0711 "$whole/table" "$whole/table/apples" "$w
 for written in standings.htm standings.svg apples/index.htm pears/index.htm; do
   install -o nobody -g nogroup -m 0644 /dev/null "$whole/table/$written"
 done
-mkdir -p "$whole/apples" "$whole/pears"
-cp "$top"/examples/contest/*.TXT "$whole/apples/"
-cp "$top"/examples/contest/ALICE.TXT "$top"/examples/contest/BOB.TXT "$whole/pears/"
-printf '# folder\ttitle\targuments\napples\tApples\t\npears\tPears\t12 6 3 7\n' >"$whole/contest.tsv"
-"$bin/scoreboard-directory" build "$top/examples/directory.tsv" "$whole/db.dat" >/dev/null
+example_whole_contest "$whole" "$bin/scoreboard-directory" >/dev/null
 chmod 644 "$whole/db.dat"
 links=("$whole/apples/index.htm" "$whole/pears/index.htm" "$whole/standings.htm" "$whole/standings.svg")
 for part in apples pears; do ln -s "../table/$part/index.htm" "$whole/$part/index.htm"; done
