@@ -106,10 +106,7 @@ test-setup: test-main
 	dev/test-setup.sh $(BUILD)
 
 test-chart: test-main
-	@dev/need-package python3 python3; status=$$?; \
-	if [ $$status = 0 ]; then dev/test-chart.py $(BUILD); \
-	elif [ $$status = 77 ]; then echo "chart test skipped: needs python3, not installed"; \
-	else exit 1; fi
+	@. dev/lib.sh && need_or_skip "chart test" python3 python3 && dev/test-chart.py $(BUILD)
 
 test-screen: test-main
 	@. dev/lib.sh && need_or_skip "screen test" python3 python3 && dev/test-screen.py $(BUILD)

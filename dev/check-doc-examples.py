@@ -49,7 +49,7 @@ WORDS = re.compile("|".join([
     PROGRAM + r": (?:\d+ arguments given|argument \d+:)",
     r"Try '" + PROGRAM + r" --help'",
     # A line that a program or a shipped script starts with its name.
-    r"^\s*(?:" + PROGRAM + r"|run-once\.sh|entr-loop\.sh|run-while-changed): \S",
+    r"^\s*(?:" + PROGRAM + r"|run-once\.sh|entr-loop\.sh|scoreboard-run): \S",
 ]), re.M)
 # The capitals that stand for a part of a form.
 PLACEHOLDER = re.compile(r"\b(?:FILE|LINE|KIND|PROGRAM|PART|NAME|NNN|PPPP|QQQQ)\b")
