@@ -82,11 +82,11 @@ std::unique_ptr<Platform> makeSystemPlatform() { return std::make_unique<PosixPl
 
 Arguments systemArguments(int argc, char** argv) { return {argc, argv}; }
 
+namespace {
+
 // A regular file only, pinned by the walk without being opened, so that no
 // FIFO or device driver is ever asked to open.
-Error PosixPlatform::doOpenForReading(const char* path, Handle* file) {
-  Walked walked;
-  if (Error error = walkPath(path, IfMissing::kFail, &walked); failed(error)) return error;
+Error openWalked(Walked& walked, Handle* file) {
   int fd = -1;
   Error error = kSuccess;
   if (!S_ISREG(walked.status.st_mode)) {
@@ -97,6 +97,23 @@ Error PosixPlatform::doOpenForReading(const char* path, Handle* file) {
   releaseWalk(walked);
   *file = fd;
   return error;
+}
+
+}  // namespace
+
+Error PosixPlatform::doOpenForReading(const char* path, Handle* file) {
+  Walked walked;
+  if (Error error = walkPath(path, IfMissing::kFail, &walked); failed(error)) return error;
+  return openWalked(walked, file);
+}
+
+// From the search's own descriptor, which pins the folder it lists.
+Error PosixPlatform::doOpenEntry(Handle search, const EntryName& name, Handle* file) {
+  Walked walked;
+  if (Error error = walkNameIn(static_cast<int>(search), searchPart_, name.bytes, &walked);
+      failed(error))
+    return error;
+  return openWalked(walked, file);
 }
 
 Error PosixPlatform::doOpenStandardInput(Handle* file) {
@@ -136,10 +153,12 @@ Error PosixPlatform::doClose(Handle file) {
 
 Error PosixPlatform::doOpenSearch(const char* folder, Handle* search) {
   int fd = -1;
+  searchPart_ = kTheWorkingFolder;
   if (std::string_view(folder) == ".") {
     fd = ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) return inPart(lastError(), kTheWorkingFolder);
   } else {
+    searchPart_ = kAFolder;
     // Walked as a file to read is, so that a link to the folder is judged alike.
     Walked walked;
     if (Error error = walkPath(folder, IfMissing::kFail, &walked); failed(error)) return error;

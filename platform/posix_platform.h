@@ -24,6 +24,7 @@ class PosixPlatform : public Platform {
   Error doClose(Handle file) override;
   Error doOpenSearch(const char* folder, Handle* search) override;
   Error doNextEntry(Handle search, EntryName* name, bool* found) override;
+  Error doOpenEntry(Handle search, const EntryName& name, Handle* file) override;
   Error doFindReplaceTarget(const char* path, ReplaceTarget* target) override;
   Error doCheckCanCreate(const ReplaceTarget& target) override;
   Error doCreateTarget(ReplaceTarget* target) override;
@@ -40,6 +41,8 @@ class PosixPlatform : public Platform {
   alignas(8) unsigned char entries_[8192];
   std::size_t entriesLength_ = 0;
   std::size_t entriesPosition_ = 0;
+  // Which folder the open search reads, for the words about a failure in it.
+  FailedPart searchPart_ = kTheWorkingFolder;
 };
 
 // SIGINT, SIGTERM, SIGHUP and every other signal whose default is to end the

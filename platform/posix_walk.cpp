@@ -30,8 +30,10 @@ struct Walk {
   PendingLink pending[kMostLinks];
   int pendingCount;
   int followed;
-  int base;            // AT_FDCWD, or a folder the walk owns
-  WalkReport* report;  // for a walk that describes rather than judges
+  int base;               // AT_FDCWD, the origin, or a folder the walk owns
+  int origin;             // the folder the walk started from, which it does not own
+  FailedPart originPart;  // which folder the origin is, for the words
+  WalkReport* report;     // for a walk that describes rather than judges
 };
 
 std::size_t left(const Walk& walk) { return kTextCapacity - walk.start; }
@@ -51,7 +53,7 @@ bool prepend(Walk& walk, std::string_view text) {
 }
 
 void setBase(Walk& walk, int folder) {
-  if (walk.base != AT_FDCWD) ::close(walk.base);
+  if (walk.base != AT_FDCWD && walk.base != walk.origin) ::close(walk.base);
   walk.base = folder;
 }
 
@@ -111,9 +113,9 @@ void takeStep(Walk& walk, Walked* walked) {
 // Which folder a failure is about: the one that holds the step, unless the
 // step is a folder on the way itself.
 FailedPart partOf(int errnoValue, bool last, const Walk& walk, const Walked& walked) {
-  bool holderIsWorkingFolder = walk.base == AT_FDCWD && walked.prefixLength == 0;
+  bool holderIsOrigin = walk.base == walk.origin && walked.prefixLength == 0;
   // An O_PATH open needs only the right to search the folders it passes.
-  if (errnoValue == EACCES) return holderIsWorkingFolder ? kTheWorkingFolder : kAFolder;
+  if (errnoValue == EACCES) return holderIsOrigin ? walk.originPart : kAFolder;
   return last ? kTheFile : kAFolder;
 }
 
@@ -254,25 +256,61 @@ Error pinStep(Walk& walk, IfMissing missing, Walked* walked, bool* done) {
 
 }  // namespace
 
-Error walkPath(const char* path, IfMissing missing, Walked* walked, WalkReport* report) {
-  Walk walk;
+namespace {
+
+// A walk from origin with the whole path still to walk, none of it yet in text.
+void startWalk(Walk& walk, int origin, FailedPart originPart, WalkReport* report) {
   walk.start = kTextCapacity;
   walk.pendingCount = 0;
   walk.followed = 0;
-  walk.base = AT_FDCWD;
+  walk.base = origin;
+  walk.origin = origin;
+  walk.originPart = originPart;
   walk.report = report;
+}
+
+// Walks what is left of the path, after its first step when done is false
+// and walk.text holds the rest.
+Error finishWalk(Walk& walk, IfMissing missing, Walked* walked, bool done, Error error) {
+  while (!failed(error) && !done) {
+    takeStep(walk, walked);
+    error = pinStep(walk, missing, walked, &done);
+  }
+  if (failed(error)) {
+    setBase(walk, walk.origin);
+    return error;
+  }
+  walked->base = walk.base;
+  walked->ownsBase = walk.base != AT_FDCWD && walk.base != walk.origin;
+  if (walk.report != nullptr) walk.report->followedLinks = walk.followed > 0;
+  return kSuccess;
+}
+
+// A bare name, as every result file is, is its own first step, pinned with
+// no copy of the path and no parsing of it, since a run opens thousands.
+bool isBareName(std::string_view name) {
+  return name.find('/') == std::string_view::npos && name != "." && name != "..";
+}
+
+Error pinBareName(Walk& walk, IfMissing missing, const char* name, Walked* walked, bool* done) {
+  walked->step = name;
+  walked->name = name;
+  walked->prefixLength = 0;
+  return pinStep(walk, missing, walked, done);
+}
+
+}  // namespace
+
+Error walkPath(const char* path, IfMissing missing, Walked* walked, WalkReport* report) {
+  Walk walk;
+  startWalk(walk, AT_FDCWD, kTheWorkingFolder, report);
   if (report != nullptr) *report = {};
   walked->pinned = -1;
   std::string_view whole(path);
   bool done = false;
   Error error = kSuccess;
-  // A bare name, as every result file is, is its own first step, pinned with
-  // no copy of the path and no parsing of it, since a run opens thousands.
-  if (whole.find('/') == std::string_view::npos && whole != "." && whole != "..") {
-    walked->step = path;
-    walked->name = whole;
-    walked->prefixLength = 0;
-    error = pinStep(walk, missing, walked, &done);
+  if (isBareName(whole)) {
+    error = pinBareName(walk, missing, path, walked, &done);
   } else if (!prepend(walk, whole)) {
     return systemError(ENAMETOOLONG);
   } else if (whole.starts_with('/')) {
@@ -280,24 +318,25 @@ Error walkPath(const char* path, IfMissing missing, Walked* walked, WalkReport* 
     if (root < 0) return lastError();
     walk.base = root;
   }
-  while (!failed(error) && !done) {
-    takeStep(walk, walked);
-    error = pinStep(walk, missing, walked, &done);
-  }
-  if (failed(error)) {
-    setBase(walk, AT_FDCWD);
-    return error;
-  }
-  walked->base = walk.base;
-  if (report != nullptr) report->followedLinks = walk.followed > 0;
-  return kSuccess;
+  return finishWalk(walk, missing, walked, done, error);
+}
+
+Error walkNameIn(int folder, FailedPart folderPart, const char* name, Walked* walked) {
+  Walk walk;
+  startWalk(walk, folder, folderPart, nullptr);
+  walked->pinned = -1;
+  if (!isBareName(name)) return systemError(ENOENT);
+  bool done = false;
+  Error error = pinBareName(walk, IfMissing::kFail, name, walked, &done);
+  return finishWalk(walk, IfMissing::kFail, walked, done, error);
 }
 
 void releaseWalk(Walked& walked) {
   if (walked.pinned >= 0) ::close(walked.pinned);
-  if (walked.base != AT_FDCWD) ::close(walked.base);
+  if (walked.ownsBase) ::close(walked.base);
   walked.pinned = -1;
   walked.base = AT_FDCWD;
+  walked.ownsBase = false;
 }
 
 Error openWalkedFolder(const Walked& walked, int* folder) {

@@ -11,7 +11,8 @@
 // that holds it. Every open of the tools goes through one walk, so that one
 // rule judges every symbolic link on the way.
 struct Walked {
-  int base;  // AT_FDCWD, or a folder the walk opened and owns
+  int base;  // AT_FDCWD, the folder the walk started from, or a folder it opened and owns
+  bool ownsBase;
   // The last step, relative to base: "." and ".." parts, then name; in
   // stepBuffer, or the path itself when that was a bare name.
   const char* step;
@@ -43,6 +44,11 @@ struct WalkReport {
 // With a report, the walk refuses no link and no second name, and says in
 // the report what it would have refused.
 Error walkPath(const char* path, IfMissing missing, Walked* walked, WalkReport* report = nullptr);
+
+// The same walk of a name in folder, an open folder that stays the
+// caller's, as of a path from it: for the entries of a folder being read.
+// A failure about the folder itself is about folderPart.
+Error walkNameIn(int folder, FailedPart folderPart, const char* name, Walked* walked);
 
 // Closes what the walk holds open.
 void releaseWalk(Walked& walked);
