@@ -13,8 +13,9 @@ DESTDIR ?=
 # The recipes that use dev/lib.sh need bash.
 SHELL := /bin/bash
 
-.PHONY: all tools googletest demo install uninstall package windows test test-main test-sanitize \
-  test-fuzz test-package test-publish test-chart test-screen test-windows fuzz fuzz-build bench clean
+.PHONY: all tools googletest demo pictures install uninstall package windows test test-main \
+  test-sanitize test-fuzz test-package test-publish test-setup test-chart test-screen test-demo \
+  test-windows fuzz fuzz-build bench clean
 
 all: tools
 
@@ -23,17 +24,17 @@ tools:
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF
 	cmake --build $(BUILD) -j $(JOBS) --target programs
 
-# The contest's directory file is written from its TSV, so that the page shows
-# display names and links (EVE has no line in it and keeps her file name).
-# The table alone declares no character set, so the demo also wraps it, as it
-# is, in the page a web server would serve (publish/index.html).
+# A small whole contest of three parts, written as its service writes it,
+# and its site with the tables in the pages, which a browser opens from the
+# disk (the tables alone declare no character set); with Chromium, the
+# pictures the README shows. It prints where each page is.
 demo: tools
-	rm -rf $(BUILD)/demo
-	. dev/lib.sh && example_contest $(BUILD)/demo/contest $(BUILD)/scoreboard-directory
-	cd $(BUILD)/demo/contest && ../../scoreboard
-	dev/preview-page.sh $(BUILD)/demo/contest/index.htm > $(BUILD)/demo/preview.html
-	@echo "the table:             $(abspath $(BUILD)/demo/contest/index.htm)"
-	@echo "a page around it:      $(abspath $(BUILD)/demo/preview.html)"
+	@dev/demo.sh $(BUILD)
+
+# The README's pictures, taken again by make demo, into doc/images.
+pictures: demo
+	@[ -f $(BUILD)/demo/pictures/screen.png ] || { echo "make pictures needs chromium and python3"; exit 1; }
+	cp $(BUILD)/demo/pictures/standings.png $(BUILD)/demo/pictures/screen.png doc/images/
 
 # The programs, their man pages and the units, as `cmake --install` puts
 # them, under DESTDIR when it is given; uninstall takes away each file an
@@ -50,19 +51,24 @@ package:
 	@dev/build-package.sh $(BUILD)
 
 # The four programs for Windows, cross-built with mingw-w64, and a zip of
-# them with the Windows README, the licence and the example contest, whose
+# them with the Windows README, the manual pages as HTML, the pages a web
+# server shows the tables in, the licence and the example contest, whose
 # preview page the Linux tools write; prints the zip's path.
 windows: tools
 	@dev/need-package x86_64-w64-mingw32-g++-posix g++-mingw-w64-x86-64-posix || \
 	  { echo "needs mingw-w64 (Debian package g++-mingw-w64-x86-64-posix)"; exit 1; }
+	@dev/need-package mandoc mandoc || \
+	  { echo "needs mandoc (Debian package mandoc), for the manual pages as HTML"; exit 1; }
 	@dev/build-windows.sh $(WINDOWS_BUILD) $(BUILD)
 
 # Every test, then every test again under AddressSanitizer and UBSan, then a
 # short run of each fuzz target from its seeds, then the Debian package, the
-# page published through nginx and Apache and loaded in Chromium, the
-# standings' chart and the projector page in Chromium, and the Windows
-# build under Wine.
-test: test-main test-sanitize test-fuzz test-package test-publish test-chart test-screen test-windows
+# page published through nginx and Apache and loaded in Chromium, the setup
+# command on copies of both servers' configurations, the standings' chart
+# and the projector page in Chromium, make demo and its pages in Chromium,
+# and the Windows build under Wine.
+test: test-main test-sanitize test-fuzz test-package test-publish test-setup test-chart test-screen \
+  test-demo test-windows
 
 googletest:
 	@dev/need-package /usr/include/gtest/gtest.h libgtest-dev || \
@@ -96,14 +102,17 @@ test-package: test-main
 test-publish: test-main
 	@. dev/lib.sh && need_or_skip "publish test" python3 python3 && dev/test-publish.py $(BUILD)
 
+test-setup: test-main
+	dev/test-setup.sh $(BUILD)
+
 test-chart: test-main
-	@dev/need-package python3 python3; status=$$?; \
-	if [ $$status = 0 ]; then dev/test-chart.py $(BUILD); \
-	elif [ $$status = 77 ]; then echo "chart test skipped: needs python3, not installed"; \
-	else exit 1; fi
+	@. dev/lib.sh && need_or_skip "chart test" python3 python3 && dev/test-chart.py $(BUILD)
 
 test-screen: test-main
 	@. dev/lib.sh && need_or_skip "screen test" python3 python3 && dev/test-screen.py $(BUILD)
+
+test-demo: test-main
+	dev/test-demo.sh $(BUILD)
 
 test-windows: test-main
 	dev/test-windows.sh $(WINDOWS_BUILD) $(BUILD)

@@ -30,8 +30,11 @@ for tool in $(programs_of "$build"); do
     { echo "unpacked $tool --version is wrong"; exit 1; }
   [ -f "$scratch/root/usr/share/man/man1/$tool.1.gz" ] || { echo "no man page for $tool"; exit 1; }
 done
+[ -f "$scratch/root/usr/share/man/man5/scoreboard.5.gz" ] || { echo "no man page of the files"; exit 1; }
 [ -f "$scratch/root/usr/share/doc/scoreboard/README.md.gz" ] || { echo "no README"; exit 1; }
-for recipe in index.html nginx-site.conf apache-site.conf entr-loop.sh run-once.sh standings.html \
+[ -n "$(find "$scratch/root/usr/share/doc/scoreboard/doc" -name 'publishing-by-hand.md*')" ] ||
+  { echo "no guide to publishing by hand"; exit 1; }
+for recipe in index.html nginx-site.conf apache-site.conf entr-loop.sh run-once.sh scoreboard.cron standings.html \
   nginx-contest-site.conf apache-contest-site.conf screen.html; do
   [ -f "$scratch/root/usr/share/doc/scoreboard/examples/publish/$recipe" ] || { echo "no $recipe"; exit 1; }
 done
@@ -41,15 +44,44 @@ done
 for unit in scoreboard@.service scoreboard@.path scoreboard-contest@.service scoreboard-contest@.path; do
   [ -f "$scratch/root/lib/systemd/system/$unit" ] || { echo "the package installs no $unit"; exit 1; }
 done
-grep -q '^ExecStart=.* /usr/bin/scoreboard-standings --pages ' "$scratch/root/lib/systemd/system/scoreboard-contest@.service" ||
-  { echo "the package's contest service does not run /usr/bin/scoreboard-standings --pages"; exit 1; }
-[ -x "$scratch/root/usr/libexec/scoreboard/run-while-changed" ] &&
-  grep -q '^ExecStart=/usr/libexec/scoreboard/run-while-changed ' "$scratch/root/lib/systemd/system/scoreboard@.service" ||
-  { echo "the package's services do not run /usr/libexec/scoreboard/run-while-changed"; exit 1; }
+grep -q '^ExecStart=.* /usr/bin/scoreboard-standings$' "$scratch/root/lib/systemd/system/scoreboard-contest@.service" ||
+  { echo "the package's contest service does not run /usr/bin/scoreboard-standings"; exit 1; }
+[ -x "$scratch/root/usr/libexec/scoreboard/scoreboard-run" ] &&
+  grep -q '^ExecStart=/usr/libexec/scoreboard/scoreboard-run ' "$scratch/root/lib/systemd/system/scoreboard@.service" ||
+  { echo "the package's services do not run /usr/libexec/scoreboard/scoreboard-run"; exit 1; }
 # The folder of the arguments files, without which the service does not start.
 [ -d "$scratch/root/etc/scoreboard" ] || { echo "the package makes no /etc/scoreboard"; exit 1; }
-[ ! -e "$scratch/root/DEBIAN/postinst" ] || ! grep -q 'enable' "$scratch/root/DEBIAN/postinst" ||
-  { echo "the package enables a unit"; exit 1; }
+# The maintainer scripts: the account made from the package's sysusers file,
+# systemd told of the units on install, upgrade and removal, none enabled.
+dpkg-deb -e "$deb" "$scratch/control"
+! grep -Eq '(systemctl|deb-systemd-helper|deb-systemd-invoke) .*\b(enable|start)\b' "$scratch/control/postinst" ||
+  { echo "the package enables or starts a unit"; exit 1; }
+grep -qx '   systemd-sysusers ${DPKG_ROOT:+--root="$DPKG_ROOT"} scoreboard.conf' "$scratch/control/postinst" ||
+  { echo "the package's postinst makes no account by systemd-sysusers"; exit 1; }
+for script in postinst postrm; do
+  grep -qx '      systemctl --system daemon-reload >/dev/null || true' "$scratch/control/$script" ||
+    { echo "the package's $script runs no daemon-reload"; exit 1; }
+done
+dpkg-deb -f "$deb" Depends | grep -q 'systemd | systemd-standalone-sysusers | systemd-sysusers' ||
+  { echo "the package does not depend on a systemd-sysusers"; exit 1; }
+# The account the file makes, on a scratch root: a system account of its
+# own group, with no home and no login.
+mkdir -p "$scratch/accounts/etc"
+systemd-sysusers --root="$scratch/accounts" "$scratch/root/usr/lib/sysusers.d/scoreboard.conf" 2>/dev/null
+account=$(grep '^scoreboard:' "$scratch/accounts/etc/passwd") || { echo "the sysusers file makes no account scoreboard"; exit 1; }
+IFS=: read -r _ _ uid gid _ home shell <<<"$account"
+[ "$uid" -lt 1000 ] && [ "$gid" = "$(sed -n 's/^scoreboard:x:\([0-9]*\):.*/\1/p' "$scratch/accounts/etc/group")" ] &&
+  [ "$home" = /nonexistent ] && [ "$shell" = /usr/sbin/nologin ] ||
+  { echo "the sysusers file makes the account $account"; exit 1; }
+# The setup command, with its pieces and the sites and pages it fills in.
+[ -x "$scratch/root/usr/bin/scoreboard-setup" ] && [ -f "$scratch/root/usr/share/man/man8/scoreboard-setup.8.gz" ] ||
+  { echo "the package has no scoreboard-setup and its man page"; exit 1; }
+grep -qx 'share=/usr/share/scoreboard' "$scratch/root/usr/bin/scoreboard-setup" ||
+  { echo "the packaged scoreboard-setup looks for its pieces elsewhere than /usr/share/scoreboard"; exit 1; }
+for piece in setup-layout.sh setup-system.sh index.html standings.html screen.html nginx-site.conf nginx-contest-site.conf \
+  apache-site.conf apache-contest-site.conf; do
+  [ -f "$scratch/root/usr/share/scoreboard/$piece" ] || { echo "the package has no /usr/share/scoreboard/$piece"; exit 1; }
+done
 "$top/dev/test-units.sh" "$scratch/root"
 
 # The same contest, scored by the unpacked binary and by the build tree's.

@@ -65,6 +65,14 @@ struct PathOwners {
   UserAccount folderOwner;
   bool linkRefused;       // whether the link rule refuses a link on the way
   UserAccount linkOwner;  // of the first such link
+  // The folder that link stands in, when it is refused for where it stands;
+  // empty otherwise.
+  Text<4096> linkFolder;
+  UserAccount linkFolderOwner;
+  // Where a walk that was not reached stopped: a folder on the way that the
+  // user may not pass through, as an absolute path; empty if unknown.
+  Text<4096> blockedBy;
+  UserAccount blockedByOwner;
 };
 
 // The breaks that have arrived so far, as a platform's system delivered them.
@@ -209,7 +217,9 @@ class Platform {
   virtual void writeDiagnostic(std::string_view text) = 0;
 
   // Who owns what on the way to path, following every link and judging
-  // none; never fails and never notices a break.
+  // none; never fails and never notices a break. After a call that refused
+  // path, or was denied it, what that call's own walk met, so that the words
+  // tell of what was refused even when the path has changed since.
   virtual void describeOwners(const char* path, PathOwners* owners) = 0;
 
   // What breaks have arrived since the process started.

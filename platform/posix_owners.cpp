@@ -68,34 +68,95 @@ void absolutePath(int fd, std::string_view name, Text<4096>* path) {
   append(*path, name);
 }
 
-}  // namespace
+// The folder a walk could not pass, and its owner; it closes the folder.
+void describeBlockingFolder(int folder, PathOwners* owners) {
+  if (folder == -1) return;
+  struct stat status;
+  int fd = folder == AT_FDCWD ? ::open(".", O_PATH | O_DIRECTORY | O_CLOEXEC) : folder;
+  if (fd >= 0 && ::fstat(fd, &status) == 0) {
+    absolutePath(fd, {}, &owners->blockedBy);
+    owners->blockedByOwner = {static_cast<unsigned>(status.st_uid), {}};
+  }
+  if (fd >= 0) ::close(fd);
+}
 
-void PosixPlatform::describeOwners(const char* path, PathOwners* owners) {
-  owners->known = true;
-  owners->user = accountOf(::geteuid());
-  owners->reached = false;
-  Walked walked;
-  WalkReport report;
-  if (failed(walkPath(path, IfMissing::kAllow, &walked, &report))) return;
+// What a walk that reached its end met: the file, its folder, the links.
+// Accounts by number; their names come when they are asked for.
+void describeWalked(const Walked& walked, const WalkReport& report, PathOwners* owners) {
   owners->reached = true;
+  owners->blockedBy.length = 0;
   owners->throughLinks = report.followedLinks;
   owners->linkRefused = report.refusedLink;
-  if (report.refusedLink) owners->linkOwner = accountOf(report.refusedOwner);
+  owners->linkOwner = {report.refusedOwner, {}};
+  owners->linkFolder = report.refusedFolder;
+  owners->linkFolderOwner = {report.refusedFolderOwner, {}};
   owners->exists = walked.pinned >= 0;
   owners->leadsTo.length = 0;
   owners->folder.length = 0;
   if (owners->exists) {
-    owners->owner = accountOf(walked.status.st_uid);
+    owners->owner = {static_cast<unsigned>(walked.status.st_uid), {}};
     absolutePath(walked.pinned, {}, &owners->leadsTo);
   }
   if (int folder = -1; !failed(openWalkedFolder(walked, &folder))) {
     struct stat status;
     if (::fstat(folder, &status) == 0) {
       absolutePath(folder, {}, &owners->folder);
-      owners->folderOwner = accountOf(status.st_uid);
+      owners->folderOwner = {static_cast<unsigned>(status.st_uid), {}};
     }
     if (!owners->exists) absolutePath(folder, walked.name, &owners->leadsTo);
     ::close(folder);
   }
-  releaseWalk(walked);
+}
+
+void nameAccounts(PathOwners* owners) {
+  for (UserAccount* account :
+       {&owners->user, &owners->owner, &owners->folderOwner, &owners->linkOwner,
+        &owners->linkFolderOwner, &owners->blockedByOwner})
+    *account = accountOf(account->id);
+}
+
+}  // namespace
+
+Error PosixPlatform::walkKeeping(const char* path, IfMissing missing, Walked* walked,
+                                 KeptWalk& kept, const WalkFrom& from, const char* step) {
+  if (kept.kept && view(kept.path) == path) kept.kept = false;
+  Error error = walkPathJudgingThenDescribing(step != nullptr ? step : path, missing, walked,
+                                              &kept.report, from);
+  if (!failed(error) || !failed(kept.report.refusal)) return error;
+  if (kept.report.reached) keepWalked(path, *walked, kept);
+  releaseWalk(*walked);
+  return error;
+}
+
+void PosixPlatform::keepWalked(const char* path, const Walked& walked, KeptWalk& kept) {
+  assign(kept.path, path);
+  if (view(kept.path) != path) return;  // too long to match again
+  kept.owners.known = true;
+  describeWalked(walked, kept.report, &kept.owners);
+  kept.kept = true;
+  kept.order = ++keptOrder_;
+}
+
+void PosixPlatform::describeOwners(const char* path, PathOwners* owners) {
+  KeptWalk* last = nullptr;
+  for (KeptWalk* kept : {&keptRead_, &keptReplace_}) {
+    if (kept->kept && view(kept->path) == path && (last == nullptr || kept->order > last->order))
+      last = kept;
+  }
+  if (last != nullptr) {
+    *owners = last->owners;
+  } else {
+    *owners = {};
+    owners->known = true;
+    Walked walked;
+    WalkReport report;
+    if (failed(walkPath(path, IfMissing::kAllow, &walked, &report))) {
+      describeBlockingFolder(report.blockedBy, owners);
+    } else {
+      describeWalked(walked, report, owners);
+      releaseWalk(walked);
+    }
+  }
+  owners->user = {static_cast<unsigned>(::geteuid()), {}};
+  nameAccounts(owners);
 }

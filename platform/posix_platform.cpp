@@ -11,6 +11,7 @@
 #include "platform/posix_walk.h"
 #include "platform/system_error.h"
 #include "platform/system_platform.h"
+#include "platform/system_words.h"
 
 Error lastError() { return systemError(errno); }
 
@@ -80,40 +81,50 @@ Platform& systemPlatform() {
 
 std::unique_ptr<Platform> makeSystemPlatform() { return std::make_unique<PosixPlatform>(); }
 
+bool startedByDoubleClick() { return false; }
+
+void waitForKey() {}
+
 Arguments systemArguments(int argc, char** argv) { return {argc, argv}; }
 
-namespace {
+Error PosixPlatform::doOpenForReading(const char* path, Handle* file) {
+  Walked walked;
+  if (Error error = walkKeeping(path, IfMissing::kFail, &walked, keptRead_); failed(error))
+    return error;
+  return openWalked(path, walked, file);
+}
+
+// From the search's own descriptor, which pins the folder it lists; what a
+// refused walk met is kept under the entry's path from the working folder,
+// as the words name it.
+Error PosixPlatform::doOpenEntry(Handle search, const EntryName& name, Handle* file) {
+  const char* path = name.bytes;
+  if (searchFolder_.length > 0) {
+    writePathInFolder(entryPath_, view(searchFolder_), {name.bytes, name.length});
+    path = entryPath_;
+  }
+  Walked walked;
+  if (Error error = walkKeeping(path, IfMissing::kFail, &walked, keptRead_,
+                                {static_cast<int>(search), searchPart_}, name.bytes);
+      failed(error))
+    return error;
+  return openWalked(path, walked, file);
+}
 
 // A regular file only, pinned by the walk without being opened, so that no
 // FIFO or device driver is ever asked to open.
-Error openWalked(Walked& walked, Handle* file) {
+Error PosixPlatform::openWalked(const char* path, Walked& walked, Handle* file) {
   int fd = -1;
   Error error = kSuccess;
   if (!S_ISREG(walked.status.st_mode)) {
     error = refusalOfType(walked.status);
   } else if ((fd = reopen(walked, O_RDONLY | O_NONBLOCK | O_NOCTTY)) < 0) {
     error = lastError();
+    if (error.number == kAccessDenied) keepWalked(path, walked, keptRead_);
   }
   releaseWalk(walked);
   *file = fd;
   return error;
-}
-
-}  // namespace
-
-Error PosixPlatform::doOpenForReading(const char* path, Handle* file) {
-  Walked walked;
-  if (Error error = walkPath(path, IfMissing::kFail, &walked); failed(error)) return error;
-  return openWalked(walked, file);
-}
-
-// From the search's own descriptor, which pins the folder it lists.
-Error PosixPlatform::doOpenEntry(Handle search, const EntryName& name, Handle* file) {
-  Walked walked;
-  if (Error error = walkNameIn(static_cast<int>(search), searchPart_, name.bytes, &walked);
-      failed(error))
-    return error;
-  return openWalked(walked, file);
 }
 
 Error PosixPlatform::doOpenStandardInput(Handle* file) {
@@ -154,19 +165,23 @@ Error PosixPlatform::doClose(Handle file) {
 Error PosixPlatform::doOpenSearch(const char* folder, Handle* search) {
   int fd = -1;
   searchPart_ = kTheWorkingFolder;
+  searchFolder_.length = 0;
   if (std::string_view(folder) == ".") {
     fd = ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) return inPart(lastError(), kTheWorkingFolder);
   } else {
     searchPart_ = kAFolder;
+    assign(searchFolder_, folder);
     // Walked as a file to read is, so that a link to the folder is judged alike.
     Walked walked;
-    if (Error error = walkPath(folder, IfMissing::kFail, &walked); failed(error)) return error;
+    if (Error error = walkKeeping(folder, IfMissing::kFail, &walked, keptRead_); failed(error))
+      return error;
     Error error = kSuccess;
     if (!S_ISDIR(walked.status.st_mode)) {
       error = systemError(ENOTDIR);
     } else if ((fd = reopen(walked, O_RDONLY | O_DIRECTORY)) < 0) {
       error = lastError();
+      if (error.number == kAccessDenied) keepWalked(folder, walked, keptRead_);
     }
     releaseWalk(walked);
     if (failed(error)) return error;

@@ -66,6 +66,71 @@ TEST_F(PosixPlatformTest, ListsAFolderBelowByTheRuleOfItsLinksAndRefusesAFile) {
   EXPECT_EQ(error.refusal, kForeignLink);
 }
 
+// The words of a refusal tell of what the refusing call's own walk met:
+// a path changed between the refusal and the words (a race that swaps one
+// link for another, or a refused page for a link) does not change them.
+TEST_F(PosixPlatformTest, DescribesWhatTheRefusingWalkMetThoughThePathChangedSince) {
+  const std::string here = fs::current_path().string();
+  fs::create_directories("first");
+  fs::create_directories("second");
+  fs::create_directories("open");
+  fs::create_directories("ro");
+  for (const char* file : {"first/page.htm", "second/page.htm", "ro/index.htm"})
+    writeFile(file, "old");
+  fs::permissions("open", static_cast<fs::perms>(0775));  // its group may write it
+  fs::permissions("ro/index.htm", static_cast<fs::perms>(0444));
+  fs::create_symlink("../first/page.htm", "open/index.htm");
+  fs::create_symlink("../first/page.htm", "open/A.TXT");
+  // Swaps path, by a rename as a racing account would, for a link to second/.
+  auto swap = [](const char* path) {
+    fs::create_symlink(fs::absolute("second/page.htm"), "swapped");
+    fs::rename("swapped", path);
+  };
+  struct Case {
+    const char* path;
+    bool replacing;
+    Refusal refusal;
+    std::string leadsTo;
+    bool throughLinks;
+    std::string linkFolder;  // where a link refused for where it stands stands
+  };
+  const Case kCases[] = {
+      {"open/index.htm", true, kLinkInOthersFolder, here + "/first/page.htm", true, here + "/open"},
+      {"open/A.TXT", false, kLinkInOthersFolder, here + "/first/page.htm", true, here + "/open"},
+      {"ro/index.htm", true, kNoWriteBit, here + "/ro/index.htm", false, ""},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.path);
+    Error error;
+    if (c.replacing) {
+      ReplaceTarget target;
+      error = platform_.findReplaceTarget(c.path, &target);
+    } else {
+      Handle file;
+      error = platform_.openForReading(c.path, &file);
+    }
+    EXPECT_EQ(error.refusal, c.refusal);
+    swap(c.path);
+    static PathOwners owners;
+    platform_.describeOwners(c.path, &owners);
+    ASSERT_TRUE(owners.known && owners.reached);
+    EXPECT_EQ(view(owners.leadsTo), c.leadsTo);
+    EXPECT_TRUE(owners.exists);
+    EXPECT_EQ(owners.owner.id, ::geteuid());
+    EXPECT_EQ(owners.throughLinks, c.throughLinks);
+    EXPECT_EQ(owners.linkRefused, c.refusal == kLinkInOthersFolder);
+    EXPECT_EQ(view(owners.linkFolder), c.linkFolder);
+    EXPECT_EQ(view(owners.folder), c.leadsTo.substr(0, c.leadsTo.rfind('/')));
+  }
+  // A path walked again, and not refused, is described anew.
+  ReplaceTarget target;
+  ASSERT_FALSE(failed(platform_.findReplaceTarget("ro/index.htm", &target)));
+  platform_.release(target.folder);
+  static PathOwners owners;
+  platform_.describeOwners("ro/index.htm", &owners);
+  EXPECT_EQ(view(owners.leadsTo), here + "/second/page.htm");
+}
+
 TEST_F(PosixPlatformTest, ReplacesAFileThroughItsSymbolicLinkAndKeepsItsMode) {
   fs::create_directory("../site");
   writeFile("../site/page.htm", "old");

@@ -58,12 +58,14 @@ constexpr int kCreateFlags = O_WRONLY | O_CREAT | O_EXCL | O_NOCTTY | O_CLOEXEC;
 
 Error PosixPlatform::doFindReplaceTarget(const char* path, ReplaceTarget* target) {
   Walked walked;
-  if (Error error = walkPath(path, IfMissing::kAllow, &walked); failed(error)) return error;
+  if (Error error = walkKeeping(path, IfMissing::kAllow, &walked, keptReplace_); failed(error))
+    return error;
   target->exists = false;
   Error error = kSuccess;
   if (walked.pinned >= 0) {
     error = checkWritable(walked.pinned, walked.status);
     if (!failed(error)) fillTarget(target, walked.status);
+    if (error.number == kAccessDenied) keepWalked(path, walked, keptReplace_);
   }
   if (!failed(error) && !takeName(walked.name, &target->name)) error = systemError(ENAMETOOLONG);
   int folder = -1;

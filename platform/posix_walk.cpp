@@ -34,6 +34,7 @@ struct Walk {
   int origin;             // the folder the walk started from, which it does not own
   FailedPart originPart;  // which folder the origin is, for the words
   WalkReport* report;     // for a walk that describes rather than judges
+  bool judging;           // a describing walk that refuses what the rule refuses all the same
 };
 
 std::size_t left(const Walk& walk) { return kTextCapacity - walk.start; }
@@ -64,15 +65,21 @@ bool mayFollow(unsigned linkOwner, unsigned fileOwner) {
   return linkOwner == ::geteuid() || linkOwner == fileOwner;
 }
 
+// A refusal of a walk that judges; a describing one notes the first and goes on.
+Error refuse(Walk& walk, Refusal why) {
+  if (walk.report == nullptr) return refused(why);
+  if (walk.judging && !failed(walk.report->refusal)) walk.report->refusal = refused(why);
+  return kSuccess;
+}
+
 // A refusal of the link rule, or for a walk that describes, the first such
 // link noted and followed all the same.
 Error refuseLink(Walk& walk, Refusal why, unsigned linkOwner) {
-  if (walk.report == nullptr) return refused(why);
-  if (!walk.report->refusedLink) {
+  if (walk.report != nullptr && !walk.report->refusedLink) {
     walk.report->refusedLink = true;
     walk.report->refusedOwner = linkOwner;
   }
-  return kSuccess;
+  return refuse(walk, why);
 }
 
 // Judges the links whose text is used up against the owner of what the walk reached.
@@ -157,14 +164,29 @@ void holderPath(const Walked& walked, char (&path)[sizeof walked.stepBuffer]) {
 // its write bits, or its owner, unless that is owner (whose name it is),
 // root (who may make any file or link anyone's) or the user running the tool
 // (who reaches nothing by its own doing that it could not open itself).
-Error othersMayWrite(const Walk& walk, const Walked& walked, unsigned owner, bool* others) {
+Error othersMayWrite(const Walk& walk, const Walked& walked, unsigned owner, bool* others,
+                     struct stat* status) {
   char folder[sizeof walked.stepBuffer];
   holderPath(walked, folder);
-  struct stat status;
-  if (::fstatat(walk.base, folder, &status, 0) != 0) return lastError();
-  bool trusted = status.st_uid == owner || status.st_uid == 0 || status.st_uid == ::geteuid();
-  *others = (status.st_mode & 022) != 0 || !trusted;
+  if (::fstatat(walk.base, folder, status, 0) != 0) return lastError();
+  bool trusted = status->st_uid == owner || status->st_uid == 0 || status->st_uid == ::geteuid();
+  *others = (status->st_mode & 022) != 0 || !trusted;
   return kSuccess;
+}
+
+// The absolute path of the folder that holds the step, for a report.
+void noteHolder(const Walk& walk, const Walked& walked, Text<4096>* path) {
+  char folder[sizeof walked.stepBuffer];
+  holderPath(walked, folder);
+  path->length = 0;
+  int fd = ::openat(walk.base, folder, O_PATH | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  char proc[32];
+  procPath(fd, proc);
+  ssize_t length = ::readlink(proc, path->bytes, sizeof path->bytes);
+  if (length > 0 && static_cast<std::size_t>(length) < sizeof path->bytes)
+    path->length = static_cast<std::size_t>(length);
+  ::close(fd);
 }
 
 // A file of more than one name, in a folder that others than the file's
@@ -172,13 +194,15 @@ Error othersMayWrite(const Walk& walk, const Walked& walked, unsigned owner, boo
 // to a file of root's is where fs.protected_hardlinks is 0: then the name
 // is nobody's word for the file. The organiser's own second name for their
 // file in their own folder is.
-Error judgeOtherNames(const Walk& walk, const Walked& walked) {
-  if (!S_ISREG(walked.status.st_mode) || walked.status.st_nlink <= 1 || walk.report != nullptr)
-    return kSuccess;
+Error judgeOtherNames(Walk& walk, const Walked& walked) {
+  if (!S_ISREG(walked.status.st_mode) || walked.status.st_nlink <= 1) return kSuccess;
+  if (walk.report != nullptr && !walk.judging) return kSuccess;
   bool others = false;
-  if (Error error = othersMayWrite(walk, walked, walked.status.st_uid, &others); failed(error))
+  struct stat folder;
+  if (Error error = othersMayWrite(walk, walked, walked.status.st_uid, &others, &folder);
+      failed(error))
     return error;
-  return others ? refused(kForeignHardLink) : kSuccess;
+  return others ? refuse(walk, kForeignHardLink) : kSuccess;
 }
 
 // A symbolic link keeps its owner when it is renamed, so that one its owner
@@ -187,9 +211,16 @@ Error judgeOtherNames(const Walk& walk, const Walked& walked) {
 // a folder that others than its owner may write is nobody's word either.
 Error judgeLinkFolder(Walk& walk, const Walked& walked) {
   bool others = false;
-  if (Error error = othersMayWrite(walk, walked, walked.status.st_uid, &others); failed(error))
+  struct stat folder;
+  if (Error error = othersMayWrite(walk, walked, walked.status.st_uid, &others, &folder);
+      failed(error))
     return error;
-  return others ? refuseLink(walk, kLinkInOthersFolder, walked.status.st_uid) : kSuccess;
+  if (!others) return kSuccess;
+  if (walk.report != nullptr && !walk.report->refusedLink) {
+    noteHolder(walk, walked, &walk.report->refusedFolder);
+    walk.report->refusedFolderOwner = folder.st_uid;
+  }
+  return refuseLink(walk, kLinkInOthersFolder, walked.status.st_uid);
 }
 
 // A descriptor the walk opened, closed on every way out unless handed on.
@@ -258,59 +289,35 @@ Error pinStep(Walk& walk, IfMissing missing, Walked* walked, bool* done) {
 
 namespace {
 
-// A walk from origin with the whole path still to walk, none of it yet in text.
-void startWalk(Walk& walk, int origin, FailedPart originPart, WalkReport* report) {
+Error walkAs(const char* path, IfMissing missing, Walked* walked, WalkReport* report, bool judging,
+             const WalkFrom& from) {
+  Walk walk;
   walk.start = kTextCapacity;
   walk.pendingCount = 0;
   walk.followed = 0;
-  walk.base = origin;
-  walk.origin = origin;
-  walk.originPart = originPart;
+  walk.base = from.folder;
+  walk.origin = from.folder;
+  walk.originPart = from.part;
   walk.report = report;
-}
-
-// Walks what is left of the path, after its first step when done is false
-// and walk.text holds the rest.
-Error finishWalk(Walk& walk, IfMissing missing, Walked* walked, bool done, Error error) {
-  while (!failed(error) && !done) {
-    takeStep(walk, walked);
-    error = pinStep(walk, missing, walked, &done);
+  walk.judging = judging;
+  if (report != nullptr) {
+    report->followedLinks = false;
+    report->refusedLink = false;
+    report->refusedFolder.length = 0;
+    report->blockedBy = -1;
+    report->refusal = kSuccess;
   }
-  if (failed(error)) {
-    setBase(walk, walk.origin);
-    return error;
-  }
-  walked->base = walk.base;
-  walked->ownsBase = walk.base != AT_FDCWD && walk.base != walk.origin;
-  if (walk.report != nullptr) walk.report->followedLinks = walk.followed > 0;
-  return kSuccess;
-}
-
-// A bare name, as every result file is, is its own first step, pinned with
-// no copy of the path and no parsing of it, since a run opens thousands.
-bool isBareName(std::string_view name) {
-  return name.find('/') == std::string_view::npos && name != "." && name != "..";
-}
-
-Error pinBareName(Walk& walk, IfMissing missing, const char* name, Walked* walked, bool* done) {
-  walked->step = name;
-  walked->name = name;
-  walked->prefixLength = 0;
-  return pinStep(walk, missing, walked, done);
-}
-
-}  // namespace
-
-Error walkPath(const char* path, IfMissing missing, Walked* walked, WalkReport* report) {
-  Walk walk;
-  startWalk(walk, AT_FDCWD, kTheWorkingFolder, report);
-  if (report != nullptr) *report = {};
   walked->pinned = -1;
   std::string_view whole(path);
   bool done = false;
   Error error = kSuccess;
-  if (isBareName(whole)) {
-    error = pinBareName(walk, missing, path, walked, &done);
+  // A bare name, as every result file is, is its own first step, pinned with
+  // no copy of the path and no parsing of it, since a run opens thousands.
+  if (whole.find('/') == std::string_view::npos && whole != "." && whole != "..") {
+    walked->step = path;
+    walked->name = whole;
+    walked->prefixLength = 0;
+    error = pinStep(walk, missing, walked, &done);
   } else if (!prepend(walk, whole)) {
     return systemError(ENAMETOOLONG);
   } else if (whole.starts_with('/')) {
@@ -318,17 +325,44 @@ Error walkPath(const char* path, IfMissing missing, Walked* walked, WalkReport* 
     if (root < 0) return lastError();
     walk.base = root;
   }
-  return finishWalk(walk, missing, walked, done, error);
+  while (!failed(error) && !done) {
+    takeStep(walk, walked);
+    error = pinStep(walk, missing, walked, &done);
+  }
+  if (failed(error)) {
+    // The folder that denied the step its search, for the words of who owns it.
+    if (report != nullptr && !judging && error.systemError == EACCES &&
+        (walk.base != walk.origin || walk.origin == AT_FDCWD)) {
+      report->blockedBy = walk.base;
+      return error;
+    }
+    setBase(walk, walk.origin);
+    return error;
+  }
+  walked->base = walk.base;
+  walked->ownsBase = walk.base != AT_FDCWD && walk.base != walk.origin;
+  if (report != nullptr) report->followedLinks = walk.followed > 0;
+  return kSuccess;
 }
 
-Error walkNameIn(int folder, FailedPart folderPart, const char* name, Walked* walked) {
-  Walk walk;
-  startWalk(walk, folder, folderPart, nullptr);
+}  // namespace
+
+Error walkPath(const char* path, IfMissing missing, Walked* walked, WalkReport* report,
+               const WalkFrom& from) {
+  return walkAs(path, missing, walked, report, false, from);
+}
+
+Error walkPathJudgingThenDescribing(const char* path, IfMissing missing, Walked* walked,
+                                    WalkReport* report, const WalkFrom& from) {
+  Error error = walkAs(path, missing, walked, report, true, from);
+  report->reached = !failed(error);
+  if (report->reached) return report->refusal;
+  // A refused walk that cannot go on is refused all the same, as a walk that
+  // only judges would have stopped at its refusal.
   walked->pinned = -1;
-  if (!isBareName(name)) return systemError(ENOENT);
-  bool done = false;
-  Error error = pinBareName(walk, IfMissing::kFail, name, walked, &done);
-  return finishWalk(walk, IfMissing::kFail, walked, done, error);
+  walked->base = AT_FDCWD;
+  walked->ownsBase = false;
+  return failed(report->refusal) ? report->refusal : error;
 }
 
 void releaseWalk(Walked& walked) {

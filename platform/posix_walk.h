@@ -1,5 +1,6 @@
 #pragma once
 
+#include <fcntl.h>
 #include <sys/stat.h>
 
 #include <string_view>
@@ -11,8 +12,8 @@
 // that holds it. Every open of the tools goes through one walk, so that one
 // rule judges every symbolic link on the way.
 struct Walked {
-  int base;  // AT_FDCWD, the folder the walk started from, or a folder it opened and owns
-  bool ownsBase;
+  int base;       // AT_FDCWD, the folder the walk started from, or a folder it opened
+  bool ownsBase;  // the walk opened base, and releaseWalk closes it
   // The last step, relative to base: "." and ".." parts, then name; in
   // stepBuffer, or the path itself when that was a bare name.
   const char* step;
@@ -25,6 +26,14 @@ struct Walked {
 
 enum class IfMissing { kFail, kAllow };
 
+// Where a walk starts: the working folder, or an open folder that stays the
+// caller's (a folder being read, for its entries), which a failure about
+// that folder itself is about as part.
+struct WalkFrom {
+  int folder = AT_FDCWD;
+  FailedPart part = kTheWorkingFolder;
+};
+
 // What a walk that describes a path, rather than judging it, found on the
 // way, for the words of a stop: it follows every link, and notes the first
 // one that the rule would refuse.
@@ -32,6 +41,19 @@ struct WalkReport {
   bool followedLinks;
   bool refusedLink;
   unsigned refusedOwner;  // of that link
+  // The folder that link stands in, when it is refused for where it stands;
+  // empty otherwise.
+  Text<4096> refusedFolder;
+  unsigned refusedFolderOwner;
+  // A folder on the way that the user may not pass through (EACCES): left
+  // open in blockedBy, or AT_FDCWD for the working folder, -1 for none;
+  // the one who asked for the report closes it. (Never for a walk that
+  // judges and then describes.)
+  int blockedBy;
+  // For a walk that judges and then describes: what it refused, the first
+  // refusal (kSuccess for none), and whether it got to the end.
+  Error refusal;
+  bool reached;
 };
 
 // Walks path one part at a time from the working folder, so that no
@@ -43,12 +65,16 @@ struct WalkReport {
 // most 40 links are followed, as the kernel's own walk does.
 // With a report, the walk refuses no link and no second name, and says in
 // the report what it would have refused.
-Error walkPath(const char* path, IfMissing missing, Walked* walked, WalkReport* report = nullptr);
+Error walkPath(const char* path, IfMissing missing, Walked* walked, WalkReport* report = nullptr,
+               const WalkFrom& from = {});
 
-// The same walk of a name in folder, an open folder that stays the
-// caller's, as of a path from it: for the entries of a folder being read.
-// A failure about the folder itself is about folderPart.
-Error walkNameIn(int folder, FailedPart folderPart, const char* name, Walked* walked);
+// Judges as walkPath without a report, but a walk that refuses goes on to
+// its end as a describing one does, so that walked and report tell what this
+// very walk met, even if the path is changed meanwhile: then it returns
+// report->refusal, and walked holds its end as after a success (when
+// report->reached; nothing otherwise), for the caller to describe and release.
+Error walkPathJudgingThenDescribing(const char* path, IfMissing missing, Walked* walked,
+                                    WalkReport* report, const WalkFrom& from = {});
 
 // Closes what the walk holds open.
 void releaseWalk(Walked& walked);

@@ -142,6 +142,23 @@ TEST_F(PosixWalkTest, ALinkInAFolderOthersMayWriteIsNotFollowed) {
   EXPECT_EQ(read("via-group.txt"), "error 5");
 }
 
+// A file of two names is used where only its owner may have made the
+// second: in its owner's own folder, not in one that the folder's group
+// may write too.
+TEST_F(PosixWalkTest, ASecondNameInAFolderItsGroupMayWriteIsNotUsed) {
+  for (const char* folder : {"own", "group"}) {
+    fs::create_directory(folder);
+    std::ofstream(fs::path(folder) / "one.txt") << "data";
+    fs::create_hard_link(fs::path(folder) / "one.txt", fs::path(folder) / "two.txt");
+  }
+  fs::permissions("own", static_cast<fs::perms>(0755));
+  fs::permissions("group", static_cast<fs::perms>(0775));
+  EXPECT_EQ(read("own/two.txt"), "data");
+  EXPECT_EQ(read("group/two.txt"), "error 5");
+  Walked walked;
+  EXPECT_EQ(walkPath("group/one.txt", IfMissing::kFail, &walked).refusal, kForeignHardLink);
+}
+
 // Links planted by another user, judged at every step: a run as root follows
 // none of them, however they are chained, and the organiser's own chain
 // still works.

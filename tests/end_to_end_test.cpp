@@ -209,6 +209,28 @@ const StopCase kStopCases[] = {
      106, "Runtime error 106 at 0005:0001.\r\n",
      "A.TXT:2: error: test 2: the reason code '1e3' is not an integer (result file 1 in the "
      "order the folder lists them)\n"},
+    // As Notepad saves "Unicode": its first number is the mark and a digit.
+    {"AResultFileInUtf16",
+     [](EndToEndTest& t) {
+       t.result("A.TXT", std::string("\xFF\xFE"
+                                     "1\0 \0"
+                                     "0\0 \0"
+                                     "0\0\r\0\n\0",
+                                     14));
+     },
+     106, "Runtime error 106 at 0005:0001.\r\n",
+     "scoreboard: A.TXT: error: is UTF-16, which a run cannot read; save it as ASCII or UTF-8 "
+     "(result file 1 in the order the folder lists them)\n"},
+    {"AByteOrderMark",
+     [](EndToEndTest& t) {
+       t.result("A.TXT",
+                "\xEF\xBB\xBF"
+                "1 0 0\r\n");
+     },
+     106, "Runtime error 106 at 0005:0001.\r\n",
+     "A.TXT:1: error: test 1: the status '\\xef\\xbb\\xbf1' is not an integer: the file starts "
+     "with a UTF-8 byte-order mark; save it without one (result file 1 in the order the folder "
+     "lists them)\n"},
     // A token longer than the reader keeps is shown as far as it is kept, and cut.
     {"ATokenLongerThanIsShown",
      [](EndToEndTest& t) { t.result("A.TXT", "1 0 0\r\n1 0 " + std::string(33, 'x') + "\r\n"); },

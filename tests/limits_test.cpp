@@ -103,6 +103,32 @@ TEST_F(LimitsTest, ThirtyTwoThousandDirectoryRecordsLoadAndOneMoreStops) {
   EXPECT_EQ(listFolder(work()), namesAndPage()) << "a temporary file was left behind";
 }
 
+// The directory tool lists as many records as a run reads, and says that
+// one more is more than a run reads.
+TEST_F(LimitsTest, ThirtyTwoThousandDirectoryRecordsAreListedAndOneMoreIsSaid) {
+  std::string records, lines;
+  for (int i = 1; i <= 32767; ++i) {
+    records += directoryRecord(numbered("K", i), numbered("Name ", i), numbered("k", i, "@x"));
+    lines += numbered("K", i) + numbered("\tName ", i) + numbered("\tk", i, "@x\n");
+  }
+  RunOptions options;
+  options.binary = SCOREBOARD_DIRECTORY_BINARY;
+  options.arguments = {"list", "../db.dat"};
+  writeFile(contest_.root / "db.dat", records);
+  RunResult listed = runProgramIn(work(), options);
+  EXPECT_EQ(listed.status, 0) << listed.errors;
+  EXPECT_EQ(listed.output, lines);
+  EXPECT_EQ(listed.errors, "");
+
+  writeFile(contest_.root / "db.dat", records + directoryRecord("K32768", "N", "E"));
+  listed = runProgramIn(work(), options);
+  EXPECT_EQ(listed.status, 1);
+  EXPECT_EQ(listed.output, lines + "K32768\tN\tE\n");
+  EXPECT_EQ(listed.errors,
+            "scoreboard-directory: ../db.dat: error: holds 32768 records; scoreboard reads at most "
+            "32767\n");
+}
+
 // One participant of the model: what its file says, scored by the rules.
 struct Modelled {
   std::string name;

@@ -173,6 +173,17 @@ TEST_F(PermissionTest, AnUnreadableDirectoryFileCountsAsNone) {
   EXPECT_EQ(outcome.errors.rfind("scoreboard: ../db.dat: warning: cannot read it (", 0), 0u)
       << outcome.errors;
   EXPECT_EQ(outcome.errors.find('\n'), outcome.errors.size() - 1) << outcome.errors;
+  // The checker calls it a warning, which --fail-on=warning fails on.
+  RunOptions check;
+  check.uid = account_.uid;
+  check.gid = account_.gid;
+  check.binary = SCOREBOARD_CHECK_BINARY;
+  check.arguments = {"--fail-on=warning"};
+  RunResult checked = runProgramIn(contest_.work(), check);
+  EXPECT_EQ(checked.status, 1) << checked.output;
+  EXPECT_EQ(checked.output.rfind("scoreboard-check: ../db.dat: warning: a run cannot read it (", 0),
+            0u)
+      << checked.output;
 }
 
 TEST_F(PermissionTest, ARootRunKeepsThePagesOwnerAndGroup) {
@@ -351,6 +362,12 @@ TEST_F(PermissionTest, ALinkInAFolderOthersThanItsOwnerMayWriteIsNotFollowed) {
       EXPECT_EQ(outcome.output.substr(0, 26), "Runtime error 005 at 0005:");
       EXPECT_NE(outcome.errors.find("scoreboard: B.TXT: error: " + refusal), std::string::npos)
           << outcome.errors;
+      // Where the link stands, and whose that folder is, is what to mend.
+      const std::string owners = "(it leads to " + fs::canonical(secret).string() +
+                                 ", owned by root; the link is owned by root and stands in " +
+                                 fs::canonical(work()).string() + ", owned by " +
+                                 (c.nobodys ? "nobody" : "root") + "; you are root)";
+      EXPECT_NE(outcome.errors.find(owners), std::string::npos) << outcome.errors;
       EXPECT_EQ(readFile(pagePath()), kOldPage);
     }
     fs::remove(work() / "B.TXT");
@@ -388,11 +405,15 @@ TEST_F(PermissionTest, ASecondNameThatSomebodyElseCouldMakeReachesNothingOfRoots
   fs::permissions(secret, static_cast<fs::perms>(0600));
   const fs::path rootsLink = contest_.root / "roots-link";
   fs::create_symlink(secret, rootsLink);
-  const fs::path open = contest_.root / "open";  // root's, but anyone may write it
-  fs::create_directory(open);
+  const fs::path open = contest_.root / "open";    // root's, but anyone may write it
+  const fs::path group = contest_.root / "group";  // root's, and its group may write it
+  for (const fs::path& folder : {open, group}) {
+    fs::create_directory(folder);
+    writeFile(folder / "A.TXT", "1 0 0\r\n");
+    writeFile(folder / "index.htm", kOldPage);
+  }
   fs::permissions(open, static_cast<fs::perms>(0777));
-  writeFile(open / "A.TXT", "1 0 0\r\n");
-  writeFile(open / "index.htm", kOldPage);
+  fs::permissions(group, static_cast<fs::perms>(0775));
   writeFile(pagePath(), kOldPage);
   giveToUser(pagePath());
   struct Case {
@@ -413,6 +434,8 @@ TEST_F(PermissionTest, ASecondNameThatSomebodyElseCouldMakeReachesNothingOfRoots
       {"root's file, as a result file in nobody's folder", secret, contest_.work() / "B.TXT", scan,
        names},
       {"root's file, as a result file in an open folder", secret, open / "B.TXT", scan, names},
+      {"root's file, as a result file in its group-writable folder", secret, group / "B.TXT", scan,
+       names},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.label);
@@ -545,6 +568,25 @@ TEST_F(PermissionTest, APermissionStopNamesWhatTheLinkLeadsToAndWhoOwnsWhat) {
   EXPECT_EQ(outcome.status, 0) << outcome.errors;
   EXPECT_NE(readFile(table / "index.htm").find(">A.TXT</td>"), std::string::npos);
 
+  // The page's folder reached, but not the user's to create the new page in.
+  ASSERT_EQ(chown(table.c_str(), 0, 0), 0);
+  outcome = runAsUser();
+  EXPECT_EQ(outcome.status, 5);
+  EXPECT_EQ(outcome.errors,
+            "scoreboard: index.htm: error: cannot create files in the folder it is in: Permission "
+            "denied (its folder is " +
+                fs::canonical(table).string() + ", owned by root; you are nobody)\n");
+  giveToUser(table);
+
+  // A working folder the user may pass through to the page but not list.
+  fs::permissions(contest_.work(), static_cast<fs::perms>(0311));
+  outcome = runAsUser();
+  EXPECT_EQ(outcome.status, 5);
+  EXPECT_EQ(outcome.errors,
+            "scoreboard: the working folder: error: cannot read it: Permission denied (it is " +
+                fs::canonical(contest_.work()).string() + ", owned by nobody; you are nobody)\n");
+  fs::permissions(contest_.work(), static_cast<fs::perms>(0755));
+
   // A result file somebody else's second name may be: its folder's owner too.
   writeFile(contest_.root / "B.TXT", "1 0 0\r\n");
   ASSERT_EQ(link((contest_.root / "B.TXT").c_str(), (contest_.work() / "B.TXT").c_str()), 0);
@@ -557,4 +599,49 @@ TEST_F(PermissionTest, APermissionStopNamesWhatTheLinkLeadsToAndWhoOwnsWhat) {
       "root; its folder is " +
       fs::canonical(contest_.work()).string() + ", owned by nobody; you are root) (result file ";
   EXPECT_EQ(outcome.errors.substr(0, words.size()), words);
+}
+
+// The other programs' permission stops name the owners and the user too: a
+// part's folder the standings may not list, a table the directory tool may
+// not read, and a folder it may not pass through to write a directory file.
+TEST_F(PermissionTest, TheOtherProgramsPermissionStopsNameWhoOwnsWhat) {
+  auto asUser = [&](const char* built, std::vector<std::string> arguments) {
+    fs::path binary = contest_.root / fs::path(built).filename();
+    fs::copy_file(built, binary, fs::copy_options::overwrite_existing);
+    fs::permissions(binary, static_cast<fs::perms>(0755));
+    RunOptions options;
+    options.uid = account_.uid;
+    options.gid = account_.gid;
+    options.binary = binary.string();
+    options.arguments = std::move(arguments);
+    return runProgramIn(work(), options);
+  };
+  const std::string folder = fs::canonical(work()).string();
+  giveToUser(work());
+  writeFile(work() / "contest.tsv", "apples\tApples\n");
+  fs::create_directory(work() / "apples");
+  fs::permissions(work() / "apples", static_cast<fs::perms>(0700));
+  RunResult standings = asUser(SCOREBOARD_STANDINGS_BINARY, {});
+  EXPECT_EQ(standings.status, 2);
+  EXPECT_EQ(standings.errors,
+            "contest.tsv:1: error: the part's folder 'apples' cannot be read: Permission denied "
+            "(it is " +
+                folder + "/apples, owned by root; you are nobody)\n");
+
+  writeFile(work() / "people.tsv", "A\tAnn\ta@x\n");
+  fs::permissions(work() / "people.tsv", static_cast<fs::perms>(0600));
+  RunResult unread = asUser(SCOREBOARD_DIRECTORY_BINARY, {"build", "people.tsv", "db.dat"});
+  EXPECT_EQ(unread.status, 1);
+  EXPECT_EQ(unread.errors,
+            "scoreboard-directory: people.tsv: error: cannot open it: Permission denied (owned by "
+            "root; you are nobody)\n");
+
+  giveToUser(work() / "people.tsv");
+  RunResult unwritten =
+      asUser(SCOREBOARD_DIRECTORY_BINARY, {"build", "people.tsv", "apples/db.dat"});
+  EXPECT_EQ(unwritten.status, 1);
+  EXPECT_EQ(unwritten.errors,
+            "scoreboard-directory: apples/db.dat: error: cannot write: Permission denied (you "
+            "may not pass through " +
+                folder + "/apples, owned by root; you are nobody)\n");
 }

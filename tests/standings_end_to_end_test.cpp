@@ -271,6 +271,28 @@ TEST_F(StandingsEndToEndTest, EveryKindOfBadLineOfContestFileIsSaidAndNothingWri
   EXPECT_EQ(listFolder(root()), (std::vector<std::string>{"apples", "contest.tsv", "work"}));
 }
 
+// A folder's name of 255 bytes, the most a file system takes, and a title of
+// 100: the standings head the column with the title, write the part's page,
+// and name a file in it by its whole path.
+TEST_F(StandingsEndToEndTest, AFolderAndATitleOfTheirMostBytesAreTaken) {
+  const std::string folder(255, 'f');
+  const std::string title(100, 'T');
+  fs::create_directory(root() / folder);
+  writeFile(root() / "contest.tsv", folder + "\t" + title + "\n");
+  writeFile(root() / folder / "ANA.TXT", "1 0 0\n");
+  RunResult outcome = standings({"--pages"});
+  ASSERT_EQ(outcome.status, 0) << outcome.errors;
+  EXPECT_NE(readFile(root() / "standings.htm").find(">" + title + "<"), std::string::npos);
+  EXPECT_NE(readFile(root() / folder / "index.htm").find(">ANA.TXT</td>"), std::string::npos);
+
+  writeFile(root() / folder / "ANA.TXT", "1 x 0\n");
+  outcome = standings();
+  EXPECT_EQ(outcome.status, 2);
+  EXPECT_TRUE(outcome.errors.starts_with(folder + "/ANA.TXT:1: error: test 1: the value 'x' is "
+                                                  "not an integer"))
+      << outcome.errors;
+}
+
 TEST_F(StandingsEndToEndTest, AnswersHelpAndVersionAndRefusesArguments) {
   RunResult help = standings({"--help"});
   EXPECT_EQ(help.status, 0);

@@ -2,6 +2,7 @@
 
 #include "base/printable.h"
 #include "platform/system_error.h"
+#include "programs/common/owner_words.h"
 #include "programs/common/program.h"
 
 bool anyError(const std::vector<TableProblem>& problems) {
@@ -11,12 +12,14 @@ bool anyError(const std::vector<TableProblem>& problems) {
   return false;
 }
 
-std::string wholeFileProblem(WholeFileStep step, const Error& error, const TableKind& kind) {
+std::string wholeFileProblem(Platform& platform, const char* path, WholeFileStep step,
+                             const Error& error, const TableKind& kind) {
   if (step == WholeFileStep::kTooLarge)
     return joined({"is larger than ", std::to_string(kind.mostBytes >> 20), " MiB, more than ",
                    kind.holds, " need"});
   Message cause{};
   appendCause(cause, error);
+  appendOwners(cause, &platform, error, path);
   bool opening = step == WholeFileStep::kOpening;
   std::string problem = joined({opening ? "cannot open it: " : "cannot read it: ", view(cause)});
   if (opening && !kind.hint.empty()) problem = joined({problem, " (", kind.hint, ")"});
@@ -28,7 +31,7 @@ bool readTable(Platform& platform, const char* path, const TableKind& kind, std:
   problems->clear();
   WholeFileStep step;
   if (Error error = readWholeFile(platform, path, kind.mostBytes, text, &step); failed(error)) {
-    problems->push_back({0, wholeFileProblem(step, error, kind)});
+    problems->push_back({0, wholeFileProblem(platform, path, step, error, kind)});
     return false;
   }
   if (startsAsUtf16(*text)) {

@@ -40,8 +40,10 @@ struct TableKind {
 bool readTable(Platform& platform, const char* path, const TableKind& kind, std::string* text,
                std::vector<TableProblem>* problems);
 
-// Why a whole file of a table's kind could not be read, as readTable says it.
-std::string wholeFileProblem(WholeFileStep step, const Error& error, const TableKind& kind);
+// Why a whole file of a table's kind at path could not be read, as
+// readTable says it, who owns what included.
+std::string wholeFileProblem(Platform& platform, const char* path, WholeFileStep step,
+                             const Error& error, const TableKind& kind);
 
 // Each problem, in the form of every message about a place: "FILE:LINE:
 // error: ..." at its line, "PROGRAM: FILE: warning: ..." for the file.

@@ -4,6 +4,7 @@
 #include "platform/system_error.h"
 #include "platform/system_words.h"
 #include "programs/common/command_line.h"
+#include "programs/common/owner_words.h"
 #include "programs/common/program.h"
 #include "report/page.h"
 
@@ -26,88 +27,27 @@ void appendRefusal(Message& out, const Error& error, std::string_view wanted) {
   }
 }
 
-// Whether the system or the tool refused a file for someone's rights, or
-// by the link rule, which owners and the user running the tool explain.
-bool turnsOnOwners(const Error& error) {
-  return error.number == kAccessDenied && error.refusal != kIsFolder &&
-         error.refusal != kIsSpecialFile && error.refusal != kReparsePoint;
-}
-
-void appendAccount(Message& out, const UserAccount& account) {
-  if (account.name.length > 0) {
-    appendPrintable(out, view(account.name));
-  } else {
-    append(out, "uid ");
-    appendNumber(out, account.id);
-  }
-}
-
-// Who owns what, for a stop of turnsOnOwners at path, so that the one who
-// reads it knows what to change: "(it leads to /srv/contest/table/index.htm,
-// owned by root; you are scoreboard)". For a folder that failed, the folder
-// ("it is /srv/contest/results, owned by root"), and for a file that may be
-// somebody else's second name, its folder too.
-void appendOwners(Message& out, const Error& error, const StopContext& context, const char* path) {
-  if (context.platform == nullptr || !turnsOnOwners(error)) return;
-  static PathOwners owners;
-  context.platform->describeOwners(path, &owners);
-  if (!owners.known) return;
-  append(out, " (");
-  bool folder = error.part == kAFolder || error.refusal == kForeignHardLink;
-  if (owners.reached && error.part == kTheWorkingFolder) {
-    append(out, "it is ");
-    appendPrintable(out, view(owners.leadsTo));
-    append(out, ", owned by ");
-    appendAccount(out, owners.owner);
-    append(out, "; ");
-  } else if (owners.reached && error.part == kTheFile) {
-    if (owners.throughLinks && owners.leadsTo.length > 0) {
-      append(out, "it leads to ");
-      appendPrintable(out, view(owners.leadsTo));
-      append(out, owners.exists ? ", " : ", which is not there; ");
-    }
-    if (owners.exists) {
-      append(out, "owned by ");
-      appendAccount(out, owners.owner);
-      append(out, "; ");
-    }
-  }
-  if (owners.reached && folder && owners.folder.length > 0) {
-    append(out, "its folder is ");
-    appendPrintable(out, view(owners.folder));
-    append(out, ", owned by ");
-    appendAccount(out, owners.folderOwner);
-    append(out, "; ");
-  }
-  if (owners.reached && owners.linkRefused) {
-    append(out, "the link is owned by ");
-    appendAccount(out, owners.linkOwner);
-    append(out, "; ");
-  }
-  append(out, "you are ");
-  appendAccount(out, owners.user);
-  append(out, ")");
-}
+constexpr std::string_view kCannotReachFolder = "cannot reach the folder it is in";
 
 // A folder that failed, rather than the file in it: the working folder
-// is named as itself ("cannot open it: ..."), any other folder by the file
-// it leads to.
+// is named as itself (whatFailed: "cannot open it ..."), any other folder
+// by the file in it (whatFailedInFolder: "cannot reach the folder it is in").
 bool describeFolder(StopWords& words, const Error& error, const char* file,
-                    std::string_view whatFailed, const StopContext& context,
-                    const char* scanned = nullptr) {
+                    std::string_view whatFailed, std::string_view whatFailedInFolder,
+                    const StopContext& context, const char* scanned = nullptr) {
   if (error.part == kTheFile) return false;
   Message& out = words.why;
   if (error.part == kTheWorkingFolder) {
     assign(words.file, scanned != nullptr ? std::string_view(scanned) : kWorkingFolder);
     append(out, whatFailed);
-    append(out, ": ");
   } else {
     assign(words.file, file);
-    append(out, "cannot reach the folder it is in: ");
+    append(out, whatFailedInFolder);
   }
+  append(out, ": ");
   appendCause(out, error);
   const char* folder = scanned != nullptr ? scanned : ".";
-  appendOwners(out, error, context, error.part == kTheWorkingFolder ? folder : file);
+  appendOwners(out, context.platform, error, error.part == kTheWorkingFolder ? folder : file);
   return true;
 }
 
@@ -115,14 +55,15 @@ bool describeFolder(StopWords& words, const Error& error, const char* file,
 Message around(std::string_view prefix, std::string_view file, std::string_view suffix) {
   Message text{};
   append(text, prefix);
-  append(text, file);
+  appendShownPath(text, file);
   append(text, suffix);
   return text;
 }
 
 void describeDirectoryStop(StopWords& words, const Error& error, const StopContext& context) {
   const char* path = context.directory;
-  if (describeFolder(words, error, path, view(around("cannot reach ", path, " from it")), context))
+  if (describeFolder(words, error, path, view(around("cannot reach ", path, " from it")),
+                     kCannotReachFolder, context))
     return;
   assign(words.file, path);
   Message& out = words.why;
@@ -156,12 +97,15 @@ void describePageStop(StopWords& words, const Error& error, const StopContext& c
   Message whatFailed = around(
       creating ? "cannot create files in it, as replacing " : "cannot open it, as replacing ", path,
       " needs");
-  if (describeFolder(words, error, path, view(whatFailed), context)) return;
+  // A folder reached, and found without the right to create the new page in it.
+  std::string_view inFolder =
+      creating ? "cannot create files in the folder it is in" : kCannotReachFolder;
+  if (describeFolder(words, error, path, view(whatFailed), inFolder, context)) return;
   assign(words.file, path);
   Message& out = words.why;
   if (error.refusal != kNotRefused) {
     appendRefusal(out, error, "a page a run can replace");
-    appendOwners(out, error, context, path);
+    appendOwners(out, context.platform, error, path);
     return;
   }
   switch (step) {
@@ -185,7 +129,7 @@ void describePageStop(StopWords& words, const Error& error, const StopContext& c
       break;
   }
   appendCause(out, error);
-  appendOwners(out, error, context, path);
+  appendOwners(out, context.platform, error, path);
 }
 
 void describeBadToken(Message& out, const Error& error, const ResultPlace& place) {
@@ -208,6 +152,13 @@ void describeBadToken(Message& out, const Error& error, const ResultPlace& place
     append(out, ": the file starts with a UTF-8 byte-order mark; save it without one");
 }
 
+// A file saved as UTF-16 stops a run at its first number, the byte-order
+// mark and the first digit, though its numbers would be good in ASCII.
+bool isUtf16Start(const Error& error, const ResultPlace& place) {
+  return error.number == kBadNumber && place.line == 1 && place.which == kStatusNumber &&
+         startsAsUtf16(std::string_view(place.token, place.tokenLength));
+}
+
 void describeScanStop(StopWords& words, const Error& error, const StopContext& context) {
   const ScanPlace& scan = context.scan;
   Message& out = words.why;
@@ -215,6 +166,8 @@ void describeScanStop(StopWords& words, const Error& error, const StopContext& c
     assign(words.file, context.folder != nullptr ? context.folder : kWorkingFolder);
     append(out, "cannot read it: ");
     appendCause(out, error);
+    appendOwners(out, context.platform, error, context.folder != nullptr ? context.folder : ".",
+                 Failed::kTheFolder);
     return;
   }
   // Another folder's result files are named by their path from the working folder.
@@ -240,20 +193,22 @@ void describeScanStop(StopWords& words, const Error& error, const StopContext& c
     return;
   }
   words.participant = error.position;
-  if (describeFolder(words, error, path, "cannot open the result files in it", context,
-                     context.folder))
+  if (describeFolder(words, error, path, "cannot open the result files in it", kCannotReachFolder,
+                     context, context.folder))
     return;
   assign(words.file, name);
-  if (error.number == kBadNumber || error.number == kBeyondLimit) {
+  if (isUtf16Start(error, scan.inFile)) {
+    append(out, kUtf16ResultFileWords);
+  } else if (error.number == kBadNumber || error.number == kBeyondLimit) {
     words.line = scan.inFile.line;
     describeBadToken(out, error, scan.inFile);
   } else if (error.refusal != kNotRefused) {
     appendRefusal(out, error, "a result file");
-    appendOwners(out, error, context, path);
+    appendOwners(out, context.platform, error, path);
   } else {
     append(out, "cannot read it: ");
     appendCause(out, error);
-    appendOwners(out, error, context, path);
+    appendOwners(out, context.platform, error, path);
   }
 }
 

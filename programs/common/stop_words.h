@@ -17,6 +17,10 @@ constexpr std::string_view kNoResultFileWords =
     "no result file (NAME.TXT) in the working folder, so the page lists nobody; is this the "
     "results folder?";
 
+// What a result file saved as UTF-16 is, and what to do: every program says it so.
+constexpr std::string_view kUtf16ResultFileWords =
+    "is UTF-16, which a run cannot read; save it as ASCII or UTF-8";
+
 // What a contest without the directory's records shows, in every program's words.
 constexpr std::string_view kNamesAreFileNames =
     "every participant is shown by the name of their result file";

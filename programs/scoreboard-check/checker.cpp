@@ -69,10 +69,7 @@ int check(Platform& platform, const CheckOptions& options) {
   ScanListener listener(findings, run.settings);
   Error scanned = scanResults(platform, run.settings, run.table, &run.place, &listener);
   if (failed(scanned)) {
-    StopWords words;
-    describeStop(words, kPhaseResultScan, scanned,
-                 {run.settings, run.place, Replacement::kFinding});
-    findings.sayStop(words, scanned.number);
+    findings.sayStop(kPhaseResultScan, scanned, {run.settings, run.place, Replacement::kFinding});
   } else {
     checkSomeoneTakesPart(run.table, findings);
   }

@@ -13,6 +13,7 @@
 #include "test_support/expected_page.h"
 #include "test_support/fake_platform.h"
 #include "test_support/faulty_platform.h"
+#include "test_support/shown_paths.h"
 #include "test_support/system_codes.h"
 
 namespace {
@@ -42,6 +43,12 @@ const std::vector<std::string> kThreeTests = {"3", "3", "5", "5"};
 // What the system says when it denies access.
 const std::string denied(describeSystemError(systemCode(EACCES)));
 const std::string kOnePass = "1 0 0\r\n0 0 0\r\n0 0 0\r\n";
+// text as UTF-16, little-endian, with its byte-order mark.
+std::string utf16(std::string_view text) {
+  std::string bytes = "\xFF\xFE";
+  for (char c : text) bytes += std::string{c, '\0'};
+  return bytes;
+}
 
 const CheckCase kCases[] = {
     {"a contest a run completes", [](FakePlatform&) {}, kThreeTests, "", kCheckPublishes},
@@ -99,23 +106,24 @@ const CheckCase kCases[] = {
      "BEN.TXT:3: warning: the data ends before test 3 of 3; the tests after it count as not "
      "passed (are the arguments right?)\n",
      kCheckWouldStop},
+    // As Notepad saves "Unicode": each line's CR and LF two bytes apart,
+    // which read byte by byte would make a blank line after every line.
     {"UTF-16",
-     [](FakePlatform& p) {
-       p.find("BEN.TXT")->content = std::string(
-           "\xFF\xFE"
-           "1\0 \0"
-           "0\0 \0"
-           "0\0",
-           12);
-     },
-     {"1", "1", "5", "5"},
-     "ANN.TXT:2: warning: more tests than the 1 a run reads; from this line on they count for "
+     [](FakePlatform& p) { p.find("BEN.TXT")->content = utf16("1 0 0\r\n0 0 -1\r\n1 0 0\r\n"); },
+     kThreeTests,
+     "scoreboard-check: BEN.TXT: error: is UTF-16, which a run cannot read; save it as ASCII or "
+     "UTF-8 (a run stops with 106)\n",
+     kCheckWouldStop},
+    {"UTF-16 that a run reads no test of",
+     [](FakePlatform& p) { p.find("BEN.TXT")->content = utf16("1 0 0\r\n"); },
+     {"0", "0", "5", "5"},
+     "ANN.TXT:1: warning: a test, but a run reads none (TESTS is 0), so every test counts for "
      "nothing (are the arguments right?)\n"
      "scoreboard-check: BEN.TXT: warning: is UTF-16, which a run cannot read; save it as ASCII or "
      "UTF-8\n"
-     "BEN.TXT:1: error: test 1: the status '\\xff\\xfe1' is not an integer (a run stops with "
-     "106)\n",
-     kCheckWouldStop},
+     "scoreboard-check: note: 2 participants tied on 0 points: ANN.TXT, BEN.TXT; their order on "
+     "the page comes from the order the folder lists them in, not their names\n",
+     kCheckPublishes},
     {"NUL bytes",
      [](FakePlatform& p) {
        p.find("BEN.TXT")->content = std::string(
@@ -133,7 +141,7 @@ const CheckCase kCases[] = {
      "its name, "
      "'A-VERY-LONG-'\n"
      "scoreboard-check: A-VERY-LONG-NAME.TXT: warning: no record of ../db.dat has the key "
-     "'A-VERY-L' (letter case "
+     "'A-VERY-L' (ASCII letter case "
      "aside), so the page shows the file name\n",
      kCheckPublishes},
     {"a name cut inside a character",
@@ -142,7 +150,7 @@ const CheckCase kCases[] = {
      "of its name, "
      "'ABCDEFGHIJK\\xc3', which cuts a character in two\n"
      "scoreboard-check: ABCDEFGHIJK\xC3\x89.TXT: warning: no record of ../db.dat has the key "
-     "'ABCDEFGH' (letter "
+     "'ABCDEFGH' (ASCII letter "
      "case aside), so the page shows the file name\n",
      kCheckPublishes},
     {"a record that matches no result file, and twins",
@@ -151,9 +159,8 @@ const CheckCase kCases[] = {
                                       directoryRecord("ann", "Ann 2", "a2@x");
      },
      kThreeTests,
-     "scoreboard-check: ../db.dat: warning: records 1 and 4 have the key 'ANN' apart from letter "
-     "case; a run "
-     "uses record 4\n"
+     "scoreboard-check: ../db.dat: warning: records 1 and 4 have the key 'ANN', ASCII letter "
+     "case aside; a run uses record 4\n"
      "scoreboard-check: ../db.dat: warning: record 3, key 'ZED', matches no result file\n",
      kCheckPublishes},
     {"a page from elsewhere",
@@ -253,7 +260,8 @@ const CheckCase kCases[] = {
      kThreeTests,
      "CY.TXT:2: warning: the data ends before test 2 of 3; the tests after it count as not "
      "passed (are the arguments right?)\n"
-     "scoreboard-check: CY.TXT: warning: no record of ../db.dat has the key 'CY' (letter case "
+     "scoreboard-check: CY.TXT: warning: no record of ../db.dat has the key 'CY' (ASCII letter "
+     "case "
      "aside), so the page "
      "shows the file name\n",
      kCheckPublishes},
@@ -312,7 +320,7 @@ TEST(CheckerTest, FindsWhatARunWouldMeetAndWritesNothing) {
     c.arrange(platform);
     std::vector<std::pair<std::string, FakeFile>> before = platform.files;
     int status = check(platform, c.arguments);
-    EXPECT_EQ(platform.console, c.findings) << c.label;
+    EXPECT_EQ(platform.console, withShownPaths(c.findings, {"../db.dat"})) << c.label;
     EXPECT_EQ(status, c.status) << c.label;
     ASSERT_EQ(platform.files.size(), before.size()) << c.label << ": a file was added";
     for (std::size_t i = 0; i < before.size(); ++i) {
@@ -362,7 +370,7 @@ TEST(CheckerTest, ListsThePageAsData) {
     addContest(platform);
     c.arrange(platform);
     EXPECT_EQ(check(platform, c.arguments), c.status) << c.label;
-    EXPECT_EQ(platform.console, c.findings) << c.label;
+    EXPECT_EQ(platform.console, withShownPaths(c.findings, {"../db.dat"})) << c.label;
     EXPECT_EQ(platform.diagnostics, "") << c.label;
   }
 }
@@ -406,6 +414,11 @@ TEST(CheckerTest, FailsOnWarningsOrNotesOnlyWhenAsked) {
     addContest(failing);
     EXPECT_EQ(check(failing, {"--fail-on=warning", none, "0", "5", "5"}), kCheckFailsOn) << none;
   }
+  // A directory file a run may not read publishes file names: a warning, not a missing file's note.
+  FakePlatform unreadable;
+  addContest(unreadable);
+  unreadable.find("../db.dat")->mode = 0;
+  EXPECT_EQ(check(unreadable, {"--fail-on=warning", "3", "3", "5", "5"}), kCheckFailsOn);
   FakePlatform noted;
   addContest(noted);
   noted.find("BEN.TXT")->content = "1 0 0\r\n1 0 0\r\n1 0 0\r\n";  // a tie, and nothing else

@@ -8,6 +8,8 @@
 #include "platform/replacement.h"
 #include "platform/system_error.h"
 #include "programs/common/fatal_stop.h"
+#include "programs/common/people_table.h"
+#include "programs/common/program.h"
 #include "programs/common/stop_words.h"
 #include "report/page.h"
 #include "report/ranking.h"
@@ -23,13 +25,17 @@ void sayWhyNoDirectory(Platform& platform, Findings& findings, const Error& notT
     findings.say(kWarningFinding, kDirectoryPath, 0, text);
     return;
   }
-  append(text, "no ../db.dat: ");
+  append(text, "no ");
+  appendShownPath(text, kDirectoryPath);
+  append(text, ": ");
   append(text, kNamesAreFileNames);
   findings.say(kNoteFinding, {}, 0, text);
   OwnedHandle here(platform);
   if (failed(here.openForReading("db.dat"))) return;
   Message misplaced{};
-  append(misplaced, "is in the working folder, but a run reads ../db.dat, one folder up");
+  append(misplaced, "is in the working folder, but a run reads ");
+  appendShownPath(misplaced, kDirectoryPath);
+  append(misplaced, ", one folder up");
   findings.say(kWarningFinding, "db.dat", 0, misplaced);
 }
 
@@ -56,9 +62,7 @@ bool checkDirectory(Platform& platform, Findings& findings, const Settings& sett
   if (failed(notThere)) sayWhyNoDirectory(platform, findings, notThere);
   if (!failed(loaded)) return true;
   ScanPlace none{};
-  StopWords words;
-  describeStop(words, kPhaseDirectoryLoad, loaded, {settings, none, Replacement::kFinding});
-  findings.sayStop(words, loaded.number);
+  findings.sayStop(kPhaseDirectoryLoad, loaded, {settings, none, Replacement::kFinding});
   return false;
 }
 
@@ -114,7 +118,9 @@ void checkTwins(const Directory& directory, Findings& findings) {
     appendNumber(text, twin);
     append(text, " have the key ");
     appendQuoted(text, view(directory.entries[record].key));
-    append(text, " apart from letter case; a run uses record ");
+    append(text, ", ");
+    append(text, kAsciiCaseAside);
+    append(text, "; a run uses record ");
     appendNumber(text, twin);
     findings.say(kWarningFinding, kDirectoryPath, 0, text);
   }
@@ -125,9 +131,7 @@ void checkPage(Platform& platform, Findings& findings, const Settings& settings)
   Replacement page(platform);
   if (Error found = findReplacement(page, kPagePath); failed(found)) {
     ScanPlace none{};
-    StopWords words;
-    describeStop(words, kPhasePageCreation, found, {settings, none, page.step});
-    findings.sayStop(words, found.number);
+    findings.sayStop(kPhasePageCreation, found, {settings, none, page.step});
     return;
   }
   bool exists = page.target.exists;
@@ -173,9 +177,13 @@ void checkNames(const ParticipantTable& table, const Directory& directory,
     }
     if (!directoryHasRecords) continue;
     Message text{};
-    append(text, "no record of ../db.dat has the key ");
+    append(text, "no record of ");
+    appendShownPath(text, kDirectoryPath);
+    append(text, " has the key ");
     appendQuoted(text, keyOf(stored));
-    append(text, " (letter case aside), so the page shows the file name");
+    append(text, " (");
+    append(text, kAsciiCaseAside);
+    append(text, "), so the page shows the file name");
     findings.say(kWarningFinding, whole, 0, text);
   }
 }

@@ -18,7 +18,7 @@ bool checkDirectory(Platform& platform, Findings& findings, const Settings& sett
 // Tier arguments a run takes as they are but that are seldom meant: points
 // that a passed test takes off, and a first tier past the last test.
 void checkTiers(const Settings& settings, Findings& findings);
-// Records whose keys differ only in letter case.
+// Records whose keys differ only in ASCII letter case.
 void checkTwins(const Directory& directory, Findings& findings);
 // Whether the page could be replaced, as a run begins to, creating nothing.
 void checkPage(Platform& platform, Findings& findings, const Settings& settings);

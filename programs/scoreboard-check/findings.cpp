@@ -17,11 +17,14 @@ void Findings::say(FindingKind kind, std::string_view file, int line, const Mess
   }
 }
 
-void Findings::sayStop(const StopWords& words, int errorNumber) {
+void Findings::sayStop(Phase phase, const Error& error, StopContext context) {
+  context.platform = &platform_;
+  StopWords words;
+  describeStop(words, phase, error, context);
   Message text{};
   append(text, view(words.why));
   append(text, " (a run stops with ");
-  appendDigits(text, static_cast<unsigned>(errorNumber), 3, 10);
+  appendDigits(text, static_cast<unsigned>(error.number), 3, 10);
   append(text, ")");
   say(kErrorFinding, view(words.file), words.line, text);
 }

@@ -21,8 +21,9 @@ class Findings {
 
   // file as it is, made printable here; an empty one stands for the check as a whole.
   void say(FindingKind kind, std::string_view file, int line, const Message& text);
-  // A stop a run would make, with the number it would stop with.
-  void sayStop(const StopWords& words, int errorNumber);
+  // A stop a run would make in phase, in a run's own words (who owns what
+  // included), with the number it would stop with.
+  void sayStop(Phase phase, const Error& error, StopContext context);
 
   int errors() const { return counts_[kErrorFinding]; }
   // The check's status (CheckStatus) from what was found.

@@ -9,6 +9,8 @@ void ScanListener::fileStarted(int position, const EntryName& name) {
   place_.entry = name;
   position_ = position;
   dataEndSaid_ = false;
+  utf16_ = false;
+  utf16Said_ = false;
 }
 
 void ScanListener::fileFailed(int, const Error& error, const ScanPlace& place) {
@@ -29,7 +31,7 @@ void ScanListener::blankLines(int test, int firstLine, int count) {
   append(text, " among the tests, before test ");
   appendNumber(text, test);
   append(text, "; a run passes over them");
-  findings_.say(kWarningFinding, file(), firstLine, text);
+  warn(firstLine, text);
 }
 
 void ScanListener::shortLine(int test, int line, int numbers, TestNumber taken, int nextLine) {
@@ -47,7 +49,7 @@ void ScanListener::shortLine(int test, int line, int numbers, TestNumber taken, 
     append(text, " from line ");
     appendNumber(text, nextLine);
   }
-  findings_.say(kWarningFinding, file(), line, text);
+  warn(line, text);
 }
 
 void ScanListener::dataEnded(int test, int line) {
@@ -59,7 +61,7 @@ void ScanListener::dataEnded(int test, int line) {
   append(text, " of ");
   appendNumber(text, settings_.testCount);
   append(text, "; the tests after it count as not passed (are the arguments right?)");
-  findings_.say(kWarningFinding, file(), line, text);
+  warn(line, text);
 }
 
 void ScanListener::testRead(int test, int codeLine, const TestResult& result) {
@@ -70,7 +72,7 @@ void ScanListener::testRead(int test, int codeLine, const TestResult& result) {
   append(text, ": the reason code ");
   appendNumber(text, result.code);
   append(text, " has no letter in the legend (-1 T, 0 F, 1 O), so the page shows '?'");
-  findings_.say(kWarningFinding, file(), codeLine, text);
+  warn(codeLine, text);
 }
 
 void ScanListener::moreTests(int line) {
@@ -85,23 +87,33 @@ void ScanListener::moreTests(int line) {
     append(text, "), so every test counts for nothing");
   }
   append(text, " (are the arguments right?)");
-  findings_.say(kWarningFinding, file(), line, text);
+  warn(line, text);
+}
+
+// A UTF-16 file is said once, as its first number stops a run: what read
+// byte by byte follows (NULs, and a blank line after every line) is no
+// finding of its own.
+void ScanListener::warn(int line, const Message& text) {
+  if (!utf16_) findings_.say(kWarningFinding, file(), line, text);
 }
 
 void ScanListener::sayStop(const Error& error, const ScanPlace& place) {
-  StopWords words;
-  describeStop(words, kPhaseResultScan, error, {settings_, place, Replacement::kFinding});
-  findings_.sayStop(words, error.number);
+  if (utf16Said_) return;
+  utf16Said_ = utf16_;
+  findings_.sayStop(kPhaseResultScan, error, {settings_, place, Replacement::kFinding});
 }
 
 // A byte-order mark or UTF-16 makes the first number unreadable, and NUL
-// bytes split numbers, though a run reads on.
+// bytes split numbers, though a run reads on. A UTF-16 file that a run
+// reads tests of is said by its stop.
 void ScanListener::checkEncoding(std::string_view bytes) {
   Message text{};
   if (bytes.starts_with(kByteOrderMark)) {
     append(text, "starts with a UTF-8 byte-order mark, which a run reads as part of a number");
   } else if (startsAsUtf16(bytes)) {
-    append(text, "is UTF-16, which a run cannot read; save it as ASCII or UTF-8");
+    utf16_ = true;
+    if (settings_.testCount > 0) return;
+    append(text, kUtf16ResultFileWords);
   } else if (bytes.find('\0') != std::string_view::npos) {
     append(text, "holds NUL bytes, which a run takes for spaces (UTF-16 without a mark?)");
   } else {

@@ -29,6 +29,7 @@ class ScanListener : public ScanObserver {
 
  private:
   std::string_view file() const { return names_.back(); }
+  void warn(int line, const Message& text);
   void sayStop(const Error& error, const ScanPlace& place);
   void checkEncoding(std::string_view bytes);
 
@@ -38,4 +39,6 @@ class ScanListener : public ScanObserver {
   ScanPlace place_{};
   int position_ = 0;
   bool dataEndSaid_ = false;
+  bool utf16_ = false;      // the file being read is UTF-16
+  bool utf16Said_ = false;  // and its stop was said
 };

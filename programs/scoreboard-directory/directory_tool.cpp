@@ -8,6 +8,7 @@
 #include "platform/replacement.h"
 #include "platform/system_error.h"
 #include "programs/common/option_reader.h"
+#include "programs/common/owner_words.h"
 #include "programs/common/program.h"
 #include "programs/common/whole_file.h"
 #include "programs/scoreboard-directory/tsv.h"
@@ -36,7 +37,7 @@ std::string help() {
          "         starting with # is a header; \\t, \\n, \\r, \\\\ and \\xHH stand for\n"
          "         the bytes they name\n"
          "  --allow-duplicates  lets a later key win over an earlier one that differs\n"
-         "         from it only in letter case, as scoreboard does\n"
+         "         from it only in ASCII letter case, as scoreboard does\n"
          "  list   prints DB as such lines, escaped so that build reads them back\n"
          "\n"
          "Exit status: 0 done, 1 a bad line or a file that cannot be read or written\n"
@@ -91,6 +92,7 @@ int build(Platform& platform, const char* tsvPath, const char* dbPath, bool allo
   if (Error error = replaceFile(platform, dbPath, encodeDirectory(directory)); failed(error)) {
     Message cause{};
     appendCause(cause, error);
+    appendOwners(cause, &platform, error, dbPath);
     complain(platform, dbPath, joined({"cannot write: ", view(cause)}));
     return kToolBadInput;
   }
@@ -102,7 +104,7 @@ int list(Platform& platform, const char* dbPath) {
   WholeFileStep step;
   if (Error error = readWholeFile(platform, dbPath, kTable.mostBytes, &bytes, &step);
       failed(error)) {
-    complain(platform, dbPath, wholeFileProblem(step, error, kTable));
+    complain(platform, dbPath, wholeFileProblem(platform, dbPath, step, error, kTable));
     return kToolBadInput;
   }
   std::size_t records = bytes.size() / kRecordSize;

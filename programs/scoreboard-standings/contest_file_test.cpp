@@ -7,6 +7,16 @@
 
 namespace {
 
+TEST(ParseContestTest, TakesAFolderAndATitleOfTheirMostBytes) {
+  std::vector<Part> parts;
+  const std::string folder(kMostFolderBytes, 'f');
+  const std::string title(kMostTitleBytes, 't');
+  EXPECT_TRUE(parseContest(folder + "\t" + title + "\n", parts).empty());
+  ASSERT_EQ(parts.size(), 1u);
+  EXPECT_EQ(parts[0].folder, folder);
+  EXPECT_EQ(parts[0].title, title);
+}
+
 TEST(ParseContestTest, TakesEachPartWithItsTitleAndArguments) {
   std::vector<Part> parts;
   std::string text =

@@ -11,6 +11,8 @@
 #include "platform/system_error.h"
 #include "platform/system_words.h"
 #include "programs/common/fatal_stop.h"
+#include "programs/common/owner_words.h"
+#include "programs/common/people_table.h"
 #include "programs/common/program.h"
 #include "programs/common/stop_words.h"
 #include "programs/scoreboard-standings/chart.h"
@@ -45,14 +47,6 @@ void sayAt(Platform& platform, std::string_view file, int line, std::string_view
   sayAbout(platform, kProgram, file, line, kind, what);
 }
 
-void sayCause(Platform& platform, std::string_view file, int line, std::string_view what,
-              const Error& error) {
-  Message words{};
-  append(words, what);
-  appendCause(words, error);
-  sayAt(platform, file, line, "error", view(words));
-}
-
 // A stop in words, as describeStop finds them for scoreboard.
 void sayStop(Platform& platform, Run& run, Phase phase, const Error& error,
              const StopContext& context) {
@@ -69,7 +63,9 @@ void sayUnreadableFolder(Platform& platform, const Part& part, const Error& erro
   appendQuoted(what, part.folder);
   bool missing = error.number == kFileNotFound || error.number == kPathNotFound;
   append(what, missing ? " is not in the contest folder: " : " cannot be read: ");
-  sayCause(platform, kContestPath, part.line, view(what), error);
+  appendCause(what, error);
+  appendOwners(what, &platform, error, part.folder.c_str(), Failed::kTheFolder);
+  sayAt(platform, kContestPath, part.line, "error", view(what));
 }
 
 // What a part's run of scoreboard would stop with, and where; with
@@ -120,8 +116,10 @@ int addToStandings(Platform& platform, Run& run, const Part& part, Standings& st
   Message what{};
   if (added.kind == PartAdded::kSameParticipant) {
     append(what, "is the same participant as ");
-    appendPrintable(what, path(added.earlierPosition));
-    append(what, ", names being matched without letter case; a part holds one file a participant");
+    appendShownPath(what, path(added.earlierPosition));
+    append(what, " (");
+    append(what, kAsciiCaseAside);
+    append(what, "); a part holds one file a participant");
   } else {
     append(what, "a participant beyond the standings' limit of ");
     appendNumber(what, kMaxStandingsRows);

@@ -13,6 +13,7 @@
 #include "test_support/fake_platform.h"
 #include "test_support/faulty_platform.h"
 #include "test_support/result_lines.h"
+#include "test_support/shown_paths.h"
 #include "test_support/sweep.h"
 #include "test_support/system_codes.h"
 
@@ -112,6 +113,22 @@ TEST(RunStandingsTest, ListsWithoutWritingAnything) {
   EXPECT_TRUE(platform.temporaryFiles().empty());
 }
 
+// A count of 32,767 golds is the most a place can be, and gives every row gold.
+TEST(RunStandingsTest, TakesTheMostGoldsThereArePlaces) {
+  FakePlatform platform;
+  addContest(platform);
+  EXPECT_EQ(run(platform, {"--list", "--awards=32767,0,0"}), 0);
+  EXPECT_EQ(platform.console,
+            "place\tmatching name\tname\tapples\tpears\ttotal\taward\n"
+            "1\tANA\tAna A.\t150\t4\t154\tgold\n"
+            "2\tBOB\tbob.txt\t10\t\t10\tgold\n"
+            "3\tCAROL\tCAROL.TXT\t\t6\t6\tgold\n");
+  FakePlatform beyond;
+  addContest(beyond);
+  EXPECT_EQ(run(beyond, {"--list", "--awards=32768,0,0"}), 1);
+  EXPECT_EQ(beyond.console, "");
+}
+
 struct StopCase {
   const char* label;
   void (*arrange)(FakePlatform&);
@@ -156,9 +173,8 @@ const StopCase kStopCases[] = {
      {},
      {},
      2,
-     "scoreboard-standings: apples/Ana.txt: error: is the same participant as apples/ANA.TXT, "
-     "names "
-     "being matched without letter case; a part holds one file a participant\n"},
+     "scoreboard-standings: apples/Ana.txt: error: is the same participant as apples/ANA.TXT "
+     "(ASCII letter case aside); a part holds one file a participant\n"},
     {"a short directory record",
      [](FakePlatform& p) { p.find("db.dat")->content += "short"; },
      {},
@@ -233,6 +249,7 @@ const StopCase kStopCases[] = {
 // platform's for a file without a write bit ({NOWRITE}), which differ
 // between systems.
 std::string withCauses(std::string words) {
+  words = withShownPaths(words, {"apples/", "pears/", "plums/"});
   for (auto [name, code] : {std::pair{"{ENOENT}", ENOENT}, {"{EIO}", EIO}, {"{ENOSPC}", ENOSPC}}) {
     std::size_t at = words.find(name);
     if (at != std::string::npos)
@@ -427,8 +444,8 @@ const PagesCase kPagesCases[] = {
      [](FakePlatform& p) { p.addFile("apples/Ana.txt", resultLines(1, 0)); },
      {},
      2,
-     "scoreboard-standings: apples/Ana.txt: error: is the same participant as apples/ANA.TXT, "
-     "names being matched without letter case; a part holds one file a participant\n" +
+     "scoreboard-standings: apples/Ana.txt: error: is the same participant as apples/ANA.TXT "
+     "(ASCII letter case aside); a part holds one file a participant\n" +
          kStandingsKept,
      {{"apples/index.htm",
        expected_page::page(

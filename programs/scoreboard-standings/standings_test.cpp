@@ -90,8 +90,14 @@ TEST(AwardRuleTest, ReadsCountsOrFractions) {
   EXPECT_EQ(rule.bronze, 3);
   ASSERT_TRUE(parseAwardRule("fractions", &rule));
   EXPECT_EQ(rule.kind, AwardRule::kFractions);
-  for (const char* bad :
-       {"", "1,2", "1,2,3,4", "1,,3", "-1,2,3", "1,2,32768", "a,b,c", "Fractions", "1, 2, 3"}) {
+  // Each count up to the 16 bits of a place, and 32768 for none of them below.
+  ASSERT_TRUE(parseAwardRule("32767,0,0", &rule));
+  EXPECT_EQ(rule.gold, 32767);
+  ASSERT_TRUE(parseAwardRule("0,32767,32767", &rule));
+  EXPECT_EQ(rule.silver, 32767);
+  EXPECT_EQ(rule.bronze, 32767);
+  for (const char* bad : {"", "1,2", "1,2,3,4", "1,,3", "-1,2,3", "1,2,32768", "32768,0,0",
+                          "0,32768,0", "a,b,c", "Fractions", "1, 2, 3"}) {
     EXPECT_FALSE(parseAwardRule(bad, &rule)) << bad;
   }
 }
