@@ -13,7 +13,8 @@ the line that holds the words:
     .\\" example SCENE [at PATH] [as USER] [whole][: COMMAND]
 
 SCENE is a fixture of dev/doc-scenes.sh, laid out in a scratch folder,
-where COMMAND runs with the build's programs first on PATH; its standard
+where COMMAND runs with the build's programs, as installed, first on PATH
+($PREFIX the install's prefix, for the scripts); its standard
 output and error, in the order written, are the output. Without COMMAND,
 the block's lines that start with "$ " are the commands, with PATH in them
 standing for the scene's folder. In the output the scene's folder reads
@@ -196,7 +197,9 @@ def run(example, programs, scratch, number):
     os.chmod(folder, 0o755)
     # A scene's own bin/ (stand-ins) comes first, then the installed programs.
     path = os.pathsep.join([os.path.join(folder, "bin"), programs, os.environ["PATH"]])
+    # PREFIX is where the build is installed, for its scripts (run-once.sh).
     environment = dict(os.environ, PATH=path, LC_ALL="C.UTF-8", SCOREBOARD_TOP=TOP,
+                       PREFIX=os.path.dirname(programs),
                        SCOREBOARD_SETUP_ROOT=os.path.join(folder, "setup-root"))
     scene = subprocess.run(["bash", "-c", f'. "$SCOREBOARD_TOP/dev/doc-scenes.sh" && scene_{example.scene.replace("-", "_")}'],
                            cwd=folder, env=environment, capture_output=True, text=True)
