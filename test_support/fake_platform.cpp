@@ -183,6 +183,13 @@ Error FakePlatform::doOpenSearch(const char* folder, Handle* search) {
   return kSuccess;
 }
 
+// The search's handle names the folder it reads.
+Error FakePlatform::doOpenEntry(Handle search, const EntryName& name, Handle* file) {
+  FakeHandle* open = handle(search);
+  if (open == nullptr) return systemError(systemCode(EBADF));
+  return doOpenForReading((prefixOf(open->name) + name.bytes).c_str(), file);
+}
+
 Error FakePlatform::doNextEntry(Handle, EntryName* name, bool* found) {
   *found = searchPosition_ < searchNames_.size();
   if (*found) setName(searchNames_[searchPosition_++], name);

@@ -5,12 +5,12 @@
 
 #include "directory/directory.h"
 #include "platform/replacement_set.h"
+#include "platform/system_words.h"
 #include "programs/common/program.h"
 #include "programs/common/stop_words.h"
 #include "programs/scoreboard-standings/chart.h"
 #include "programs/scoreboard-standings/contest_file.h"
 #include "programs/scoreboard-standings/options.h"
-#include "programs/scoreboard-standings/part_folder.h"
 #include "programs/scoreboard-standings/standings.h"
 #include "programs/scoreboard-standings/standings_page.h"
 #include "programs/scoreboard-standings/standings_words.h"
@@ -25,7 +25,8 @@ struct Run {
   Directory directory;
   ParticipantTable participants;
   ScanPlace scanPlace;
-  PageText pageText;  // a part's page, for --pages
+  WholeNames wholeNames;  // of the part just scanned
+  PageText pageText;      // a part's page, for --pages
 };
 
 // How a run is going: a part that stops outranks a file that could not be
@@ -76,11 +77,11 @@ std::string partPage(Run& run, const Part& part) {
 void scorePart(Platform& platform, Run& run, const Part& part, ReplacementSet* files,
                Standings* standings, Outcome& outcome) {
   std::size_t page = kNoMember;
-  Error begun = files != nullptr ? addToSet(*files, part.folder + "/" + kPagePath,
+  Error begun = files != nullptr ? addToSet(*files, pathInFolder(part.folder, kPagePath),
                                             MissingTarget::kCreateEmpty, &page)
                                  : kSuccess;
-  PartFolder folder(platform, part.folder);
-  Error scanned = scanResults(folder, part.settings, run.participants, &run.scanPlace);
+  Error scanned = scanResults(platform, part.settings, run.participants, &run.scanPlace, nullptr,
+                              {part.folder.c_str(), &run.wholeNames});
   if (failed(scanned) && run.scanPlace.entry.length == 0 && run.participants.count == 0) {
     sayUnreadableFolder(platform, part, scanned);
     outcome.partStops = true;
@@ -105,9 +106,9 @@ void scorePart(Platform& platform, Run& run, const Part& part, ReplacementSet* f
   // The standings take the table in the order of the scan, before the
   // ranking orders it for the page.
   if (standings != nullptr) {
-    PartAdded added = addPart(*standings, run.participants, folder.wholeNames());
+    PartAdded added = addPart(*standings, run.participants, run.wholeNames);
     if (added.kind != PartAdded::kAdded) {
-      sayNotAdded(platform, part, folder, added);
+      sayNotAdded(platform, part, run.wholeNames, added);
       outcome.partStops = true;
     }
   }
@@ -139,6 +140,7 @@ int makeStandings(Platform& platform, const StandingsOptions& options, Run& run)
     if (!pages) return statusOf(outcome);
   }
   Standings standings;
+  startStandings(standings, static_cast<int>(parts.size()));
   for (const Part& part : parts) {
     Standings* adding = standingsGo && !outcome.partStops ? &standings : nullptr;
     scorePart(platform, run, part, pages ? &files : nullptr, adding, outcome);
@@ -152,7 +154,8 @@ int makeStandings(Platform& platform, const StandingsOptions& options, Run& run)
   }
   if (standingsGo && !outcome.partStops) {
     bool withAwards = options.awards.kind != AwardRule::kNone;
-    giveContent(files, table, formatStandings(parts, standings, run.directory, withAwards));
+    giveContent(files, table,
+                std::string(formatStandings(parts, standings, run.directory, withAwards)));
     if (chart != kNoMember) giveContent(files, chart, formatChart(parts, standings));
   }
   for (std::size_t kept : commitSet(files)) {

@@ -4,6 +4,7 @@
 
 #include "base/printable.h"
 #include "platform/system_error.h"
+#include "platform/system_words.h"
 #include "programs/common/fatal_stop.h"
 #include "programs/common/owner_words.h"
 #include "programs/common/people_table.h"
@@ -51,11 +52,9 @@ void sayKept(Platform& platform, const SetMember& file) {
           {kDefaultSettings, none, file.step, &platform, file.path.c_str(), kContestDirectoryPath});
 }
 
-void sayNotAdded(Platform& platform, const Part& part, const PartFolder& folder,
+void sayNotAdded(Platform& platform, const Part& part, const WholeNames& names,
                  const PartAdded& added) {
-  auto path = [&](int position) {
-    return part.folder + "/" + folder.wholeNames()[static_cast<std::size_t>(position)];
-  };
+  auto path = [&](int position) { return pathInFolder(part.folder, wholeName(names, position)); };
   Message what{};
   if (added.kind == PartAdded::kSameParticipant) {
     append(what, "is the same participant as ");

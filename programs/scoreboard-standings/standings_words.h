@@ -6,8 +6,8 @@
 #include "platform/replacement_set.h"
 #include "programs/common/stop_words.h"
 #include "programs/scoreboard-standings/contest_file.h"
-#include "programs/scoreboard-standings/part_folder.h"
 #include "programs/scoreboard-standings/standings.h"
+#include "results/scan.h"
 
 // What scoreboard-standings says, each on standard error in the form every
 // program's words take.
@@ -34,7 +34,7 @@ void sayRunStop(Platform& platform, const Part& part, const Error& error, bool p
 void sayKept(Platform& platform, const SetMember& file);
 
 // Why a scored part could not be added to the standings.
-void sayNotAdded(Platform& platform, const Part& part, const PartFolder& folder,
+void sayNotAdded(Platform& platform, const Part& part, const WholeNames& names,
                  const PartAdded& added);
 
 // Standings that a part keeps from being made, said where the other parts'
