@@ -37,11 +37,12 @@ constexpr std::string_view kUsage =
     "                   note (warnings too); error, the default, fails on errors only\n"
     "\n"
     "Exit status: 0 a run would publish the page, 1 it would, but --fail-on found\n"
-    "what it names, 2 a run would stop or the command line is wrong, 255 a\n"
+    "what it names, 2 a run would stop or the command line is wrong, 203 there was\n"
+    "not enough memory for the check (\"Runtime error 203 at PPPP:0000.\"), 255 a\n"
     "keyboard break. So 'scoreboard-check ARGS && scoreboard ARGS' publishes only\n"
     "what a run can.\n";
 
-// The tables a check fills; static, as a run's are, for their size.
+// The tables a check fills.
 struct Check {
   Settings settings;
   Directory directory;
@@ -49,8 +50,8 @@ struct Check {
   ScanPlace place;
 };
 
-int check(Platform& platform, const CheckOptions& options) {
-  static Check run;
+int check(Platform& platform, const CheckOptions& options, MemoryUse& memory) {
+  Check run{};
   CommandLine line = readCommandLine(static_cast<int>(options.runArguments.size()),
                                      options.runArguments.data(), &run.settings);
   Findings findings(platform, options.listing, options.failOn);
@@ -63,9 +64,11 @@ int check(Platform& platform, const CheckOptions& options) {
   }
   if (describeArgumentCount(text, line)) findings.say(kWarningFinding, {}, 0, text);
   checkTiers(run.settings, findings);
+  memory = {kPhaseDirectoryLoad, "the participant directory, ../db.dat"};
   bool directoryLoaded = checkDirectory(platform, findings, run.settings, run.directory);
   if (directoryLoaded) checkTwins(run.directory, findings);
   checkPage(platform, findings, run.settings);
+  memory = {kPhaseResultScan, "the table of result files"};
   ScanListener listener(findings, run.settings);
   Error scanned = scanResults(platform, run.settings, run.table, &run.place, &listener);
   if (failed(scanned)) {
@@ -78,6 +81,7 @@ int check(Platform& platform, const CheckOptions& options) {
     if (!failed(scanned)) checkUnmatchedRecords(run.table, run.directory, findings);
   }
   if (findings.errors() > 0) return findings.status();
+  memory = {kPhasePageWriting, "the table a run would publish"};
   rankParticipants(run.table);
   if (options.listing) {
     listTable(platform, run.table, run.directory, listener.names(), run.settings);
@@ -87,7 +91,7 @@ int check(Platform& platform, const CheckOptions& options) {
   return findings.status();
 }
 
-Ending checkAsAsked(Platform& platform, int argc, const char* const* argv) {
+Ending checkAsAsked(Platform& platform, int argc, const char* const* argv, MemoryUse& memory) {
   CheckOptions options = readCheckOptions(argc, argv);
   if (options.request != Request::kNone) {
     answer(platform, options.request, kCheckerName, kUsage);
@@ -97,11 +101,13 @@ Ending checkAsAsked(Platform& platform, int argc, const char* const* argv) {
     sayWrongCommandLine(platform, kCheckerName, view(options.usageError));
     return {kCheckWouldStop, {}};
   }
-  return {check(platform, options), {}};
+  return {check(platform, options, memory), {}};
 }
 
 }  // namespace
 
 int runChecker(Platform& platform, int argc, const char* const* argv) {
-  return runProgram(platform, [&] { return checkAsAsked(platform, argc, argv); });
+  MemoryUse memory{kPhaseDirectoryLoad, "the check's tables"};
+  return runProgram(platform, kCheckerName, memory,
+                    [&] { return checkAsAsked(platform, argc, argv, memory); });
 }
