@@ -51,11 +51,14 @@ package:
 	@dev/build-package.sh $(BUILD)
 
 # The four programs for Windows, cross-built with mingw-w64, and a zip of
-# them with the Windows README, the licence and the example contest, whose
+# them with the Windows README, the manual pages as HTML, the pages a web
+# server shows the tables in, the licence and the example contest, whose
 # preview page the Linux tools write; prints the zip's path.
 windows: tools
 	@dev/need-package x86_64-w64-mingw32-g++-posix g++-mingw-w64-x86-64-posix || \
 	  { echo "needs mingw-w64 (Debian package g++-mingw-w64-x86-64-posix)"; exit 1; }
+	@dev/need-package mandoc mandoc || \
+	  { echo "needs mandoc (Debian package mandoc), for the manual pages as HTML"; exit 1; }
 	@dev/build-windows.sh $(WINDOWS_BUILD) $(BUILD)
 
 # Every test, then every test again under AddressSanitizer and UBSan, then a
@@ -103,10 +106,7 @@ test-setup: test-main
 	dev/test-setup.sh $(BUILD)
 
 test-chart: test-main
-	@dev/need-package python3 python3; status=$$?; \
-	if [ $$status = 0 ]; then dev/test-chart.py $(BUILD); \
-	elif [ $$status = 77 ]; then echo "chart test skipped: needs python3, not installed"; \
-	else exit 1; fi
+	@. dev/lib.sh && need_or_skip "chart test" python3 python3 && dev/test-chart.py $(BUILD)
 
 test-screen: test-main
 	@. dev/lib.sh && need_or_skip "screen test" python3 python3 && dev/test-screen.py $(BUILD)

@@ -21,12 +21,16 @@ for program in "${programs[@]}"; do
   [ -x "$prefix/bin/$program" ] || { echo "not executable: bin/$program"; exit 1; }
   "$prefix/bin/$program" --version | grep -q "^$program [0-9]" || { echo "$program --version"; exit 1; }
 done
+for file in share/man/man5/scoreboard.5 share/doc/scoreboard/doc/publishing-by-hand.md \
+  share/doc/scoreboard/doc/links.md share/doc/scoreboard/doc/limits.md; do
+  [ -f "$prefix/$file" ] || { echo "not installed: $file"; exit 1; }
+done
 for unit in scoreboard@.service scoreboard@.path scoreboard-contest@.service scoreboard-contest@.path; do
   [ -e "$prefix/lib/systemd/system/$unit" ] || { echo "not installed: lib/systemd/system/$unit"; exit 1; }
 done
 # The examples, where the README names them.
-for example in directory.tsv contest/ALICE.TXT publish/run-once.sh publish/entr-loop.sh publish/index.html \
-  publish/screen.html; do
+for example in directory.tsv contest/ALICE.TXT publish/run-once.sh publish/scoreboard.cron publish/entr-loop.sh \
+  publish/index.html publish/screen.html; do
   [ -f "$prefix/share/doc/scoreboard/examples/$example" ] ||
     { echo "not installed: share/doc/scoreboard/examples/$example"; exit 1; }
 done
@@ -40,16 +44,16 @@ for file in share/man/man8/scoreboard-setup.8 share/scoreboard/setup-layout.sh s
   share/scoreboard/apache-contest-site.conf share/scoreboard/standings.html; do
   [ -f "$prefix/$file" ] || { echo "not installed: $file"; exit 1; }
 done
-grep -q " $prefix/bin/scoreboard " "$prefix/lib/systemd/system/scoreboard@.service" ||
+grep -q "^ExecStart=.* $prefix/bin/scoreboard$" "$prefix/lib/systemd/system/scoreboard@.service" ||
   { echo "the installed service does not run $prefix/bin/scoreboard"; exit 1; }
-grep -q "^ExecStart=.* $prefix/bin/scoreboard-standings --pages " \
+grep -q "^ExecStart=.* $prefix/bin/scoreboard-standings$" \
   "$prefix/lib/systemd/system/scoreboard-contest@.service" ||
-  { echo "the installed contest's service does not run $prefix/bin/scoreboard-standings --pages"; exit 1; }
-# The script both services run their runs with, where they name it.
-[ -x "$prefix/libexec/scoreboard/run-while-changed" ] || { echo "not installed: libexec/scoreboard/run-while-changed"; exit 1; }
+  { echo "the installed contest's service does not run $prefix/bin/scoreboard-standings"; exit 1; }
+# The runner both services run their runs by, where they name it.
+[ -x "$prefix/libexec/scoreboard/scoreboard-run" ] || { echo "not installed: libexec/scoreboard/scoreboard-run"; exit 1; }
 for service in scoreboard@.service scoreboard-contest@.service; do
-  grep -q "^ExecStart=$prefix/libexec/scoreboard/run-while-changed " "$prefix/lib/systemd/system/$service" ||
-    { echo "the installed $service does not run $prefix/libexec/scoreboard/run-while-changed"; exit 1; }
+  grep -q "^ExecStart=$prefix/libexec/scoreboard/scoreboard-run " "$prefix/lib/systemd/system/$service" ||
+    { echo "the installed $service does not run $prefix/libexec/scoreboard/scoreboard-run"; exit 1; }
 done
 "$(dirname "$0")/test-units.sh" "$prefix"
 
@@ -61,7 +65,7 @@ DESTDIR=$destination cmake --install "$build" --prefix /usr/local >/dev/null
 for program in "${programs[@]}"; do
   [ -x "$destination/usr/local/bin/$program" ] || { echo "DESTDIR: no bin/$program"; exit 1; }
 done
-grep -q " /usr/local/bin/scoreboard " \
+grep -q "^ExecStart=.* /usr/local/bin/scoreboard$" \
   "$destination/usr/local/lib/systemd/system/scoreboard@.service" ||
   { echo "under DESTDIR, the service does not run the prefix's scoreboard"; exit 1; }
 DESTDIR=$destination "$top/dev/uninstall.sh" "$build" /usr/local >/dev/null

@@ -20,7 +20,7 @@ import testlib  # noqa: E402
 testlib.name = "demo pictures"
 # Each picture: its file, the page, the browser's window, and the time the
 # page is given to fetch what it shows.
-PICTURES = (("standings.png", "index.html", (900, 820), 1000),
+PICTURES = (("standings.png", "index.html", (900, 900), 1000),
             ("screen.png", "screen.html", (1280, 720), 3000))
 
 

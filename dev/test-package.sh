@@ -30,8 +30,11 @@ for tool in $(programs_of "$build"); do
     { echo "unpacked $tool --version is wrong"; exit 1; }
   [ -f "$scratch/root/usr/share/man/man1/$tool.1.gz" ] || { echo "no man page for $tool"; exit 1; }
 done
+[ -f "$scratch/root/usr/share/man/man5/scoreboard.5.gz" ] || { echo "no man page of the files"; exit 1; }
 [ -f "$scratch/root/usr/share/doc/scoreboard/README.md.gz" ] || { echo "no README"; exit 1; }
-for recipe in index.html nginx-site.conf apache-site.conf entr-loop.sh run-once.sh standings.html \
+[ -n "$(find "$scratch/root/usr/share/doc/scoreboard/doc" -name 'publishing-by-hand.md*')" ] ||
+  { echo "no guide to publishing by hand"; exit 1; }
+for recipe in index.html nginx-site.conf apache-site.conf entr-loop.sh run-once.sh scoreboard.cron standings.html \
   nginx-contest-site.conf apache-contest-site.conf screen.html; do
   [ -f "$scratch/root/usr/share/doc/scoreboard/examples/publish/$recipe" ] || { echo "no $recipe"; exit 1; }
 done
@@ -41,11 +44,11 @@ done
 for unit in scoreboard@.service scoreboard@.path scoreboard-contest@.service scoreboard-contest@.path; do
   [ -f "$scratch/root/lib/systemd/system/$unit" ] || { echo "the package installs no $unit"; exit 1; }
 done
-grep -q '^ExecStart=.* /usr/bin/scoreboard-standings --pages ' "$scratch/root/lib/systemd/system/scoreboard-contest@.service" ||
-  { echo "the package's contest service does not run /usr/bin/scoreboard-standings --pages"; exit 1; }
-[ -x "$scratch/root/usr/libexec/scoreboard/run-while-changed" ] &&
-  grep -q '^ExecStart=/usr/libexec/scoreboard/run-while-changed ' "$scratch/root/lib/systemd/system/scoreboard@.service" ||
-  { echo "the package's services do not run /usr/libexec/scoreboard/run-while-changed"; exit 1; }
+grep -q '^ExecStart=.* /usr/bin/scoreboard-standings$' "$scratch/root/lib/systemd/system/scoreboard-contest@.service" ||
+  { echo "the package's contest service does not run /usr/bin/scoreboard-standings"; exit 1; }
+[ -x "$scratch/root/usr/libexec/scoreboard/scoreboard-run" ] &&
+  grep -q '^ExecStart=/usr/libexec/scoreboard/scoreboard-run ' "$scratch/root/lib/systemd/system/scoreboard@.service" ||
+  { echo "the package's services do not run /usr/libexec/scoreboard/scoreboard-run"; exit 1; }
 # The folder of the arguments files, without which the service does not start.
 [ -d "$scratch/root/etc/scoreboard" ] || { echo "the package makes no /etc/scoreboard"; exit 1; }
 # The maintainer scripts: the account made from the package's sysusers file,

@@ -136,15 +136,19 @@ class ContestLayout:
         subprocess.run([os.path.join(self.build, "scoreboard-directory"), "build",
                         os.path.join(TOP, "examples", "directory.tsv"), os.path.join(self.folder, "db.dat")],
                        check=True)
-        # The contest's run as its service runs it, after the lock, which
-        # nothing else here takes: the build's programs, the options file's options.
-        with open(os.path.join(TOP, "publish", "scoreboard-contest@.service.in")) as unit:
-            command = next(line for line in unit if line.startswith("ExecStart=")).split()
-        start = next(i for i, word in enumerate(command) if word.endswith("/scoreboard-standings"))
+        # The contest's run as its service runs it: its runner, from the
+        # sources, with an options file of the options, and the build's programs.
+        options = os.path.join(layout.root, "contest.conf")
+        with open(options, "w") as conf:
+            conf.write(f'SCOREBOARD_STANDINGS="{" ".join(STANDINGS_OPTIONS)}"\n')
+        with open(os.path.join(PUBLISH, "scoreboard-contest@.service.in")) as unit:
+            command = next(line for line in unit if line.startswith("ExecStart=")).split("=", 1)[1].split()
+        places = {"@LIBEXECDIR@/scoreboard/": PUBLISH + "/", "/etc/scoreboard/%i.conf": options, "@BINDIR@": self.build}
         self.run_command = []
-        for word in command[start:]:
-            self.run_command += STANDINGS_OPTIONS if word == "$SCOREBOARD_STANDINGS" else [
-                word.replace("@BINDIR@", self.build)]
+        for word in command:
+            for place, path in places.items():
+                word = word.replace(place, path)
+            self.run_command.append(word)
         for part, _, _ in self.PARTS:
             os.makedirs(os.path.join(self.www, part))
             shutil.copy(os.path.join(PUBLISH, "index.html"), os.path.join(self.www, part))
@@ -734,7 +738,7 @@ def check_contest_in_browser(chromium, port, contest, shot):
             {backgrounds.get(award) for award in ("gold", "silver", "bronze")} - {plain, None}) != 3:
         fail(f"the award rows are not coloured each its own way: {backgrounds}")
     chart = measured["chart"]
-    if not chart["loaded"] or chart["height"] < 100 or abs(chart["height"] / chart["width"] - 320 / 480) > 0.01:
+    if not chart["loaded"] or chart["height"] < 100 or abs(chart["height"] / chart["width"] - 360 / 480) > 0.01:
         fail(f"the chart does not show on the standings page: {chart}")
     chromium_run(chromium, port, "/", "--window-size=1100,900", f"--screenshot={shot}", host=CONTEST)
     # Standings written without --chart: the page shows no broken picture.

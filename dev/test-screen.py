@@ -29,7 +29,7 @@ import urllib.parse
 
 sys.dont_write_bytecode = True  # no __pycache__ in the sources
 import testlib  # noqa: E402
-from testlib import TOP, fail, find_or_install  # noqa: E402
+from testlib import TOP, contrast, fail, find_or_install  # noqa: E402
 
 testlib.name = "screen test"
 SCREEN = os.path.join(TOP, "publish", "screen.html")
@@ -42,11 +42,13 @@ NEWCOMER = "NEWCOMER.TXT"
 def contest_tables(build, folder, participants, newcomer):
     """The standings and both parts' tables, as the contest's run writes
     them, of a contest of two parts with participants (and the newcomer):
-    P001 passes most tests of apples, each next one fewer."""
+    P001 passes most tests of apples, each next one fewer; every tenth,
+    from P001 on, took no part in pears, which gives few points."""
     for part in ("apples", "pears"):
         os.makedirs(os.path.join(folder, part), exist_ok=True)
     for number in range(1, participants + 1):
-        for part, tests in (("apples", 20), ("pears", 12)):
+        taken = (("apples", 20),) if number % 10 == 1 else (("apples", 20), ("pears", 12))
+        for part, tests in taken:
             passed = (participants - number) * tests // participants
             lines = ["1 0 0\n"] * passed + ["0 0 -1\n", "0 0 0\n", "0 0 1\n"] * tests
             with open(os.path.join(folder, part, f"P{number:03}.TXT"), "w") as result:
@@ -59,7 +61,7 @@ def contest_tables(build, folder, participants, newcomer):
         elif os.path.exists(path):
             os.remove(path)
     with open(os.path.join(folder, "contest.tsv"), "w") as contest:
-        contest.write("# folder\ttitle\targuments\napples\tApples\t\npears\tPears\t12 6 3 7\n")
+        contest.write("# folder\ttitle\targuments\napples\tApples\t\npears\tPears\t12 6 1 1\n")
     run = subprocess.run([os.path.join(build, "scoreboard-standings"), "--awards=fractions", "--pages"],
                          cwd=folder, capture_output=True)
     if run.returncode != 0:
@@ -257,7 +259,11 @@ PAGING = """
     }
     await sleep(250);
   }
-  return {samples, batches, changedAt};
+  // Each "took no part" mark, its colour and its row's.
+  const marks = [...doc.querySelectorAll("td.absent")].map(mark => ({
+    award: mark.parentElement.className, colour: getComputedStyle(mark).color,
+    background: getComputedStyle(mark.parentElement).backgroundColor}));
+  return {samples, batches, changedAt, marks};
 """
 
 # One part's table, and two in turn.
@@ -356,7 +362,8 @@ def screenfuls(samples):
 def check_paging(chromium, large):
     """100 participants, a screenful at a time, each row whole and once,
     then the top again; rows at least 28 pixels high, at most 30 a screen;
-    the changed table leaves the screenful where it was."""
+    the changed table leaves the screenful where it was; the "took no
+    part" mark legible on every row."""
     found = run_scenario(chromium, large, PAGING, 200)
     shown = screenfuls(found["samples"])
     for first, last, count, sample in shown:
@@ -386,6 +393,14 @@ def check_paging(chromium, large):
     later = [entry for entry in shown if entry[2] == 101]
     if not any(first == 1 and NEWCOMER == entry["rows"][0]["name"] for first, _, _, entry in later):
         fail("the newcomer never shows at the top of the changed table")
+    marks = found["marks"]
+    if {mark["award"] for mark in marks} != {"gold", "silver", "bronze", ""}:
+        fail(f"the \"took no part\" mark shows on the rows {sorted({mark['award'] for mark in marks})} alone")
+    for mark in marks:
+        background = mark["background"] if mark["award"] else "rgb(255, 255, 255)"
+        if contrast(mark["colour"], background) < 4.5:
+            fail(f"the mark {mark['colour']} on the {mark['award'] or 'plain'} row's {background} is "
+                 f"{contrast(mark['colour'], background):.2f} : 1")
     heights = [row["height"] for _, _, _, sample in cycle for row in sample["rows"]]
     return [(first, last) for first, last, _, _ in cycle], min(heights)
 
@@ -416,7 +431,8 @@ def main():
               "row, in one step, without a reload, fetching nothing but standings.htm")
         cycle, lowest = check_paging(chromium, large)
         print(f"chromium: 100 participants at {WIDTH} x {HEIGHT} in the screenfuls {cycle}, then the top again, "
-              f"rows at least {lowest:.1f} px high; the changed table kept the screenful in place")
+              f"rows at least {lowest:.1f} px high; the changed table kept the screenful in place; the \"took no "
+              "part\" mark at least 4.5 : 1 on every row's colour")
         check_parts(chromium, small)
         print("chromium: ?part=apples shows apples' table, ?part=apples&part=pears each part in turn")
     finally:

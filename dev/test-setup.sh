@@ -191,19 +191,18 @@ grep -q "^    server_name scores.example.org;$" "$site" && grep -q "^        ali
 # arguments file, run by hand as the account, writes the page the server serves.
 example_contest "$folder/results" "$prefix/bin/scoreboard-directory" >/dev/null
 chmod 644 "$folder/db.dat"
-# run_unit UNIT FOLDER WORKING-FOLDER VARIABLE: the ExecStart of the
-# installed UNIT, %f and the file's VARIABLE in their places, as the account.
+# run_unit UNIT FOLDER WORKING-FOLDER: the ExecStart of the installed
+# UNIT, %f and %i in their places and its arguments file the scratch
+# root's, as the account.
 run_unit() {
-  local command_line value words instance
-  instance=$(systemd-escape --path "$2")
+  local command_line words
   command_line=$(sed -n 's/^ExecStart=//p' "$prefix/lib/systemd/system/$1")
-  value=$(sed -n "s/^$4=\"\\(.*\\)\"$/\\1/p" "$root/etc/scoreboard/$instance.conf")
   command_line=${command_line//%f/$2}
-  command_line=${command_line//%i/$instance}
-  read -r -a words <<<"${command_line//\$$4/$value}"
+  command_line=${command_line//%i/$(systemd-escape --path "$2")}
+  read -r -a words <<<"${command_line//\/etc\/scoreboard\//$root/etc/scoreboard/}"
   (cd "$3" && setpriv --reuid="$a" --regid="$a" --init-groups -- "${words[@]}")
 }
-run_unit scoreboard@.service "$folder" "$folder/results" SCOREBOARD_ARGUMENTS || fail "the service's command failed as $a"
+run_unit scoreboard@.service "$folder" "$folder/results" || fail "the service's command failed as $a"
 marks=$(grep -m 1 -A 2 'mailto:alice' "$folder/table/index.htm" | grep -o '&nbsp; [.TFO?]' | wc -l)
 [ "$marks" = 12 ] || fail "a row has $marks marks, not the arguments file's 12"
 # served HOST PATH PAGE: the reloaded server (which takes a moment) serves
@@ -423,7 +422,7 @@ grep -q '^enable --now scoreboard-contest@' "$root/systemctl.log" && grep -q '^r
 cp "$top"/examples/contest/*.TXT "$folder/part1/"
 "$prefix/bin/scoreboard-directory" build "$top/examples/directory.tsv" "$folder/db.dat" >/dev/null
 chmod 644 "$folder/db.dat"
-run_unit scoreboard-contest@.service "$folder" "$folder" SCOREBOARD_STANDINGS || fail "the contest's command failed as $a"
+run_unit scoreboard-contest@.service "$folder" "$folder" || fail "the contest's command failed as $a"
 grep -q '<tr class="gold">' "$folder/table/standings.htm" || fail "the standings give no gold, as the options ask"
 served contest.example.org / "$folder/table/standings.htm"
 cmp -s "$share/screen.html" "$www/screen.html" || fail "the projector page is not in the web root"
@@ -444,7 +443,7 @@ run new_part --contest "$folder" --apache contest.example.org --user "$a"
 [ -L "$folder/pears/index.htm" ] && [ -f "$folder/table/pears/index.htm" ] && cmp -s "$share/index.html" "$www/pears/index.html" ||
   fail "the new part was not laid out"
 # pears has no result file yet, which the standings say.
-run_unit scoreboard-contest@.service "$folder" "$folder" SCOREBOARD_STANDINGS 2>/dev/null ||
+run_unit scoreboard-contest@.service "$folder" "$folder" 2>/dev/null ||
   fail "the contest's command failed as $a"
 served contest.example.org /pears/ "$folder/table/pears/index.htm"
 run new_part_again --contest "$folder" --apache contest.example.org --user "$a"

@@ -47,3 +47,20 @@ def run_chromium(chromium, url, *options, flags=()):
                               capture_output=True, timeout=120)
     finally:
         shutil.rmtree(profile, ignore_errors=True)
+
+
+def _luminance(colour):
+    """The relative luminance of a CSS colour as a browser computes it,
+    "rgb(r, g, b)" or "rgba(r, g, b, a)" (opaque), or "#rrggbb"."""
+    if colour.startswith("#"):
+        channels = [int(colour[i:i + 2], 16) for i in (1, 3, 5)]
+    else:
+        channels = [float(part) for part in colour[colour.index("(") + 1:colour.index(")")].split(",")[:3]]
+    linear = [c / 255 / 12.92 if c / 255 <= 0.04045 else ((c / 255 + 0.055) / 1.055) ** 2.4 for c in channels]
+    return 0.2126 * linear[0] + 0.7152 * linear[1] + 0.0722 * linear[2]
+
+
+def contrast(foreground, background):
+    """The contrast ratio of two colours, as WCAG defines it (1 to 21)."""
+    lighter, darker = sorted((_luminance(foreground), _luminance(background)), reverse=True)
+    return (lighter + 0.05) / (darker + 0.05)

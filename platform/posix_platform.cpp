@@ -80,6 +80,10 @@ Platform& systemPlatform() {
 
 std::unique_ptr<Platform> makeSystemPlatform() { return std::make_unique<PosixPlatform>(); }
 
+bool startedByDoubleClick() { return false; }
+
+void waitForKey() {}
+
 Arguments systemArguments(int argc, char** argv) { return {argc, argv}; }
 
 // A regular file only, pinned by the walk without being opened, so that no

@@ -21,6 +21,15 @@ struct Arguments {
 // again from the command line itself, which is UTF-16.
 Arguments systemArguments(int argc, char** argv);
 
+// Whether the program was started on its own, as a double click in
+// Explorer starts it: Explorer its parent, and a console made for this
+// process alone, which closes with it. Never on Linux, nor for a program
+// run from cmd, a script or a scheduled task.
+bool startedByDoubleClick();
+
+// Waits until a key is pressed at the console.
+void waitForKey();
+
 // A fresh platform of the system, without break handlers, for tests that
 // drive whole runs over the real file system.
 std::unique_ptr<Platform> makeSystemPlatform();

@@ -7,6 +7,8 @@
 // so that the help and the words speak of the system in front of the user.
 
 #ifdef _WIN32
+// The separator the words show in a path, whichever one it was written with.
+inline constexpr char kPathSeparator = '\\';
 // How cmd's own programs are asked for help, beside --help and -h: the
 // slash forms in any letter case, as cmd's switches are.
 inline constexpr std::array<std::string_view, 4> kSystemHelpRequests = {"/?", "/h", "/help", "-?"};
@@ -19,6 +21,7 @@ inline constexpr std::string_view kNoWriteBitWords = "has the read-only attribut
 inline constexpr std::string_view kSpecialFileWords =
     "is a device or a pipe (Windows reads names such as NUL as devices)";
 #else
+inline constexpr char kPathSeparator = '/';
 inline constexpr std::array<std::string_view, 0> kSystemHelpRequests = {};
 inline constexpr std::string_view kManualBefore = "man ";
 inline constexpr std::string_view kManualAfter = "";

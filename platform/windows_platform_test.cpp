@@ -6,7 +6,9 @@
 // names, cannot generate a Ctrl-Break (so the handler routine is called),
 // lets root write a read-only file (so the attribute itself is what refuses
 // one), sorts a folder's entries itself (so listings are compared sorted),
-// counts no handles, and opens no CON without a console.
+// counts no handles, and opens no CON without a console; nor does it start
+// a program by a double click, with Explorer its parent and a console of its
+// own (a run from a test or a script must never be taken for one).
 
 #include "platform/windows_platform.h"
 
@@ -19,6 +21,7 @@
 
 #include "platform/owners.h"
 #include "platform/replacement.h"
+#include "platform/system_platform.h"
 #include "platform/windows_files.h"
 #include "test_support/platform_calls.h"
 #include "test_support/scratch.h"
@@ -225,5 +228,8 @@ TEST_F(WindowsPlatformTest, AClosingConsoleEndsTheRunAsCtrlCDoes) {
   EXPECT_EQ(handled, 0u);
   CloseHandle(thread);
 }
+
+// A run under a test, as under a script or cmd, waits for no key.
+TEST(StartedTest, ARunFromAnotherProgramIsNoDoubleClick) { EXPECT_FALSE(startedByDoubleClick()); }
 
 }  // namespace

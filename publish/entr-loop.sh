@@ -8,23 +8,48 @@
 #   cd /srv/scoreboard/results
 #   sudo -u scoreboard sh /usr/share/doc/scoreboard/examples/publish/entr-loop.sh /etc/scoreboard/srv-scoreboard.conf
 #
-# Each run is run-once.sh's, beside this file: it takes the lock the
-# service, cron and a person take, the folder ../table, for 30 s at most,
-# and refuses, with a line, an arguments file without four arguments and an
-# index.htm that is not the link to the page. Ctrl-C or a kill of the loop
-# stops it, entr included.
+# Each run is run-once.sh's, beside this file, by the service's script: the
+# same lock and time limit, and the same refusals, each with a line, of a
+# run that would publish a wrong page. A result file whose name holds a
+# line end is scored but not watched: entr reads one name a line, and the
+# name's parts would be watched instead (index.htm, the page itself, which
+# every run changes). Ctrl-C or a kill of the loop stops it, entr included;
+# so does a missing entr, with a line.
 if [ $# != 1 ]; then
   echo "Usage: ${0##*/} ARGUMENTS-FILE (in the results folder; /etc/scoreboard/INSTANCE.conf)" >&2
   exit 2
 fi
+me=${0##*/}
 once=$(dirname "$0")/run-once.sh
-# entr runs in the background, for the shell does not act on a signal until
-# a command in the foreground ends; a kill of the loop must end entr too.
-entr=
-trap '[ -z "$entr" ] || kill "$entr" 2>/dev/null; exit 143' HUP INT TERM
-while true; do
-  { echo .; find . -maxdepth 1 -iname '?*.txt'; } |
+line_end='
+'
+# entr (and the pause between its starts) runs in the background, for the
+# shell does not act on a signal until a command in the foreground ends; a
+# kill of the loop must end entr too.
+no_entr() {
+  echo "$me: error: cannot run entr ($1; Debian package entr), so nothing is watched" >&2
+  exit 1
+}
+command -v entr >/dev/null || no_entr "not found"
+child=
+trap '[ -z "$child" ] || kill "$child" 2>/dev/null; exit 143' HUP INT TERM
+while :; do
+  { echo .; find . -maxdepth 1 -iname '?*.txt' ! -name "*$line_end*"; } |
     entr -adn sh "$once" "$1" &
-  entr=$!
-  wait "$entr"
+  child=$!
+  wait "$child"
+  status=$?
+  case $status in
+    # A file was added: list the files again, at once.
+    2) continue ;;
+    # A Ctrl-C that reached entr alone.
+    0) exit 0 ;;
+    126 | 127) no_entr "status $status" ;;
+  esac
+  # Anything else would end each new entr as well: start it again after a
+  # pause, rather than at once, over and over.
+  echo "$me: entr ended with status $status; starting it again in 5 s" >&2
+  sleep 5 &
+  child=$!
+  wait "$child"
 done

@@ -1,7 +1,9 @@
 #include "programs/common/program.h"
 
 #include <algorithm>
+#include <string>
 
+#include "platform/system_platform.h"
 #include "platform/system_words.h"
 #include "programs/common/fatal_stop.h"
 
@@ -57,6 +59,31 @@ void sayWrongCommandLine(Platform& platform, std::string_view program, std::stri
   platform.writeDiagnostic(view(text));
 }
 
+void sayCommandLineTool(Platform& platform, std::string_view program) {
+  Message text{};
+  append(text, program);
+  append(text,
+         " is a command-line tool, and a double click runs nothing.\n"
+         "Open a command prompt (cmd) and run it there, in the folder it is to work\n"
+         "in, as README.md beside ");
+  append(text, program);
+  append(text, ".exe shows step by step; ");
+  append(text, program);
+  append(text, " /? shows what\nit takes.\n\nPress any key to close this window.\n");
+  platform.writeConsole(view(text));
+}
+
+int runAsStarted(int argc, char** argv, std::string_view program,
+                 int (*run)(Platform&, int, const char* const*)) {
+  if (startedByDoubleClick()) {
+    sayCommandLineTool(systemPlatform(), program);
+    waitForKey();
+    return 0;
+  }
+  Arguments arguments = systemArguments(argc, argv);
+  return run(systemPlatform(), arguments.count, arguments.values);
+}
+
 int finish(Platform& platform, const Ending& ending) {
   if (platform.ctrlBreakPressed()) {
     platform.writeConsole("^C\r\n");
@@ -66,17 +93,23 @@ int finish(Platform& platform, const Ending& ending) {
   return ending.status;
 }
 
+void appendShownPath(Message& out, std::string_view path) {
+  std::string shown(path);
+  std::replace(shown.begin(), shown.end(), '/', kPathSeparator);
+  appendPath(out, shown);
+}
+
 void appendPlace(Message& out, std::string_view program, std::string_view file, int line,
                  std::string_view kind) {
   if (line > 0) {
-    appendPath(out, file);
+    appendShownPath(out, file);
     append(out, ":");
     appendNumber(out, line);
   } else {
     append(out, program);
     if (!file.empty()) {
       append(out, ": ");
-      appendPath(out, file);
+      appendShownPath(out, file);
     }
   }
   append(out, ": ");

@@ -31,6 +31,16 @@ void answer(Platform& platform, Request request, std::string_view program, std::
 // wrong, then "Try 'PROGRAM --help' for more information."
 void sayWrongCommandLine(Platform& platform, std::string_view program, std::string_view problem);
 
+// What a program started by a double click says in its window instead of
+// running: that it is a command-line tool, and where to run it.
+void sayCommandLineTool(Platform& platform, std::string_view program);
+
+// Every program's main: its arguments as the system gives them (UTF-16 on
+// Windows) to run(); a program started by a double click runs nothing and
+// writes nothing, but says so and waits for a key before its window closes.
+int runAsStarted(int argc, char** argv, std::string_view program,
+                 int (*run)(Platform&, int, const char* const*));
+
 // How a program's work ended: its status, and the last line it has for
 // standard output (a fatal stop's), which a Ctrl-Break replaces.
 struct Ending {
@@ -73,8 +83,12 @@ int runProgram(Platform& platform, std::string_view program, const MemoryUse& us
   return finish(platform, ending);
 }
 
+// A path in words, as appendPath writes it, with the system's separator
+// (apples\ANA.TXT on Windows), however the program or the user wrote it.
+void appendShownPath(Message& out, std::string_view path);
+
 // Where every message about a place begins, in every program: "FILE:LINE:
-// KIND: " (FILE as given, made printable), the form editors jump to; "PROGRAM: FILE:
+// KIND: " (FILE as appendShownPath shows it), the form editors jump to; "PROGRAM: FILE:
 // KIND: " for a file without a line, since an editor would read "PROGRAM:
 // FILE:LINE:" as a file named "PROGRAM: FILE"; and "PROGRAM: KIND: " for
 // the program's work as a whole. KIND is "error", "warning" or "note".

@@ -56,7 +56,7 @@ bool describeFolder(StopWords& words, const Error& error, const char* file,
 Message around(std::string_view prefix, std::string_view file, std::string_view suffix) {
   Message text{};
   append(text, prefix);
-  append(text, file);
+  appendShownPath(text, file);
   append(text, suffix);
   return text;
 }

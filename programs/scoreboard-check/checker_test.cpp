@@ -14,6 +14,7 @@
 #include "test_support/expected_page.h"
 #include "test_support/fake_platform.h"
 #include "test_support/faulty_platform.h"
+#include "test_support/shown_paths.h"
 #include "test_support/system_codes.h"
 
 namespace {
@@ -357,7 +358,7 @@ TEST(CheckerTest, FindsWhatARunWouldMeetAndWritesNothing) {
     c.arrange(platform);
     std::vector<std::pair<std::string, FakeFile>> before = platform.files;
     int status = check(platform, c.arguments);
-    EXPECT_EQ(platform.console, c.findings) << c.label;
+    EXPECT_EQ(platform.console, withShownPaths(c.findings, {"../db.dat"})) << c.label;
     EXPECT_EQ(status, c.status) << c.label;
     ASSERT_EQ(platform.files.size(), before.size()) << c.label << ": a file was added";
     for (std::size_t i = 0; i < before.size(); ++i) {
@@ -407,7 +408,7 @@ TEST(CheckerTest, ListsThePageAsData) {
     addContest(platform);
     c.arrange(platform);
     EXPECT_EQ(check(platform, c.arguments), c.status) << c.label;
-    EXPECT_EQ(platform.console, c.findings) << c.label;
+    EXPECT_EQ(platform.console, withShownPaths(c.findings, {"../db.dat"})) << c.label;
     EXPECT_EQ(platform.diagnostics, "") << c.label;
   }
 }

@@ -9,6 +9,7 @@
 #include "platform/system_error.h"
 #include "programs/common/fatal_stop.h"
 #include "programs/common/people_table.h"
+#include "programs/common/program.h"
 #include "programs/common/stop_words.h"
 #include "report/page.h"
 
@@ -23,13 +24,17 @@ void sayWhyNoDirectory(Platform& platform, Findings& findings, const Error& notT
     findings.say(kWarningFinding, kDirectoryPath, 0, text);
     return;
   }
-  append(text, "no ../db.dat: ");
+  append(text, "no ");
+  appendShownPath(text, kDirectoryPath);
+  append(text, ": ");
   append(text, kNamesAreFileNames);
   findings.say(kNoteFinding, {}, 0, text);
   OwnedHandle here(platform);
   if (failed(here.openForReading("db.dat"))) return;
   Message misplaced{};
-  append(misplaced, "is in the working folder, but a run reads ../db.dat, one folder up");
+  append(misplaced, "is in the working folder, but a run reads ");
+  appendShownPath(misplaced, kDirectoryPath);
+  append(misplaced, ", one folder up");
   findings.say(kWarningFinding, "db.dat", 0, misplaced);
 }
 
@@ -171,7 +176,9 @@ void checkNames(const ParticipantTable& table, const Directory& directory,
     }
     if (!directoryHasRecords) continue;
     Message text{};
-    append(text, "no record of ../db.dat has the key ");
+    append(text, "no record of ");
+    appendShownPath(text, kDirectoryPath);
+    append(text, " has the key ");
     appendQuoted(text, keyOf(stored));
     append(text, " (");
     append(text, kAsciiCaseAside);

@@ -1,7 +1,4 @@
-#include "platform/system_platform.h"
+#include "programs/common/program.h"
 #include "programs/scoreboard-check/checker.h"
 
-int main(int argc, char** argv) {
-  Arguments arguments = systemArguments(argc, argv);
-  return runChecker(systemPlatform(), arguments.count, arguments.values);
-}
+int main(int argc, char** argv) { return runAsStarted(argc, argv, "scoreboard-check", runChecker); }

@@ -1,7 +1,6 @@
-#include "platform/system_platform.h"
+#include "programs/common/program.h"
 #include "programs/scoreboard-directory/directory_tool.h"
 
 int main(int argc, char** argv) {
-  Arguments arguments = systemArguments(argc, argv);
-  return runDirectoryTool(systemPlatform(), arguments.count, arguments.values);
+  return runAsStarted(argc, argv, "scoreboard-directory", runDirectoryTool);
 }

@@ -116,7 +116,7 @@ int addToStandings(Platform& platform, Run& run, const Part& part, const PartFol
   Message what{};
   if (added.kind == PartAdded::kSameParticipant) {
     append(what, "is the same participant as ");
-    appendPrintable(what, path(added.earlierPosition));
+    appendShownPath(what, path(added.earlierPosition));
     append(what, " (");
     append(what, kAsciiCaseAside);
     append(what, "); a part holds one file a participant");

@@ -14,6 +14,7 @@
 #include "test_support/fake_platform.h"
 #include "test_support/faulty_platform.h"
 #include "test_support/result_lines.h"
+#include "test_support/shown_paths.h"
 #include "test_support/sweep.h"
 #include "test_support/system_codes.h"
 
@@ -249,6 +250,7 @@ const StopCase kStopCases[] = {
 // platform's for a file without a write bit ({NOWRITE}), which differ
 // between systems.
 std::string withCauses(std::string words) {
+  words = withShownPaths(words, {"apples/", "pears/", "plums/"});
   for (auto [name, code] : {std::pair{"{ENOENT}", ENOENT}, {"{EIO}", EIO}, {"{ENOSPC}", ENOSPC}}) {
     std::size_t at = words.find(name);
     if (at != std::string::npos)

@@ -13,6 +13,7 @@
 #include "test_support/fake_platform.h"
 #include "test_support/faulty_platform.h"
 #include "test_support/result_lines.h"
+#include "test_support/shown_paths.h"
 #include "test_support/system_codes.h"
 
 namespace {
@@ -95,7 +96,7 @@ TEST(RunScoreboardTest, AnUnreadableDirectorySaysWhyTheNamesAreFileNames) {
   for (const FaultCase& c : cases) {
     FakePlatform platform;
     EXPECT_EQ(runCase(platform, c), 0) << c.label;
-    EXPECT_EQ(platform.diagnostics, c.expected) << c.label;
+    EXPECT_EQ(platform.diagnostics, withShownPaths(c.expected, {"../db.dat"})) << c.label;
     EXPECT_EQ(platform.console, "") << c.label;
     std::string page = *platform.contentOf("index.htm");
     EXPECT_EQ(page.find("<a href="), std::string::npos) << c.label;
