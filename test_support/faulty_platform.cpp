@@ -112,6 +112,7 @@ Error FaultyPlatform::doOpenSearch(const char* folder, Handle* search) {
 
 // An open of a result file, about its path from the working folder.
 Error FaultyPlatform::doOpenEntry(Handle search, const EntryName& name, Handle* file) {
+  const allocation_faults::Uncounted system;
   std::string folder = nameOf(search);
   std::string path = folder == "." ? std::string(name.bytes) : (folder + "/").append(name.bytes);
   if (hits(Call::kOpenForReading, path)) return injected(Call::kOpenForReading);

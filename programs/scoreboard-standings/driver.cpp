@@ -33,13 +33,13 @@ constexpr char kContestDirectoryPath[] = "db.dat";
 
 // The tables a run fills.
 struct Run {
-  MemoryUse& memory;  // what the run is doing, for the stop of an allocation that fails
   Directory directory;
   ParticipantTable participants;
   ScanPlace scanPlace;
   WholeNames wholeNames;  // of the part just scanned
   StopWords words;
   PageText pageText;  // a part's page, for --pages
+  MemoryUse* memory;  // what the run is doing, for the stop of an allocation that fails
 };
 
 // "FILE:LINE: KIND: WHAT", or "scoreboard-standings: FILE: KIND: WHAT".
@@ -258,7 +258,7 @@ void sayStandingsKept(Platform& platform, const StandingsOptions& options) {
 int makeStandings(Platform& platform, const StandingsOptions& options, Run& run) {
   std::vector<Part> parts;
   if (!readContestFile(platform, parts)) return kStandingsBadContest;
-  run.memory = {kPhaseDirectoryLoad, "the participant directory, db.dat"};
+  *run.memory = {kPhaseDirectoryLoad, "the participant directory, db.dat"};
   Error notThere;
   if (Error error = loadDirectory(platform, run.directory, &notThere, kContestDirectoryPath);
       failed(error)) {
@@ -286,7 +286,7 @@ int makeStandings(Platform& platform, const StandingsOptions& options, Run& run)
   startStandings(standings, static_cast<int>(parts.size()));
   int pagesStatus = kStandingsWritten;
   std::vector<std::unique_ptr<PartPage>> pages;
-  run.memory = {kPhaseResultScan, "the parts' tables and the standings"};
+  *run.memory = {kPhaseResultScan, "the parts' tables and the standings"};
   for (const Part& part : parts) {
     if (options.pages) pages.push_back(std::make_unique<PartPage>(platform, part));
     Standings* adding = standingsStatus == kStandingsWritten ? &standings : nullptr;
@@ -296,7 +296,7 @@ int makeStandings(Platform& platform, const StandingsOptions& options, Run& run)
     if (status == kStandingsNotWritten) pagesStatus = kStandingsNotWritten;
     if (status != kStandingsWritten && !options.pages) return status;
   }
-  run.memory = {kPhasePageWriting, "the standings"};
+  *run.memory = {kPhasePageWriting, "the standings"};
   rankStandings(standings);
   giveAwards(standings, options.awards);
   if (options.listing) {
@@ -316,7 +316,8 @@ int makeStandings(Platform& platform, const StandingsOptions& options, Run& run)
 }
 
 Ending standingsAsAsked(Platform& platform, int argc, const char* const* argv, MemoryUse& memory) {
-  Run run{memory, {}, {}, {}, {}, {}};
+  Run run{};
+  run.memory = &memory;
   StandingsOptions options = readStandingsOptions(argc, argv);
   if (options.request != Request::kNone) {
     answer(platform, options.request, kProgram, kStandingsUsage);
