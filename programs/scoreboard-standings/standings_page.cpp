@@ -1,8 +1,8 @@
 #include "programs/scoreboard-standings/standings_page.h"
 
 #include <algorithm>
-#include <initializer_list>
 
+#include "base/append_all.h"
 #include "base/printable.h"
 #include "base/tsv.h"
 #include "report/name_cell.h"
@@ -19,12 +19,6 @@ constexpr std::string_view kNoPart =
     "  <td align=\"right\" class=\"absent\" title=\"took no part\">&ndash;</td>";
 
 std::string number(int64_t value) { return std::to_string(value); }
-
-// The parts one after another. (Building text with operator+ on literals
-// trips a false -Wrestrict warning in GCC 12.)
-void appendAll(std::string& out, std::initializer_list<std::string_view> parts) {
-  for (std::string_view part : parts) out += part;
-}
 
 void line(std::string& page, std::string_view text) {
   page += text;
@@ -110,4 +104,10 @@ std::string listStandings(const std::vector<Part>& parts, const Standings& stand
     list += line;
   }
   return list;
+}
+
+std::string formatPartTitle(const Part& part) {
+  std::string text = titleText(part.title);
+  text += kCrLf;
+  return text;
 }
