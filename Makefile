@@ -51,11 +51,14 @@ package:
 	@dev/build-package.sh $(BUILD)
 
 # The four programs for Windows, cross-built with mingw-w64, and a zip of
-# them with the Windows README, the licence and the example contest, whose
+# them with the Windows README, the manual pages as HTML, the pages a web
+# server shows the tables in, the licence and the example contest, whose
 # preview page the Linux tools write; prints the zip's path.
 windows: tools
 	@dev/need-package x86_64-w64-mingw32-g++-posix g++-mingw-w64-x86-64-posix || \
 	  { echo "needs mingw-w64 (Debian package g++-mingw-w64-x86-64-posix)"; exit 1; }
+	@dev/need-package mandoc mandoc || \
+	  { echo "needs mandoc (Debian package mandoc), for the manual pages as HTML"; exit 1; }
 	@dev/build-windows.sh $(WINDOWS_BUILD) $(BUILD)
 
 # Every test, then every test again under AddressSanitizer and UBSan, then a

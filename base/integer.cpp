@@ -3,11 +3,8 @@
 namespace {
 
 int digitValue(char c, bool hexadecimal) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (!hexadecimal) return -1;
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
+  if (hexadecimal) return hexDigitValue(c);
+  return c >= '0' && c <= '9' ? c - '0' : -1;
 }
 
 // The magnitude of a run of digits, or false when empty, not digits, or above limit.
@@ -43,4 +40,18 @@ bool parseInteger(std::string_view text, int32_t* value) {
   if (negative) pattern = 0u - pattern;
   *value = static_cast<int32_t>(pattern);
   return true;
+}
+
+bool parseIntegerIn(std::string_view text, int32_t least, int32_t most, int32_t* value) {
+  int32_t parsed;
+  if (!parseInteger(text, &parsed) || parsed < least || parsed > most) return false;
+  *value = parsed;
+  return true;
+}
+
+int hexDigitValue(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
 }

@@ -4,6 +4,7 @@
 
 #include <climits>
 #include <optional>
+#include <utility>
 
 namespace {
 
@@ -58,6 +59,36 @@ TEST(ParseIntegerTest, FollowsTheIntegerTextSyntax) {
     EXPECT_EQ(ok, c.expected.has_value()) << "text '" << c.text << "'";
     EXPECT_EQ(value, c.expected.value_or(12345)) << "text '" << c.text << "'";
   }
+}
+
+TEST(ParseIntegerTest, InARangeTakesItsEndsAndNothingBeyond) {
+  struct Case {
+    const char* text;
+    int32_t least, most;
+    std::optional<int32_t> expected;
+  };
+  const Case kCases[] = {
+      {"0", 0, INT16_MAX, 0},
+      {"32767", 0, INT16_MAX, 32767},
+      {"$7FFF", 0, INT16_MAX, 32767},
+      {"32768", 0, INT16_MAX, std::nullopt},
+      {"-1", 0, INT16_MAX, std::nullopt},
+      {"-32768", INT16_MIN, INT16_MAX, -32768},
+      {"-32769", INT16_MIN, INT16_MAX, std::nullopt},
+      {"six", INT16_MIN, INT16_MAX, std::nullopt},
+  };
+  for (const Case& c : kCases) {
+    int32_t value = 12345;
+    EXPECT_EQ(parseIntegerIn(c.text, c.least, c.most, &value), c.expected.has_value()) << c.text;
+    EXPECT_EQ(value, c.expected.value_or(12345)) << c.text;
+  }
+}
+
+TEST(HexDigitTest, IsZeroToFifteenForTheDigitsAndNoByteBesideThem) {
+  const std::pair<char, int> kCases[] = {{'/', -1}, {'0', 0},  {'9', 9},   {':', -1},   {'@', -1},
+                                         {'A', 10}, {'F', 15}, {'G', -1},  {'`', -1},   {'a', 10},
+                                         {'f', 15}, {'g', -1}, {'\0', -1}, {'\xC1', -1}};
+  for (const auto& [c, value] : kCases) EXPECT_EQ(hexDigitValue(c), value) << c;
 }
 
 }  // namespace

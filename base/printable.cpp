@@ -68,6 +68,15 @@ void appendSafely(Message& out, std::string_view text, char quote, bool backslas
 
 }  // namespace
 
+bool isUtf8(std::string_view text) {
+  for (std::size_t at = 0; at < text.size();) {
+    std::size_t length = characterLength(text, at);
+    if (length == 0) return false;
+    at += length;
+  }
+  return true;
+}
+
 void appendPrintable(Message& out, std::string_view text) { appendSafely(out, text, 0); }
 
 void appendPath(Message& out, std::string_view path) { appendSafely(out, path, 0, true); }

@@ -14,6 +14,9 @@ constexpr bool startsAsUtf16(std::string_view bytes) {
   return bytes.starts_with("\xFF\xFE") || bytes.starts_with("\xFE\xFF");
 }
 
+// Whether every byte of text belongs to a valid UTF-8 character.
+bool isUtf8(std::string_view text);
+
 // One line of words for a person, built without allocation: the run builds
 // them only when it stops, the tools for every finding.
 using Message = Text<1024>;

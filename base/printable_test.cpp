@@ -68,3 +68,25 @@ TEST(PrintableTest, OrdinalsTakeTheirSuffix) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(IsUtf8Test, TakesWholeCharactersOnly) {
+  struct Case {
+    std::string_view text;
+    bool utf8;
+  };
+  const Case kCases[] = {
+      {"", true},
+      {"Ana P\xC3\xA9rez", true},
+      {"\xF0\x9F\x8F\x86 \xE6\x9D\x8E", true},
+      {"Ana P\xE9rez", false},      // Windows-1252
+      {"P\xC3", false},             // cut inside a character
+      {"\xC0\xAF", false},          // an overlong '/'
+      {"\xED\xA0\x80", false},      // a UTF-16 surrogate
+      {"\xF4\x90\x80\x80", false},  // beyond U+10FFFF
+  };
+  for (const Case& c : kCases) EXPECT_EQ(isUtf8(c.text), c.utf8) << c.text;
+}
+
+}  // namespace

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <string_view>
 
@@ -42,6 +43,17 @@ void assign(Text<Capacity>& text, std::string_view value) {
 // encoding the other bytes are in.
 inline char asciiUpperCase(char c) {
   return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
+// The same for each of the eight bytes of word at once, as every key and
+// every participant's name is folded for the directory's lookup.
+inline uint64_t upperCaseWord(uint64_t word) {
+  constexpr uint64_t kEach = 0x0101010101010101;
+  uint64_t low7 = word & (kEach * 0x7F);
+  uint64_t atLeastA = low7 + kEach * (0x80 - 'a');
+  uint64_t aboveZ = low7 + kEach * (0x80 - 'z' - 1);
+  uint64_t lowerLetters = atLeastA & ~aboveZ & ~word & (kEach * 0x80);
+  return word ^ (lowerLetters >> 2);  // 0x80 >> 2 is the case bit, 0x20
 }
 
 // Whether a and b are the same text once their ASCII letters are upper-cased.

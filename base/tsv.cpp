@@ -1,15 +1,9 @@
 #include "base/tsv.h"
 
+#include "base/integer.h"
 #include "base/printable.h"
 
 namespace {
-
-int hexValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
 
 // The escape for a byte that would split a line or a field.
 const char* namedEscape(char c) {
@@ -57,9 +51,10 @@ std::string decodeTsvField(std::string_view written) {
     } else if (next == 't' || next == 'n' || next == 'r') {
       field += next == 't' ? '\t' : next == 'n' ? '\n' : '\r';
       ++at;
-    } else if (next == 'x' && at + 3 < written.size() && hexValue(written[at + 2]) >= 0 &&
-               hexValue(written[at + 3]) >= 0) {
-      field += static_cast<char>(hexValue(written[at + 2]) * 16 + hexValue(written[at + 3]));
+    } else if (next == 'x' && at + 3 < written.size() && hexDigitValue(written[at + 2]) >= 0 &&
+               hexDigitValue(written[at + 3]) >= 0) {
+      field +=
+          static_cast<char>(hexDigitValue(written[at + 2]) * 16 + hexDigitValue(written[at + 3]));
       at += 3;
     } else {
       field += c;

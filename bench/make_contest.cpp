@@ -1,7 +1,12 @@
 // Writes a contest for the benchmark: COUNT result files of 20 tests in DIR/work,
 // with mixed outcomes and line ends, and a directory file of COUNT records in DIR.
+// With PARTS, a whole contest instead: the same COUNT participants in each of
+// PARTS parts, DIR/p1 to DIR/pPARTS, each with result files of its own, and
+// DIR/contest.tsv naming the parts, each scored with the defaults.
 //
-//   make_contest DIR COUNT
+//   make_contest DIR COUNT [PARTS]
+
+#include <sys/stat.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -57,23 +62,37 @@ bool writeFile(const std::string& path, const std::string& content) {
   return std::fclose(file) == 0 && ok;
 }
 
+// COUNT result files in folder, one a participant.
+bool writeResultFiles(std::mt19937& random, const std::string& folder, int count) {
+  for (int i = 0; i < count; ++i) {
+    std::string fileName = participantKey(i + 1);
+    for (char& c : fileName) c = static_cast<char>(c - 'a' + 'A');
+    if (!writeFile(folder + "/" + fileName + ".TXT", resultFile(random, i))) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 3) {
-    std::fprintf(stderr, "Usage: make_contest DIR COUNT\n");
+  if (argc != 3 && argc != 4) {
+    std::fprintf(stderr, "Usage: make_contest DIR COUNT [PARTS]\n");
     return 2;
   }
   std::string dir = argv[1];
   int count = std::atoi(argv[2]);
   std::mt19937 random(20261223);
   std::string records;
-  for (int i = 0; i < count; ++i) {
-    std::string key = participantKey(i + 1);
-    std::string fileName = key;
-    for (char& c : fileName) c = static_cast<char>(c - 'a' + 'A');
-    if (!writeFile(dir + "/work/" + fileName + ".TXT", resultFile(random, i))) return 1;
-    records += participantRecord(key, i);
+  for (int i = 0; i < count; ++i) records += participantRecord(participantKey(i + 1), i);
+  if (!writeFile(dir + "/db.dat", records)) return 1;
+  if (argc == 3) return writeResultFiles(random, dir + "/work", count) ? 0 : 1;
+  std::string contest = "# folder\ttitle\targuments\n";
+  for (int part = 1; part <= std::atoi(argv[3]); ++part) {
+    // (GCC 12 takes "p" + std::to_string(part) for an overlapping copy: -Wrestrict.)
+    std::string folder = std::string("p").append(std::to_string(part));
+    contest += folder + "\tPart " + std::to_string(part) + "\t\n";
+    if (mkdir((dir + "/" + folder).c_str(), 0755) != 0) return 1;
+    if (!writeResultFiles(random, dir + "/" + folder, count)) return 1;
   }
-  return writeFile(dir + "/db.dat", records) ? 0 : 1;
+  return writeFile(dir + "/contest.tsv", contest) ? 0 : 1;
 }

@@ -12,14 +12,19 @@
 # does not lengthen as it does the wall time,
 # scoreboard-check's instructions, and whether the ranking is the literal
 # loop's. Then the cost of the flush before the page's rename, and the
-# Debian package's scoreboard, where the package can be built. It measures;
-# it asserts nothing. Prints one table.
+# Debian package's scoreboard, where the package can be built. Then whole
+# contests (5 parts of 2,000 participants and 10 of 3,000, the same
+# participants in every part): scoreboard-standings, with and without
+# --pages, beside scoreboard run once in each part, in instructions, peak
+# memory and wall and processor time. It measures; it asserts nothing.
+# Prints two tables.
 #
 #   bench/run_bench.sh BUILD_DIR
 set -euo pipefail
 build=$(cd "$1" && pwd)
 tool="$build/scoreboard"
 checker="$build/scoreboard-check"
+standings="$build/scoreboard-standings"
 top=$(cd "$(dirname "$0")/.." && pwd)
 make_contest="$build/make_contest"
 sync_cost="$build/sync_cost"
@@ -28,6 +33,7 @@ timer="$build/bench_timer"
 ranking="$build/bench_ranking"
 runs=${BENCH_RUNS:-31}
 read -r -a sizes <<<"${BENCH_SIZES:-100 1000 10000 32767}"
+read -r -a contests <<<"${BENCH_CONTESTS:-5x2000 10x3000}"  # PARTSxPARTICIPANTS
 
 for need in valgrind /usr/bin/time; do
   command -v "$need" >/dev/null || { echo "bench needs $need" >&2; exit 1; }
@@ -36,19 +42,29 @@ done
 work=$(mktemp -d "$build/bench.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 
-instructions() {  # instructions DIR [CALLGRIND-OPTION] -- COMMAND...: user-space instructions in DIR/work
-  local dir=$1 option=()
+instructions_in() {  # instructions_in FOLDER [CALLGRIND-OPTION] -- COMMAND...: user-space instructions
+  local folder=$1 option=()
   shift
   [ "$1" != -- ] && { option=("$1"); shift; }
   shift
-  (cd "$dir/work" && valgrind --tool=callgrind --callgrind-out-file=/dev/null "${option[@]}" "$@" \
+  (cd "$folder" && valgrind --tool=callgrind --callgrind-out-file=/dev/null "${option[@]}" "$@" \
     2>&1 >/dev/null) | sed -n 's/.*Collected : \([0-9]*\).*/\1/p'
 }
-
-peak_kib() {  # peak_kib DIR COMMAND...: peak resident memory in KiB
+instructions() {  # instructions DIR [CALLGRIND-OPTION] -- COMMAND...: instructions_in DIR/work
   local dir=$1
   shift
-  (cd "$dir/work" && /usr/bin/time -f '%M' "$@" 2>&1 >/dev/null | tail -n 1)
+  instructions_in "$dir/work" "$@"
+}
+
+peak_kib_in() {  # peak_kib_in FOLDER COMMAND...: peak resident memory in KiB
+  local folder=$1
+  shift
+  (cd "$folder" && /usr/bin/time -f '%M' "$@" 2>&1 >/dev/null | tail -n 1)
+}
+peak_kib() {  # peak_kib DIR COMMAND...: peak_kib_in DIR/work
+  local dir=$1
+  shift
+  peak_kib_in "$dir/work" "$@"
 }
 
 system_calls() {  # system_calls DIR COMMAND...: the system calls of one run
@@ -166,3 +182,74 @@ fi
 printf '%-40s %11s\n' "packaged scoreboard at $first: instructions" "$packaged"
 # cat's start-up, and so the ratio to it, depends on the locale it sets up.
 printf '%-40s %11s\n' "locale of every run" "${LC_ALL:-${LANG:-unset}}"
+
+# Whole contests: the standings beside scoreboard run once in each part.
+declare -A w  # w[measure,contest]
+for contest in "${contests[@]}"; do
+  parts=${contest%x*} count=${contest#*x}
+  dir="$work/w$contest"
+  mkdir -p "$dir"
+  "$make_contest" "$dir" "$count" "$parts"
+  each_part=()  # every part's run, one after another, for bench_timer
+  w[runs,$contest]=0
+  for part in $(seq 1 "$parts"); do
+    [ "$part" -gt 1 ] && each_part+=("&&")
+    each_part+=("--in=$dir/p$part" "$tool")
+    w[runs,$contest]=$((w[runs,$contest] + $(instructions_in "$dir/p$part" -- "$tool")))
+  done
+  w[standings,$contest]=$(instructions_in "$dir" -- "$standings")
+  w[pages,$contest]=$(instructions_in "$dir" -- "$standings" --pages)
+  w[run_kib,$contest]=$(peak_kib_in "$dir/p1" "$tool")
+  w[standings_kib,$contest]=$(peak_kib_in "$dir" "$standings")
+  w[pages_kib,$contest]=$(peak_kib_in "$dir" "$standings" --pages)
+  w[rounds,$contest]=$runs
+  {
+    read -r w[runs_min,$contest] w[runs_median,$contest] w[runs_cpu_min,$contest] \
+      w[runs_cpu_median,$contest]
+    read -r w[standings_min,$contest] w[standings_median,$contest] w[standings_cpu_min,$contest] \
+      w[standings_cpu_median,$contest]
+    read -r w[pages_min,$contest] w[pages_median,$contest] w[pages_cpu_min,$contest] \
+      w[pages_cpu_median,$contest]
+  } < <("$timer" "$runs" "${each_part[@]}" :: "--in=$dir" "$standings" :: \
+    "--in=$dir" "$standings" --pages)
+done
+
+contest_row() {  # contest_row LABEL MEASURE
+  local label=$1 key=$2
+  printf '%-40s' "$label"
+  for contest in "${contests[@]}"; do printf ' %11s' "${w[$key,$contest]}"; done
+  printf '\n'
+}
+contest_ratio() {  # contest_ratio LABEL A B: A / B for every contest
+  local label=$1 a=$2 b=$3
+  printf '%-40s' "$label"
+  for contest in "${contests[@]}"; do printf ' %11s' "$(ratio "${w[$a,$contest]}" "${w[$b,$contest]}")"; done
+  printf '\n'
+}
+printf '\n%-40s' "whole contest, parts x participants"
+for contest in "${contests[@]}"; do printf ' %11s' "$contest"; done
+printf '\n'
+contest_row "instructions: each part's run, summed" runs
+contest_row "instructions: standings" standings
+contest_row "instructions: standings --pages" pages
+contest_ratio "  standings / parts' runs" standings runs
+contest_ratio "  --pages / parts' runs" pages runs
+contest_row "peak resident KiB: a part's run" run_kib
+contest_row "peak resident KiB: standings" standings_kib
+contest_row "peak resident KiB: standings --pages" pages_kib
+contest_row "wall us, minimum: parts' runs, summed" runs_min
+contest_row "wall us, minimum: standings" standings_min
+contest_row "wall us, minimum: standings --pages" pages_min
+contest_row "wall us, median: parts' runs, summed" runs_median
+contest_row "wall us, median: standings" standings_median
+contest_row "wall us, median: standings --pages" pages_median
+contest_row "  timed rounds" rounds
+contest_ratio "  standings / parts' runs, minimum" standings_min runs_min
+contest_ratio "  --pages / parts' runs, minimum" pages_min runs_min
+contest_ratio "  standings / parts' runs, median" standings_median runs_median
+contest_ratio "  --pages / parts' runs, median" pages_median runs_median
+contest_row "processor us, minimum: parts' runs" runs_cpu_min
+contest_row "processor us, minimum: standings" standings_cpu_min
+contest_row "processor us, minimum: --pages" pages_cpu_min
+contest_ratio "  standings / parts' runs, minimum" standings_cpu_min runs_cpu_min
+contest_ratio "  --pages / parts' runs, minimum" pages_cpu_min runs_cpu_min

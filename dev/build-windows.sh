@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
 # Cross-builds the four tools and their tests for Windows with Debian's
 # mingw-w64 into BUILD_DIR, and packs scoreboard-windows.zip there: one
-# folder, scoreboard-windows, with the four .exe files, the Windows README
-# (packaging/windows/README.md, then the README less its overview and its Windows
-# section) and the licence with CR LF line ends, and the example contest in
-# example\results, its directory table and the preview of its page, which
-# the Linux tools of LINUX_BUILD_DIR write. No name of the folder ends in .txt, which a run in
+# folder, scoreboard-windows, with the four .exe files, the Windows user's
+# README (packaging/windows/README.md), the manual pages as HTML in man\
+# (rendered by mandoc), the pages a web server shows the tables in
+# (publish\index.html, publish\standings.html) and the licence, with CR LF
+# line ends, and the example contest in example\results, its directory
+# table and the preview of its page, which the Linux tools of
+# LINUX_BUILD_DIR write. No name of the folder ends in .txt, which a run in
 # it would read as a participant's.
 #
 #   dev/build-windows.sh BUILD_DIR LINUX_BUILD_DIR
@@ -23,15 +25,19 @@ mkdir -p "$stage/example/results"
 crlf() { sed 's/\r*$/\r/' "$@"; }
 
 for program in $(programs_of "$build"); do cp "$build/$program.exe" "$stage/"; done
-# The README's title and overview, which name its Windows section and
-# DEVELOPMENT.md, are the Windows README's own there; a link to
-# DEVELOPMENT.md, which the zip does not hold, names the file in the sources.
-{
-  cat "$top/packaging/windows/README.md"
-  awk 'BEGIN { skipping = 1 } /^## / { skipping = $0 == "## Windows" } !skipping' "$top/README.md" |
-    sed -E 's/\[DEVELOPMENT\.md\]\(DEVELOPMENT\.md\)/DEVELOPMENT.md in the sources/g;
-      s/\[([^]]*)\]\(DEVELOPMENT\.md#[^)]*\)/"\1" in DEVELOPMENT.md in the sources/g'
-} | crlf >"$stage/README.md"
+crlf "$top/packaging/windows/README.md" >"$stage/README.md"
+# The manual pages of the programs and of their files, each NAME.SECTION.html.
+mandoc=$("$top/dev/need-package" --path mandoc mandoc) || {
+  echo "the Windows zip's manual needs mandoc (Debian package mandoc)"
+  exit 1
+}
+mkdir -p "$stage/man" "$stage/publish"
+for page in "$top"/man/*.1 "$top"/man/*.5; do
+  name=${page##*/}
+  "$mandoc" -Thtml -Oman=%N.%S.html "$page" | crlf >"$stage/man/$name.html"
+done
+crlf "$top/publish/index.html" >"$stage/publish/index.html"
+crlf "$top/publish/standings.html" >"$stage/publish/standings.html"
 crlf "$top/LICENSE" >"$stage/LICENSE"
 cp "$top"/examples/contest/*.TXT "$stage/example/results/"
 crlf "$top/examples/directory.tsv" >"$stage/example/directory.tsv"

@@ -5,22 +5,23 @@ the man pages, README.Debian) is what the tools say.
 An example is marked, in Markdown by a comment on the line before a fenced
 block, or just before an inline code span:
 
-    <!-- example SCENE [at PATH] [as USER] [whole][: COMMAND] -->
+    <!-- example SCENE [at PATH] [as USER] [whole]: COMMAND -->
 
 and in a man page by a comment on the line before an .nf block, or before
 the line that holds the words:
 
-    .\\" example SCENE [at PATH] [as USER] [whole][: COMMAND]
+    .\\" example SCENE [at PATH] [as USER] [whole]: COMMAND
 
 SCENE is a fixture of dev/doc-scenes.sh, laid out in a scratch folder,
-where COMMAND runs with the build's programs first on PATH; its standard
-output and error, in the order written, are the output. Without COMMAND,
-the block's lines that start with "$ " are the commands, with PATH in them
-standing for the scene's folder. In the output the scene's folder reads
-as PATH, and with "as USER" (run as nobody, as root alone may) nobody and
-nogroup read as USER. Each other line of a block must be a whole line of
-the output, in order, "..." standing for any text (with "whole", the block
-is the whole output); an inline span must stand within one line of it.
+where COMMAND runs with the build's programs, as installed, first on PATH
+($PREFIX the install's prefix, for its scripts); its standard output and
+error, in the order written, are the output. With "at PATH", PATH in the
+command stands for the scene's folder and the scene's folder in the output
+reads as PATH; "as USER" runs the command as nobody (as root alone may),
+nobody and nogroup in the output reading as USER, and "as root" as root.
+Each line of a block must be a whole line of the output, in order, "..."
+standing for any text (with "whole", the block is the whole output); an
+inline span must stand within one line of it.
 
 Words in the tools' forms (FILE:LINE: error: ..., PROGRAM: ...: warning:
 ..., Runtime error NNN at PPPP:QQQQ., ...) anywhere else in a document
@@ -53,8 +54,7 @@ WORDS = re.compile("|".join([
 ]), re.M)
 # The capitals that stand for a part of a form.
 PLACEHOLDER = re.compile(r"\b(?:FILE|LINE|KIND|PROGRAM|PART|NAME|NNN|PPPP|QQQQ)\b")
-MARKER = re.compile(r"example (?P<scene>[\w-]+)(?P<options>(?: (?:at \S+|as \S+|whole))*)"
-                    r"(?:: (?P<command>.*?))?\s*$")
+MARKER = re.compile(r"example (?P<scene>[\w-]+)(?P<options>(?: (?:at \S+|as \S+|whole))*): (?P<command>.+)")
 
 
 class Example:
@@ -71,12 +71,9 @@ class Example:
         self.at = options.get("at")
         self.user = options.get("as")
         self.inline = inline
-        commands = [line[2:] for line in lines if line.startswith("$ ")]
-        self.expected = [line for line in lines if not line.startswith("$ ")]
-        self.command = match["command"] or "\n".join(commands)
-        if not self.command:
-            raise ValueError(f"{place}: an example without a command")
-        if not self.expected:
+        self.command = match["command"].strip()
+        self.expected = lines
+        if not lines:
             raise ValueError(f"{place}: an example without words")
 
 
@@ -135,7 +132,10 @@ def read_markdown(path):
 
     def end_paragraph():
         text = "\n".join(paragraph)
-        place_of = lambda offset: f"{os.path.relpath(path, TOP)}:{paragraph_start + text.count(chr(10), 0, offset) + 1}"
+
+        def place_of(offset):
+            return f"{os.path.relpath(path, TOP)}:{paragraph_start + text.count(chr(10), 0, offset) + 1}"
+
         position = 0
         for marker in re.finditer(r"<!-- (example .*?) -->", text):
             for span in re.finditer(r"(`+)(.+?)\1", text[position:marker.start()], re.S):
@@ -196,10 +196,13 @@ def run(example, programs, scratch, number):
     os.chmod(folder, 0o755)
     # A scene's own bin/ (stand-ins) comes first, then the installed programs.
     path = os.pathsep.join([os.path.join(folder, "bin"), programs, os.environ["PATH"]])
+    # PREFIX is where the build is installed, for its scripts (run-once.sh).
     environment = dict(os.environ, PATH=path, LC_ALL="C.UTF-8", SCOREBOARD_TOP=TOP,
+                       PREFIX=os.path.dirname(programs),
                        SCOREBOARD_SETUP_ROOT=os.path.join(folder, "setup-root"))
-    scene = subprocess.run(["bash", "-c", f'. "$SCOREBOARD_TOP/dev/doc-scenes.sh" && scene_{example.scene.replace("-", "_")}'],
-                           cwd=folder, env=environment, capture_output=True, text=True)
+    lay_out = f'. "$SCOREBOARD_TOP/dev/doc-scenes.sh" && scene_{example.scene.replace("-", "_")}'
+    scene = subprocess.run(["bash", "-c", lay_out], cwd=folder, env=environment, capture_output=True,
+                           text=True)
     if scene.returncode != 0:
         return [f"the scene {example.scene} could not be laid out: {scene.stdout}{scene.stderr}"]
     command = example.command

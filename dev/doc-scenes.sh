@@ -5,7 +5,8 @@
 #
 # The scenes named published... are a folder as doc/publishing-by-hand.md
 # lays it out, for the account nobody (which the examples that run in them
-# run as): results/ root's, table/ nobody's with its page, the link nobody's.
+# run as): results/ root's, table/ nobody's with its page, the link nobody's,
+# and the arguments file srv-scoreboard.conf.
 
 . "$SCOREBOARD_TOP/dev/lib.sh"
 
@@ -58,6 +59,7 @@ scene_contest_typo() {
 
 scene_published() {
   example_contest results scoreboard-directory
+  echo 'SCOREBOARD_ARGUMENTS="20 10 5 10"' >srv-scoreboard.conf
   install -d -o nobody -g nogroup -m 0711 table
   install -o nobody -g nogroup -m 0644 /dev/null table/index.htm
   ln -s ../table/index.htm results/index.htm
@@ -80,6 +82,19 @@ scene_published_root_page() {
 scene_published_no_link() {
   scene_published
   rm results/index.htm
+}
+
+# A page others may not read, as a first run under umask 077 makes it.
+scene_published_closed_page() {
+  scene_published
+  chmod 0600 table/index.htm
+}
+
+# A plain page where the link goes, as a run before the link left it.
+scene_published_plain_page() {
+  scene_published
+  rm results/index.htm
+  : >results/index.htm
 }
 
 # db.dat that root alone may read.

@@ -13,6 +13,10 @@
 #   - a thousand participants give the Linux build's page for the same order;
 #   - the zip's preview shows the example's table and no other text but its
 #     heading in Chromium;
+#   - the zip's README is the Windows user's alone: every file it links is
+#     in the zip (the manual pages as HTML among them), and its steps in
+#     cmd, the example, a contest of one's own and a whole contest, write
+#     the pages the Linux build writes from the same files;
 #   - the standings of a contest of two parts, their chart and each part's
 #     page (--pages) are the Linux build's bytes, and a bad token in one part
 #     keeps the old standings and its page, and writes the other's.
@@ -27,6 +31,7 @@ windows=$1
 linux=$(cd "$2" && pwd)
 need_or_skip "Windows build test" x86_64-w64-mingw32-g++-posix g++-mingw-w64-x86-64-posix
 need_or_skip "Windows build test" wine wine64 wine
+need_or_skip "Windows build test" mandoc mandoc
 "$top/dev/build-windows.sh" "$windows" "$linux" || exit 1
 windows=$(cd "$windows" && pwd)
 
@@ -203,12 +208,19 @@ rm -rf "$unpacked" "$drive/contest" "$drive"/step*.bat
 [ -z "$(find "$unpacked" -maxdepth 1 -iname '*.txt')" ] || fail "the zip's folder holds $(ls "$unpacked")"
 readme="$unpacked/README.md"
 if grep -qv $'\r$' "$readme"; then fail "the zip's README has lines without CR LF"; fi
-sed 's/\r*$/\r/' "$top/packaging/windows/README.md" >"$scratch/steps"
-cmp -s -n "$(wc -c <"$scratch/steps")" "$scratch/steps" "$readme" ||
-  fail "the zip's README does not open with packaging/windows/README.md"
-# Nothing in it points to what the zip lacks: its own Windows section, DEVELOPMENT.md.
-! grep -q -e '^## Windows' -e '](DEVELOPMENT\.md' "$readme" ||
-  fail "the zip's README names what the zip does not hold"
+sed 's/\r*$/\r/' "$top/packaging/windows/README.md" | cmp -s - "$readme" ||
+  fail "the zip's README is not packaging/windows/README.md"
+# The Windows user's alone: every file it links is in the zip, and no Linux
+# step (sudo, systemctl, a man command) is in it.
+for target in $(grep -o '](\([^)#]*\))' "$readme" | sed 's/^](//; s/)$//'); do
+  [ -s "$unpacked/$target" ] || fail "the zip's README links $target, which the zip does not hold"
+done
+! grep -q -e 'sudo ' -e 'systemctl' -e 'man scoreboard' -e 'apt-get' -e '](DEVELOPMENT\.md' "$readme" ||
+  fail "the zip's README speaks of $(grep -o -e 'sudo ' -e 'systemctl' -e 'man scoreboard' -e 'apt-get' "$readme" | head -1)"
+for program in $(programs_of "$windows"); do
+  grep -q "<title>${program^^}(1)</title>" "$unpacked/man/$program.1.html" ||
+    fail "the zip lacks $program's manual page as HTML"
+done
 for example in "$top"/examples/contest/*.TXT; do
   cmp -s "$example" "$unpacked/example/results/${example##*/}" || fail "the zip lacks the example's ${example##*/}"
 done
@@ -221,23 +233,39 @@ case $? in
   77) echo "the zip's preview in Chromium skipped: needs python3 (Debian package python3), not installed" ;;
   *) exit 1 ;;
 esac
-# A double click runs scoreboard.exe in its own folder: no participant there.
+# Run in the zip's folder (a double click, which says it is a command-line
+# tool instead, Wine cannot make), scoreboard.exe finds no participant there.
 (cd "$unpacked" && wine ./scoreboard.exe >"$scratch/click.out" 2>"$scratch/click.errors")
 code=$?
 [ "$code" = 0 ] && grep -q '^scoreboard: no result file' "$scratch/click.errors" ||
   fail "scoreboard.exe in the zip's folder ended $code: $(cat "$scratch/click.out" "$scratch/click.errors")"
 rm -f "$unpacked/index.htm"
-# The steps: the example, then a contest of one's own in C:\contest.
-mkdir -p "$drive/contest/results"
+# The steps: the example, a contest of one's own in C:\contest, and a whole
+# contest in C:\tournament, whose contest.tsv is the README's own.
+rm -rf "$drive/tournament"
+mkdir -p "$drive/contest/results" "$drive/tournament/day1" "$drive/tournament/day2"
 cp "$top"/examples/contest/*.TXT "$drive/contest/results/"
 cp "$top/examples/directory.tsv" "$drive/contest/people.tsv"
+tournament() {  # tournament DIR: the README's whole contest, its files from the examples
+  cp "$top"/examples/contest/*.TXT "$1/day1/"
+  cp "$top"/examples/contest/ALICE.TXT "$top"/examples/contest/BOB.TXT "$1/day2/"
+  cp "$top/examples/directory.tsv" "$1/people.tsv"
+  grep -a $'^day[0-9]\t' "$readme" >"$1/contest.tsv"
+}
+tournament "$drive/tournament"
+[ "$(wc -l <"$drive/tournament/contest.tsv")" = 2 ] ||
+  fail "the zip's README has no contest.tsv of two parts: $(cat "$drive/tournament/contest.tsv")"
+mkdir -p "$scratch/tournament/day1" "$scratch/tournament/day2"
+tournament "$scratch/tournament"
+(cd "$scratch/tournament" && "$linux/scoreboard-directory" build people.tsv db.dat &&
+  "$linux/scoreboard-standings" --awards=fractions --chart --pages)
 awk -v drive="$drive" '/^ *```bat\r?$/ { file = drive "/step" ++n ".bat"; print "@echo off\r" >file; inside = 1; next }
   /^ *```\r?$/ { inside = 0 } inside { sub(/^ +/, ""); print >file }' "$readme"
 blocks=("$drive"/step*.bat)
-[ "${#blocks[@]}" = 2 ] || fail "the zip's README has ${#blocks[@]} blocks of commands, not 2"
+[ "${#blocks[@]}" = 3 ] || fail "the zip's README has ${#blocks[@]} blocks of commands, not 3"
 contest "$scratch/own"
 (cd "$scratch/own/work" && "$linux/scoreboard" 12 6 3 7)
-for step in 1 2; do
+for step in 1 2 3; do
   (cd "$drive" && wine cmd /c "C:\\step$step.bat" >"$scratch/step$step.out" 2>"$scratch/step$step.errors")
   code=$?
   [ "$code" = 0 ] || fail "the README's step $step ended $code: $(cat "$scratch/step$step.out" "$scratch/step$step.errors")"
@@ -248,6 +276,10 @@ cmp -s "$unpacked/example/results/index.htm" "$scratch/linux/work/index.htm" ||
 cmp -s "$drive/contest/db.dat" "$scratch/linux/db.dat" || fail "the README's second step wrote no C:\\contest\\db.dat"
 cmp -s "$drive/contest/results/index.htm" "$scratch/own/work/index.htm" ||
   fail "the README's second step did not write the contest's page"
+for file in standings.htm standings.svg day1/index.htm day2/index.htm; do
+  cmp -s "$drive/tournament/$file" "$scratch/tournament/$file" ||
+    fail "the README's third step did not write the whole contest's $file"
+done
 
 # A thousand participants, beyond the tables of old, give the Linux build's
 # page. Wine lists a folder in an order of its own, which decides ties, so

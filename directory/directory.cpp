@@ -170,15 +170,6 @@ Error loadDirectory(Platform& platform, Directory& directory, Error* notThere, c
   return file.close();
 }
 
-uint64_t upperCaseWord(uint64_t word) {
-  constexpr uint64_t kEach = 0x0101010101010101;
-  uint64_t low7 = word & (kEach * 0x7F);
-  uint64_t atLeastA = low7 + kEach * (0x80 - 'a');
-  uint64_t aboveZ = low7 + kEach * (0x80 - 'z' - 1);
-  uint64_t lowerLetters = atLeastA & ~aboveZ & ~word & (kEach * 0x80);
-  return word ^ (lowerLetters >> 2);  // 0x80 >> 2 is the case bit, 0x20
-}
-
 void clearDirectory(Directory& directory) {
   directory = Directory{};
   // Room for the records of most contests before the tables first grow.
@@ -191,10 +182,6 @@ void clearDirectory(Directory& directory) {
 void addEntry(Directory& directory, const DirectoryEntry& entry) {
   directory.entries.push_back(entry);
   indexEntry(directory);
-}
-
-std::string_view keyOf(std::string_view fileName) {
-  return fileName.substr(0, fileName.size() < 4 ? 0 : fileName.size() - 4);
 }
 
 int findEntry(const Directory& directory, std::string_view fileName) {

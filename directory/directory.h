@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 #include <vector>
 
@@ -82,14 +83,34 @@ void addEntry(Directory& directory, const DirectoryEntry& entry);
 Error loadDirectory(Platform& platform, Directory& directory, Error* notThere = nullptr,
                     const char* path = kDirectoryPath);
 
-// Each of the eight bytes of word with a to z made A to Z and every other
-// byte as it is, as every key and every participant's name is folded for
-// the lookup.
-uint64_t upperCaseWord(uint64_t word);
-
 // The key a result file is looked up by: its name less the last four bytes
 // (".TXT"), of the kShownNameBytes of it that the page keeps.
-std::string_view keyOf(std::string_view fileName);
+inline std::string_view keyOf(std::string_view fileName) {
+  return fileName.substr(0, fileName.size() < 4 ? 0 : fileName.size() - 4);
+}
+
+// The name a participant is known by: the result file's name less its last
+// four bytes (".TXT"), ASCII letters upper-cased (base/text.h). findEntry
+// matches a record's key to it, folded a word at a time (upperCaseWord, base/text.h),
+// and the standings match a participant across the parts by it, whole.
+// Writes it at to, which has room for fileName.size() bytes; returns its
+// length.
+// Inline, since the standings fold every name of every part. The name's
+// last four bytes follow the key, so a word at a time is folded wherever
+// one lies within the name; past the key's end it writes bytes of no
+// meaning, within the room.
+inline std::size_t writeMatchingName(std::string_view fileName, char* to) {
+  std::string_view key = keyOf(fileName);
+  std::size_t at = 0;
+  for (; at < key.size() && at + sizeof(uint64_t) <= fileName.size(); at += sizeof(uint64_t)) {
+    uint64_t word;
+    std::memcpy(&word, fileName.data() + at, sizeof word);
+    word = upperCaseWord(word);
+    std::memcpy(to + at, &word, sizeof word);
+  }
+  for (; at < key.size(); ++at) to[at] = asciiUpperCase(key[at]);
+  return key.size();
+}
 
 // The position of the last entry whose key matches fileName less its last four
 // bytes, ASCII letters compared without case; 0 for none. Looked up in the

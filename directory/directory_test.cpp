@@ -178,23 +178,23 @@ TEST(FindEntryTest, AFullDirectoryFindsEveryKeyAndTheLastOfTwins) {
   EXPECT_EQ(findEntry(directory, "K32768.TXT"), 0);
 }
 
-// The rule for one byte, as plainly as it can be written.
-unsigned char upperCase(unsigned char byte) {
-  return byte >= 'a' && byte <= 'z' ? static_cast<unsigned char>(byte - 'a' + 'A') : byte;
-}
-
-TEST(UpperCaseTest, TheWordFormIsTheByteFormAtEveryPosition) {
-  for (int byte = 0; byte < 256; ++byte) {
-    for (int at = 0; at < 8; ++at) {
-      // The byte among neighbours that would catch a carry or a borrow between bytes.
-      uint64_t word = 0x7A617B60FF404180 & ~(uint64_t{0xFF} << (8 * at));
-      word |= uint64_t(byte) << (8 * at);
-      uint64_t expected = 0;
-      for (int i = 0; i < 8; ++i) {
-        expected |= uint64_t{upperCase(static_cast<unsigned char>(word >> (8 * i)))} << (8 * i);
-      }
-      EXPECT_EQ(upperCaseWord(word), expected) << "byte " << byte << " at " << at;
-    }
+// The one name a participant is known by, which a record's key matches.
+TEST(MatchingNameTest, IsTheFileNameLessItsExtensionInAsciiUpperCase) {
+  const std::pair<std::string, std::string> kCases[] = {
+      {"ana.txt", "ANA"},
+      {"Zo\xC3\xAB.Txt", "ZO\xC3\xAB"},
+      {"alexandra1.TXT", "ALEXANDRA1"},
+      {"a-b_c.tXt", "A-B_C"},
+      {"x.txt", "X"},
+  };
+  for (const auto& [fileName, name] : kCases) {
+    char to[64];
+    EXPECT_EQ(std::string(to, writeMatchingName(fileName, to)), name) << fileName;
+    clearDirectory(directory);
+    DirectoryEntry entry{};
+    assign(entry.key, name);
+    addEntry(directory, entry);
+    EXPECT_EQ(findEntry(directory, fileName), name.size() <= kKeyBytes ? 1 : 0) << fileName;
   }
 }
 

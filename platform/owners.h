@@ -20,6 +20,9 @@ class OwnedHandle {
     return take(platform_.openSearch(folder, &handle_));
   }
   Error openStandardInput() { return take(platform_.openStandardInput(&handle_)); }
+  Error openEntry(Handle search, const EntryName& name) {
+    return take(platform_.openEntry(search, name, &handle_));
+  }
 
   Error close() {
     owned_ = false;  // the platform releases the handle even when the close fails

@@ -140,6 +140,13 @@ class Platform {
     endRunOnCtrlC();
     return doNextEntry(search, name, found);
   }
+  // Opens for reading, by the rule of openForReading, the entry name that
+  // search gave, in the folder it reads: the folder as the search reached
+  // it, walked once for all its entries rather than again for each.
+  Error openEntry(Handle search, const EntryName& name, Handle* file) {
+    endRunOnCtrlC();
+    return doOpenEntry(search, name, file);
+  }
 
   // Finds the file at path that a replacement would take the place of, and
   // opens its folder. Refuses anything but a regular file this process may
@@ -229,6 +236,7 @@ class Platform {
   virtual Error doClose(Handle file) = 0;
   virtual Error doOpenSearch(const char* folder, Handle* search) = 0;
   virtual Error doNextEntry(Handle search, EntryName* name, bool* found) = 0;
+  virtual Error doOpenEntry(Handle search, const EntryName& name, Handle* file) = 0;
   virtual Error doFindReplaceTarget(const char* path, ReplaceTarget* target) = 0;
   virtual Error doCreateTarget(ReplaceTarget* target) = 0;
   virtual Error doCheckCanCreate(const ReplaceTarget& target) = 0;

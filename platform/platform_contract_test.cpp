@@ -181,6 +181,23 @@ TEST_P(PlatformContractTest, ListsEveryEntryOnceByANameThatOpensAgain) {
   EXPECT_FALSE(failed(error));
 }
 
+// A folder's entries open in that folder, whatever the working folder holds
+// under the same names, by the rule of openForReading.
+TEST_P(PlatformContractTest, OpensEachEntryInTheFolderItsSearchReads) {
+  world().put("A.TXT", "here");
+  world().makeFolder("sub");
+  world().put("sub/A.TXT", "in sub");
+  world().put("sub/Zo\xc3\xab.TXT", "zo\xc3\xab");
+  world().makeFolder("sub/folder.txt");
+  using Entries = std::vector<std::pair<std::string, std::string>>;
+  const std::string kRefused = "<error " + std::to_string(kAccessDenied) + ">";
+  EXPECT_EQ(
+      entriesThrough(world().platform(), "sub"),
+      (Entries{{"A.TXT", "in sub"}, {"Zo\xc3\xab.TXT", "zo\xc3\xab"}, {"folder.txt", kRefused}}));
+  EXPECT_EQ(entriesThrough(world().platform(), "."),
+            (Entries{{"A.TXT", "here"}, {"sub", kRefused}}));
+}
+
 TEST_P(PlatformContractTest, ReplacesAFileAndCreatesAMissingOneLeavingNothingElse) {
   world().put("index.htm", "old");
   for (const char* path : {"index.htm", "new.dat"}) {

@@ -39,6 +39,9 @@ class PlatformWrapper : public Platform {
   Error doNextEntry(Handle search, EntryName* name, bool* found) override {
     return target_.doNextEntry(search, name, found);
   }
+  Error doOpenEntry(Handle search, const EntryName& name, Handle* file) override {
+    return target_.doOpenEntry(search, name, file);
+  }
   Error doFindReplaceTarget(const char* path, ReplaceTarget* target) override {
     return target_.doFindReplaceTarget(path, target);
   }

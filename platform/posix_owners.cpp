@@ -118,9 +118,10 @@ void nameAccounts(PathOwners* owners) {
 }  // namespace
 
 Error PosixPlatform::walkKeeping(const char* path, IfMissing missing, Walked* walked,
-                                 KeptWalk& kept) {
+                                 KeptWalk& kept, const WalkFrom& from, const char* step) {
   if (kept.kept && view(kept.path) == path) kept.kept = false;
-  Error error = walkPathJudgingThenDescribing(path, missing, walked, &kept.report);
+  Error error = walkPathJudgingThenDescribing(step != nullptr ? step : path, missing, walked,
+                                              &kept.report, from);
   if (!failed(error) || !failed(kept.report.refusal)) return error;
   if (kept.report.reached) keepWalked(path, *walked, kept);
   releaseWalk(*walked);

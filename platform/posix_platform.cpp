@@ -11,6 +11,7 @@
 #include "platform/posix_walk.h"
 #include "platform/system_error.h"
 #include "platform/system_platform.h"
+#include "platform/system_words.h"
 
 Error lastError() { return systemError(errno); }
 
@@ -86,12 +87,33 @@ void waitForKey() {}
 
 Arguments systemArguments(int argc, char** argv) { return {argc, argv}; }
 
-// A regular file only, pinned by the walk without being opened, so that no
-// FIFO or device driver is ever asked to open.
 Error PosixPlatform::doOpenForReading(const char* path, Handle* file) {
   Walked walked;
   if (Error error = walkKeeping(path, IfMissing::kFail, &walked, keptRead_); failed(error))
     return error;
+  return openWalked(path, walked, file);
+}
+
+// From the search's own descriptor, which pins the folder it lists; what a
+// refused walk met is kept under the entry's path from the working folder,
+// as the words name it.
+Error PosixPlatform::doOpenEntry(Handle search, const EntryName& name, Handle* file) {
+  const char* path = name.bytes;
+  if (searchFolder_.length > 0) {
+    writePathInFolder(entryPath_, view(searchFolder_), {name.bytes, name.length});
+    path = entryPath_;
+  }
+  Walked walked;
+  if (Error error = walkKeeping(path, IfMissing::kFail, &walked, keptRead_,
+                                {static_cast<int>(search), searchPart_}, name.bytes);
+      failed(error))
+    return error;
+  return openWalked(path, walked, file);
+}
+
+// A regular file only, pinned by the walk without being opened, so that no
+// FIFO or device driver is ever asked to open.
+Error PosixPlatform::openWalked(const char* path, Walked& walked, Handle* file) {
   int fd = -1;
   Error error = kSuccess;
   if (!S_ISREG(walked.status.st_mode)) {
@@ -142,10 +164,14 @@ Error PosixPlatform::doClose(Handle file) {
 
 Error PosixPlatform::doOpenSearch(const char* folder, Handle* search) {
   int fd = -1;
+  searchPart_ = kTheWorkingFolder;
+  searchFolder_.length = 0;
   if (std::string_view(folder) == ".") {
     fd = ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) return inPart(lastError(), kTheWorkingFolder);
   } else {
+    searchPart_ = kAFolder;
+    assign(searchFolder_, folder);
     // Walked as a file to read is, so that a link to the folder is judged alike.
     Walked walked;
     if (Error error = walkKeeping(folder, IfMissing::kFail, &walked, keptRead_); failed(error))

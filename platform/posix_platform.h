@@ -25,6 +25,7 @@ class PosixPlatform : public Platform {
   Error doClose(Handle file) override;
   Error doOpenSearch(const char* folder, Handle* search) override;
   Error doNextEntry(Handle search, EntryName* name, bool* found) override;
+  Error doOpenEntry(Handle search, const EntryName& name, Handle* file) override;
   Error doFindReplaceTarget(const char* path, ReplaceTarget* target) override;
   Error doCheckCanCreate(const ReplaceTarget& target) override;
   Error doCreateTarget(ReplaceTarget* target) override;
@@ -48,7 +49,12 @@ class PosixPlatform : public Platform {
     WalkReport report;  // of the last walk, for keepWalked
   };
   // Walks path by the link rule; a walk that refuses keeps what it met in kept.
-  Error walkKeeping(const char* path, IfMissing missing, Walked* walked, KeptWalk& kept);
+  // From another folder than the working folder, the walk takes step, the
+  // name in it, and path names it for the words.
+  Error walkKeeping(const char* path, IfMissing missing, Walked* walked, KeptWalk& kept,
+                    const WalkFrom& from = {}, const char* step = nullptr);
+  // Opens the regular file the walk of path reached, and releases the walk.
+  Error openWalked(const char* path, Walked& walked, Handle* file);
   // Keeps what the last walk met, after the call was denied the file it reached.
   void keepWalked(const char* path, const Walked& walked, KeptWalk& kept);
   KeptWalk keptRead_;
@@ -59,6 +65,11 @@ class PosixPlatform : public Platform {
   alignas(8) unsigned char entries_[8192];
   std::size_t entriesLength_ = 0;
   std::size_t entriesPosition_ = 0;
+  // Which folder the open search reads, for the words about a failure in
+  // it: its path (empty for the working folder), and an entry's path in it.
+  FailedPart searchPart_ = kTheWorkingFolder;
+  Text<4096> searchFolder_{};
+  char entryPath_[4096 + sizeof(EntryName::bytes) + 2];
 };
 
 // SIGINT, SIGTERM, SIGHUP and every other signal whose default is to end the

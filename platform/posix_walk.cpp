@@ -30,9 +30,11 @@ struct Walk {
   PendingLink pending[kMostLinks];
   int pendingCount;
   int followed;
-  int base;            // AT_FDCWD, or a folder the walk owns
-  WalkReport* report;  // for a walk that describes rather than judges
-  bool judging;        // a describing walk that refuses what the rule refuses all the same
+  int base;               // AT_FDCWD, the origin, or a folder the walk owns
+  int origin;             // the folder the walk started from, which it does not own
+  FailedPart originPart;  // which folder the origin is, for the words
+  WalkReport* report;     // for a walk that describes rather than judges
+  bool judging;           // a describing walk that refuses what the rule refuses all the same
 };
 
 std::size_t left(const Walk& walk) { return kTextCapacity - walk.start; }
@@ -52,7 +54,7 @@ bool prepend(Walk& walk, std::string_view text) {
 }
 
 void setBase(Walk& walk, int folder) {
-  if (walk.base != AT_FDCWD) ::close(walk.base);
+  if (walk.base != AT_FDCWD && walk.base != walk.origin) ::close(walk.base);
   walk.base = folder;
 }
 
@@ -118,9 +120,9 @@ void takeStep(Walk& walk, Walked* walked) {
 // Which folder a failure is about: the one that holds the step, unless the
 // step is a folder on the way itself.
 FailedPart partOf(int errnoValue, bool last, const Walk& walk, const Walked& walked) {
-  bool holderIsWorkingFolder = walk.base == AT_FDCWD && walked.prefixLength == 0;
+  bool holderIsOrigin = walk.base == walk.origin && walked.prefixLength == 0;
   // An O_PATH open needs only the right to search the folders it passes.
-  if (errnoValue == EACCES) return holderIsWorkingFolder ? kTheWorkingFolder : kAFolder;
+  if (errnoValue == EACCES) return holderIsOrigin ? walk.originPart : kAFolder;
   return last ? kTheFile : kAFolder;
 }
 
@@ -287,13 +289,15 @@ Error pinStep(Walk& walk, IfMissing missing, Walked* walked, bool* done) {
 
 namespace {
 
-Error walkAs(const char* path, IfMissing missing, Walked* walked, WalkReport* report,
-             bool judging) {
+Error walkAs(const char* path, IfMissing missing, Walked* walked, WalkReport* report, bool judging,
+             const WalkFrom& from) {
   Walk walk;
   walk.start = kTextCapacity;
   walk.pendingCount = 0;
   walk.followed = 0;
-  walk.base = AT_FDCWD;
+  walk.base = from.folder;
+  walk.origin = from.folder;
+  walk.originPart = from.part;
   walk.report = report;
   walk.judging = judging;
   if (report != nullptr) {
@@ -327,41 +331,46 @@ Error walkAs(const char* path, IfMissing missing, Walked* walked, WalkReport* re
   }
   if (failed(error)) {
     // The folder that denied the step its search, for the words of who owns it.
-    if (report != nullptr && !judging && error.systemError == EACCES) {
+    if (report != nullptr && !judging && error.systemError == EACCES &&
+        (walk.base != walk.origin || walk.origin == AT_FDCWD)) {
       report->blockedBy = walk.base;
       return error;
     }
-    setBase(walk, AT_FDCWD);
+    setBase(walk, walk.origin);
     return error;
   }
   walked->base = walk.base;
+  walked->ownsBase = walk.base != AT_FDCWD && walk.base != walk.origin;
   if (report != nullptr) report->followedLinks = walk.followed > 0;
   return kSuccess;
 }
 
 }  // namespace
 
-Error walkPath(const char* path, IfMissing missing, Walked* walked, WalkReport* report) {
-  return walkAs(path, missing, walked, report, false);
+Error walkPath(const char* path, IfMissing missing, Walked* walked, WalkReport* report,
+               const WalkFrom& from) {
+  return walkAs(path, missing, walked, report, false, from);
 }
 
 Error walkPathJudgingThenDescribing(const char* path, IfMissing missing, Walked* walked,
-                                    WalkReport* report) {
-  Error error = walkAs(path, missing, walked, report, true);
+                                    WalkReport* report, const WalkFrom& from) {
+  Error error = walkAs(path, missing, walked, report, true, from);
   report->reached = !failed(error);
   if (report->reached) return report->refusal;
   // A refused walk that cannot go on is refused all the same, as a walk that
   // only judges would have stopped at its refusal.
   walked->pinned = -1;
   walked->base = AT_FDCWD;
+  walked->ownsBase = false;
   return failed(report->refusal) ? report->refusal : error;
 }
 
 void releaseWalk(Walked& walked) {
   if (walked.pinned >= 0) ::close(walked.pinned);
-  if (walked.base != AT_FDCWD) ::close(walked.base);
+  if (walked.ownsBase) ::close(walked.base);
   walked.pinned = -1;
   walked.base = AT_FDCWD;
+  walked.ownsBase = false;
 }
 
 Error openWalkedFolder(const Walked& walked, int* folder) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <fcntl.h>
 #include <sys/stat.h>
 
 #include <string_view>
@@ -11,7 +12,8 @@
 // that holds it. Every open of the tools goes through one walk, so that one
 // rule judges every symbolic link on the way.
 struct Walked {
-  int base;  // AT_FDCWD, or a folder the walk opened and owns
+  int base;       // AT_FDCWD, the folder the walk started from, or a folder it opened
+  bool ownsBase;  // the walk opened base, and releaseWalk closes it
   // The last step, relative to base: "." and ".." parts, then name; in
   // stepBuffer, or the path itself when that was a bare name.
   const char* step;
@@ -23,6 +25,14 @@ struct Walked {
 };
 
 enum class IfMissing { kFail, kAllow };
+
+// Where a walk starts: the working folder, or an open folder that stays the
+// caller's (a folder being read, for its entries), which a failure about
+// that folder itself is about as part.
+struct WalkFrom {
+  int folder = AT_FDCWD;
+  FailedPart part = kTheWorkingFolder;
+};
 
 // What a walk that describes a path, rather than judging it, found on the
 // way, for the words of a stop: it follows every link, and notes the first
@@ -55,7 +65,8 @@ struct WalkReport {
 // most 40 links are followed, as the kernel's own walk does.
 // With a report, the walk refuses no link and no second name, and says in
 // the report what it would have refused.
-Error walkPath(const char* path, IfMissing missing, Walked* walked, WalkReport* report = nullptr);
+Error walkPath(const char* path, IfMissing missing, Walked* walked, WalkReport* report = nullptr,
+               const WalkFrom& from = {});
 
 // Judges as walkPath without a report, but a walk that refuses goes on to
 // its end as a describing one does, so that walked and report tell what this
@@ -63,7 +74,7 @@ Error walkPath(const char* path, IfMissing missing, Walked* walked, WalkReport* 
 // report->refusal, and walked holds its end as after a success (when
 // report->reached; nothing otherwise), for the caller to describe and release.
 Error walkPathJudgingThenDescribing(const char* path, IfMissing missing, Walked* walked,
-                                    WalkReport* report);
+                                    WalkReport* report, const WalkFrom& from = {});
 
 // Closes what the walk holds open.
 void releaseWalk(Walked& walked);

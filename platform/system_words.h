@@ -1,6 +1,8 @@
 #pragma once
 
 #include <array>
+#include <cstring>
+#include <string>
 #include <string_view>
 
 // What the tools say and take that differs between the systems they run on,
@@ -29,3 +31,28 @@ inline constexpr std::string_view kManualAfter = "";
 inline constexpr std::string_view kNoWriteBitWords = "has no write permission bit";
 inline constexpr std::string_view kSpecialFileWords = "is a FIFO, socket or device";
 #endif
+
+// The one place that decides how a name in a folder is written, for every
+// path the tools make from a folder and a name and every word that names
+// one: "apples/LUKAS.TXT".
+inline constexpr char kFolderSeparator = '/';
+
+// folder, the separator and name at to, which has room for them and a NUL,
+// or name alone when folder is empty; returns the end, at the NUL.
+inline char* writePathInFolder(char* to, std::string_view folder, std::string_view name) {
+  if (!folder.empty()) {
+    std::memcpy(to, folder.data(), folder.size());
+    to += folder.size();
+    *to++ = kFolderSeparator;
+  }
+  std::memcpy(to, name.data(), name.size());
+  to += name.size();
+  *to = '\0';
+  return to;
+}
+
+inline std::string pathInFolder(std::string_view folder, std::string_view name) {
+  std::string path(folder.size() + name.size() + 2, '\0');
+  path.resize(static_cast<std::size_t>(writePathInFolder(path.data(), folder, name) - path.data()));
+  return path;
+}

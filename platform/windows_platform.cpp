@@ -222,6 +222,7 @@ Error WindowsPlatform::doClose(Handle file) {
 // dave.txtx) never makes a participant.
 Error WindowsPlatform::doOpenSearch(const char* folder, Handle* search) {
   bool working = std::string_view(folder) == ".";
+  searchFolder_ = folder;
   static wchar_t pattern[kWidePathCapacity];
   if (working) {
     std::wcscpy(pattern, L"*");
@@ -242,6 +243,14 @@ Error WindowsPlatform::doOpenSearch(const char* folder, Handle* search) {
     return inPart(lastError(), working ? kTheWorkingFolder : kTheFile);
   *search = kSearch;
   return kSuccess;
+}
+
+// A folder's path is read again for each, as Windows opens by path; the
+// search's folder refuses a junction as every path does.
+Error WindowsPlatform::doOpenEntry(Handle, const EntryName& name, Handle* file) {
+  if (searchFolder_ == ".") return doOpenForReading(name.bytes, file);
+  std::string path = searchFolder_ + "\\" + name.bytes;
+  return doOpenForReading(path.c_str(), file);
 }
 
 Error WindowsPlatform::doNextEntry(Handle, EntryName* name, bool* found) {

@@ -35,6 +35,7 @@ class WindowsPlatform : public Platform {
   Error doClose(Handle file) override;
   Error doOpenSearch(const char* folder, Handle* search) override;
   Error doNextEntry(Handle search, EntryName* name, bool* found) override;
+  Error doOpenEntry(Handle search, const EntryName& name, Handle* file) override;
   Error doFindReplaceTarget(const char* path, ReplaceTarget* target) override;
   Error doCheckCanCreate(const ReplaceTarget& target) override;
   Error doCreateTarget(ReplaceTarget* target) override;
@@ -53,6 +54,7 @@ class WindowsPlatform : public Platform {
   HANDLE search_ = INVALID_HANDLE_VALUE;
   WIN32_FIND_DATAW found_;
   bool foundWaiting_ = false;  // found_ holds an entry nextEntry has not handed out
+  std::string searchFolder_;   // the folder the search reads, as it was given
   // Each open target's folder by its handle, with a backslash at its end,
   // until the handle is released.
   std::map<Handle, std::wstring> folders_;

@@ -70,9 +70,8 @@ static_assert(sizeof(NameCellText::bytes) >= kShownNameBytes * kLongestEntity,
 
 }  // namespace
 
-char* writeNameCell(char* to, const Directory& directory, int record,
-                    const Participant& participant) {
-  if (record == 0) return writeHtmlSafe(to, view(participant.fileName));
+char* writeNameCell(char* to, const Directory& directory, int record, std::string_view fileName) {
+  if (record == 0) return writeHtmlSafe(to, fileName);
   const DirectoryEntry& entry = directory.entries[record];
   to = copyText(to, kLinkOpen);
   to = writeHtmlSafe(to, view(entry.email));
@@ -84,7 +83,7 @@ char* writeNameCell(char* to, const Directory& directory, int record,
 NameCellText nameCell(const Directory& directory, const Participant& participant) {
   NameCellText cell;
   int record = findEntry(directory, view(participant.fileName));
-  cell.length = static_cast<std::size_t>(writeNameCell(cell.bytes, directory, record, participant) -
-                                         cell.bytes);
+  cell.length = static_cast<std::size_t>(
+      writeNameCell(cell.bytes, directory, record, view(participant.fileName)) - cell.bytes);
   return cell;
 }

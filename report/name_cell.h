@@ -25,7 +25,7 @@ using NameCellText = Text<640>;
 NameCellText nameCell(const Directory& directory, const Participant& participant);
 
 // The same cell written at to, which has room for sizeof(NameCellText::bytes),
-// for the participant whose directory entry is at record (findEntry's
-// answer, 0 for none); returns its end.
-char* writeNameCell(char* to, const Directory& directory, int record,
-                    const Participant& participant);
+// for the participant of the file fileName (as the page keeps it) whose
+// directory entry is at record (findEntry's answer, 0 for none); returns
+// its end.
+char* writeNameCell(char* to, const Directory& directory, int record, std::string_view fileName);

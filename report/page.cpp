@@ -10,13 +10,6 @@
 
 namespace {
 
-constexpr std::string_view kCrLf = "\r\n";
-
-void append(PageText& page, std::string_view text) {
-  std::memcpy(page.bytes.get() + page.length, text.data(), text.size());
-  page.length += text.size();
-}
-
 constexpr std::string_view kHeaderRows[] = {
     kPageFirstLine,
     "<tr>",
@@ -101,23 +94,6 @@ const char* markOf(const TestResult& result) {
   return kReasonMarks[result.code + 1].data();
 }
 
-void appendLine(PageText& page, std::string_view line) {
-  append(page, line);
-  append(page, kCrLf);
-}
-
-void appendLines(PageText& page, std::span<const std::string_view> lines) {
-  for (std::string_view line : lines) appendLine(page, line);
-}
-
-void appendCellLine(PageText& page, std::string_view open, std::string_view content,
-                    std::string_view close) {
-  append(page, open);
-  append(page, content);
-  append(page, close);
-  append(page, kCrLf);
-}
-
 // The marks of the tests a run reads, at to; returns their end.
 char* writeMarks(char* to, const Participant& participant, const Settings& settings) {
   int testCount = settings.testCount < kMaxTests ? settings.testCount : kMaxTests;
@@ -128,6 +104,7 @@ char* writeMarks(char* to, const Participant& participant, const Settings& setti
 }
 
 constexpr std::size_t kLongestTotal = std::string_view("-2147483648").size();
+static_assert(kLongestTotal <= kLongestNumber);
 
 // Asks for every cache line of a record, for a read that comes soon.
 template <typename Record>
@@ -142,7 +119,7 @@ void appendRow(PageText& page, const Participant& participant, int record, const
                const Directory& directory) {
   char* to = page.bytes.get() + page.length;
   to = copyText(to, kRowToName);
-  to = writeNameCell(to, directory, record, participant);
+  to = writeNameCell(to, directory, record, view(participant.fileName));
   to = copyText(to, kRowNameToMarks);
   to = writeMarks(to, participant, settings);
   to = copyText(to, kRowMarksToTotal);
@@ -152,6 +129,18 @@ void appendRow(PageText& page, const Participant& participant, int record, const
 }
 
 }  // namespace
+
+void startPageText(PageText& page, std::size_t capacity) {
+  if (capacity > page.capacity) {
+    page.bytes.reset(new char[capacity]);
+    page.capacity = capacity;
+  }
+  page.length = 0;
+}
+
+void appendLines(PageText& page, std::span<const std::string_view> lines) {
+  for (std::string_view line : lines) appendLine(page, line);
+}
 
 char markLetter(const TestResult& result) { return markOf(result)[kMarkSize - 1]; }
 
@@ -174,12 +163,7 @@ void startPage(PageText& page, int count) {
   constexpr std::size_t kLongestRow =
       kRowToName.size() + sizeof(NameCellText::bytes) + kRowNameToMarks.size() +
       kMaxTests * kMarkSize + kRowMarksToTotal.size() + kLongestTotal + kRowAfterTotal.size();
-  std::size_t capacity = kEmptyPage + static_cast<std::size_t>(count) * kLongestRow;
-  if (capacity > page.capacity) {
-    page.bytes.reset(new char[capacity]);
-    page.capacity = capacity;
-  }
-  page.length = 0;
+  startPageText(page, kEmptyPage + static_cast<std::size_t>(count) * kLongestRow);
   appendLines(page, kHeaderRows);
   appendCellLine(page, kMarksHeaderOpen, columnHeader(), kCellFontClose);
   appendLines(page, kHeaderTail);

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <charconv>
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
 #include <memory>
 #include <span>
 #include <string_view>
@@ -30,6 +33,47 @@ struct PageText {
 };
 
 inline std::string_view view(const PageText& page) { return {page.bytes.get(), page.length}; }
+
+// The writer of every table the tools write, a line at a time, each ended
+// by CR LF, into a buffer made large enough first: startPageText makes room
+// for capacity bytes (only the bytes written take memory) and empties it.
+// Inline, so that the markup's texts are copied as the constants they are:
+// a page is thousands of these lines.
+constexpr std::string_view kCrLf = "\r\n";
+void startPageText(PageText& page, std::size_t capacity);
+
+inline void appendText(PageText& page, std::string_view text) {
+  std::memcpy(page.bytes.get() + page.length, text.data(), text.size());
+  page.length += text.size();
+}
+
+inline void appendLine(PageText& page, std::string_view line) {
+  appendText(page, line);
+  appendText(page, kCrLf);
+}
+
+void appendLines(PageText& page, std::span<const std::string_view> lines);
+
+// open, content and close on one line: a cell.
+inline void appendCellLine(PageText& page, std::string_view open, std::string_view content,
+                           std::string_view close) {
+  appendText(page, open);
+  appendText(page, content);
+  appendText(page, close);
+  appendText(page, kCrLf);
+}
+
+// A cell of a number in decimal, of at most kLongestNumber bytes.
+constexpr std::size_t kLongestNumber = std::string_view("-9223372036854775808").size();
+inline void appendNumberCellLine(PageText& page, std::string_view open, int64_t number,
+                                 std::string_view close) {
+  appendText(page, open);
+  char* to = page.bytes.get() + page.length;
+  page.length = static_cast<std::size_t>(std::to_chars(to, to + kLongestNumber, number).ptr -
+                                         page.bytes.get());
+  appendText(page, close);
+  appendText(page, kCrLf);
+}
 
 // The numbers 1 to 20 over the marks column, with "&nbsp;" for every space.
 std::string_view columnHeader();

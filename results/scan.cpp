@@ -5,12 +5,14 @@
 
 namespace {
 
-// Opens by the name the folder read gave, not by the 12-byte copy kept for the page.
-Error readParticipant(Platform& platform, const EntryName& name, const Settings& settings,
-                      Participant& participant, ScanPlace* place, ScanObserver* observer) {
+// Opens by the name the folder read gave, not by the 12-byte copy kept for
+// the page, in the folder the search reads.
+Error readParticipant(Platform& platform, Handle search, const EntryName& name,
+                      const Settings& settings, Participant& participant, ScanPlace* place,
+                      ScanObserver* observer) {
   place->inFile.test = 0;
   OwnedHandle file(platform);
-  if (Error error = file.openForReading(name.bytes); failed(error)) return error;
+  if (Error error = file.openEntry(search, name); failed(error)) return error;
   ResultReader reader;
   startResultReader(reader, platform, file.handle(), observer);
   if (Error error = readTests(reader, settings, participant); failed(error)) {
@@ -30,7 +32,8 @@ Error addParticipant(ParticipantTable& table, const EntryName& name) {
 }
 
 Error scanEntries(Platform& platform, Handle search, const Settings& settings,
-                  ParticipantTable& table, ScanPlace* place, ScanObserver* observer) {
+                  ParticipantTable& table, ScanPlace* place, ScanObserver* observer,
+                  WholeNames* wholeNames) {
   for (;;) {
     EntryName& name = place->entry;
     bool found = false;
@@ -43,9 +46,10 @@ Error scanEntries(Platform& platform, Handle search, const Settings& settings,
     if (!found) return kSuccess;
     if (!isResultFileName(std::string_view(name.bytes, name.length))) continue;
     if (Error error = addParticipant(table, name); failed(error)) return error;
+    if (wholeNames != nullptr) addWholeName(*wholeNames, std::string_view(name.bytes, name.length));
     if (observer != nullptr) observer->fileStarted(table.count, name);
-    Error error =
-        readParticipant(platform, name, settings, table.entries[table.count], place, observer);
+    Error error = readParticipant(platform, search, name, settings, table.entries[table.count],
+                                  place, observer);
     if (!failed(error)) continue;
     error = atPosition(error, table.count);
     bool tooManyTests = error.number == kBeyondLimit && place->inFile.test == 0;
@@ -63,13 +67,14 @@ bool isResultFileName(std::string_view name) {
 }
 
 Error scanResults(Platform& platform, const Settings& settings, ParticipantTable& table,
-                  ScanPlace* place, ScanObserver* observer) {
+                  ScanPlace* place, ScanObserver* observer, const ScanOf& of) {
   resizeTable(table, 0);
   reserveTable(table, 0);
   place->entry.length = 0;
   place->entry.bytes[0] = '\0';
   place->inFile.test = 0;
+  if (of.wholeNames != nullptr) *of.wholeNames = WholeNames{};
   OwnedHandle search(platform);
-  if (Error error = search.openSearch("."); failed(error)) return error;
-  return scanEntries(platform, search.handle(), settings, table, place, observer);
+  if (Error error = search.openSearch(of.folder); failed(error)) return error;
+  return scanEntries(platform, search.handle(), settings, table, place, observer, of.wholeNames);
 }

@@ -136,6 +136,7 @@ Error FakePlatform::doClose(Handle file) {
 
 Error FakePlatform::doOpenSearch(const char* folder, Handle* search) {
   std::string name(folder);
+  searchFolder_ = name;
   if (name == ".") {
     searchNames_ = workingFolderNames();
   } else {
@@ -154,6 +155,11 @@ Error FakePlatform::doOpenSearch(const char* folder, Handle* search) {
   searchPosition_ = 0;
   *search = addHandle(".");
   return kSuccess;
+}
+
+Error FakePlatform::doOpenEntry(Handle, const EntryName& name, Handle* file) {
+  if (searchFolder_ == ".") return doOpenForReading(name.bytes, file);
+  return doOpenForReading((searchFolder_ + "/").append(name.bytes).c_str(), file);
 }
 
 Error FakePlatform::doNextEntry(Handle, EntryName* name, bool* found) {

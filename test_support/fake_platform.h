@@ -63,6 +63,7 @@ class FakePlatform : public Platform {
   Error doClose(Handle file) override;
   Error doOpenSearch(const char* folder, Handle* search) override;
   Error doNextEntry(Handle search, EntryName* name, bool* found) override;
+  Error doOpenEntry(Handle search, const EntryName& name, Handle* file) override;
   Error doFindReplaceTarget(const char* path, ReplaceTarget* target) override;
   Error doCheckCanCreate(const ReplaceTarget& target) override;
   Error doCreateTarget(ReplaceTarget* target) override;
@@ -89,6 +90,7 @@ class FakePlatform : public Platform {
   std::vector<FakeHandle> handles_;
   std::vector<std::string> searchNames_;
   std::size_t searchPosition_ = 0;
+  std::string searchFolder_;  // the folder the search reads
   uint64_t temporaryCount_ = 0;
   std::size_t lastFound_ = 0;  // where find() looks first
 };

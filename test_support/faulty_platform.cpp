@@ -103,6 +103,16 @@ Error FaultyPlatform::doOpenSearch(const char* folder, Handle* search) {
   return error;
 }
 
+// An open of a result file, about its path from the working folder.
+Error FaultyPlatform::doOpenEntry(Handle search, const EntryName& name, Handle* file) {
+  std::string folder = nameOf(search);
+  std::string path = folder == "." ? std::string(name.bytes) : (folder + "/").append(name.bytes);
+  if (hits(Call::kOpenForReading, path)) return injected(Call::kOpenForReading);
+  Error error = PlatformWrapper::doOpenEntry(search, name, file);
+  if (!failed(error)) remember(*file, path);
+  return error;
+}
+
 Error FaultyPlatform::doNextEntry(Handle search, EntryName* name, bool* found) {
   if (hits(Call::kNextEntry, nameOf(search))) return injected(Call::kNextEntry);
   return PlatformWrapper::doNextEntry(search, name, found);

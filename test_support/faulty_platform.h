@@ -85,6 +85,7 @@ class FaultyPlatform : public PlatformWrapper {
   Error doClose(Handle file) override;
   Error doOpenSearch(const char* folder, Handle* search) override;
   Error doNextEntry(Handle search, EntryName* name, bool* found) override;
+  Error doOpenEntry(Handle search, const EntryName& name, Handle* file) override;
   Error doFindReplaceTarget(const char* path, ReplaceTarget* target) override;
   Error doCheckCanCreate(const ReplaceTarget& target) override;
   Error doCreateTarget(ReplaceTarget* target) override;

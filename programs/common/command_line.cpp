@@ -32,7 +32,7 @@ int splitArguments(int argc, const char* const* argv, std::string_view (&argumen
 
 bool readSetting(std::string_view argument, int16_t* setting) {
   int32_t value;
-  if (!parseInteger(argument, &value) || value < INT16_MIN || value > INT16_MAX) return false;
+  if (!parseIntegerIn(argument, INT16_MIN, INT16_MAX, &value)) return false;
   *setting = static_cast<int16_t>(value);
   return true;
 }

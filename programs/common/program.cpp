@@ -6,20 +6,10 @@
 #include "platform/system_platform.h"
 #include "platform/system_words.h"
 
-namespace {
-
-bool sameAsciiLetterCase(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return asciiUpperCase(x) == asciiUpperCase(y);
-         });
-}
-
-}  // namespace
-
 Request requestOf(std::string_view argument) {
   if (argument == "--help" || argument == "-h") return Request::kHelp;
   for (std::string_view form : kSystemHelpRequests)
-    if (sameAsciiLetterCase(argument, form)) return Request::kHelp;
+    if (equalAsciiCaseAside(argument, form)) return Request::kHelp;
   if (argument == "--version") return Request::kVersion;
   return Request::kNone;
 }

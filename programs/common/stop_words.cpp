@@ -1,9 +1,8 @@
 #include "programs/common/stop_words.h"
 
-#include <cstring>
-
 #include "directory/directory.h"
 #include "platform/system_error.h"
+#include "platform/system_words.h"
 #include "programs/common/command_line.h"
 #include "programs/common/owner_words.h"
 #include "programs/common/program.h"
@@ -174,11 +173,10 @@ void describeScanStop(StopWords& words, const Error& error, const StopContext& c
   // Another folder's result files are named by their path from the working folder.
   static char path[sizeof scan.entry.bytes + 512];
   std::string_view folder = context.folder != nullptr ? context.folder : "";
-  std::size_t at = 0;
-  for (char c : folder.substr(0, 510)) path[at++] = c;
-  if (at > 0) path[at++] = '/';
-  std::memcpy(path + at, scan.entry.bytes, scan.entry.length + 1);
-  std::string_view name(path, at + scan.entry.length);
+  std::string_view name(
+      path, static_cast<std::size_t>(writePathInFolder(path, folder.substr(0, 510),
+                                                       {scan.entry.bytes, scan.entry.length}) -
+                                     path));
   if (error.number == kBeyondLimit && error.position > kMaxParticipants) {
     assign(words.file, name);
     append(out, "a ");

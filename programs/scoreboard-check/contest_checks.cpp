@@ -12,6 +12,7 @@
 #include "programs/common/program.h"
 #include "programs/common/stop_words.h"
 #include "report/page.h"
+#include "report/ranking.h"
 
 namespace {
 
@@ -216,25 +217,21 @@ void checkSomeoneTakesPart(const ParticipantTable& table, Findings& findings) {
 
 void noteTies(const ParticipantTable& ranked, const std::vector<std::string>& names,
               Findings& findings) {
-  for (int first = 1; first <= ranked.count;) {
-    int last = first;
-    while (last < ranked.count && ranked.entries[last + 1].total == ranked.entries[first].total)
-      ++last;
-    if (last > first) {
-      Message text{};
-      appendNumber(text, last - first + 1);
-      append(text, " participants tied on ");
-      appendNumber(text, ranked.entries[first].total);
-      append(text, " points:");
-      for (int p = first; p <= last; ++p) {
-        append(text, p == first ? " " : ", ");
-        appendPrintable(text, names[static_cast<std::size_t>(ranked.entries[p].position)]);
-      }
-      append(text,
-             "; their order on the page comes from the order the folder lists them in, not their "
-             "names");
-      findings.say(kNoteFinding, {}, 0, text);
+  auto totalAt = [&](int i) { return ranked.entries[i + 1].total; };
+  forEachTie(ranked.count, totalAt, [&](int first, int last) {
+    if (last == first) return;
+    Message text{};
+    appendNumber(text, last - first + 1);
+    append(text, " participants tied on ");
+    appendNumber(text, totalAt(first));
+    append(text, " points:");
+    for (int i = first; i <= last; ++i) {
+      append(text, i == first ? " " : ", ");
+      appendPrintable(text, names[static_cast<std::size_t>(ranked.entries[i + 1].position)]);
     }
-    first = last + 1;
-  }
+    append(text,
+           "; their order on the page comes from the order the folder lists them in, not their "
+           "names");
+    findings.say(kNoteFinding, {}, 0, text);
+  });
 }

@@ -3,18 +3,9 @@
 #include "base/printable.h"
 #include "base/tsv.h"
 #include "report/page.h"
+#include "report/ranking.h"
 
 namespace {
-
-// The place each ranked entry shares with those of equal total: 1, 2, 2, 4.
-std::vector<int> placesOf(const ParticipantTable& ranked) {
-  std::vector<int> places(static_cast<std::size_t>(ranked.count) + 1, 0);
-  for (int p = 1; p <= ranked.count; ++p) {
-    bool tied = p > 1 && ranked.entries[p].total == ranked.entries[p - 1].total;
-    places[static_cast<std::size_t>(p)] = tied ? places[static_cast<std::size_t>(p - 1)] : p;
-  }
-  return places;
-}
 
 std::string listLine(int place, const Participant& participant, const Directory& directory,
                      const std::vector<std::string>& names, const Settings& settings) {
@@ -50,9 +41,10 @@ std::string listLine(int place, const Participant& participant, const Directory&
 void listTable(Platform& platform, const ParticipantTable& ranked, const Directory& directory,
                const std::vector<std::string>& names, const Settings& settings) {
   platform.writeConsole("place\tposition\thex\tfile\tname\te-mail\ttotal\tmarks\n");
-  std::vector<int> places = placesOf(ranked);
+  std::vector<int> places =
+      placesOf(ranked.count, [&](int i) { return ranked.entries[i + 1].total; });
   for (int p = 1; p <= ranked.count; ++p) {
-    platform.writeConsole(listLine(places[static_cast<std::size_t>(p)], ranked.entries[p],
+    platform.writeConsole(listLine(places[static_cast<std::size_t>(p - 1)], ranked.entries[p],
                                    directory, names, settings));
   }
 }

@@ -111,6 +111,15 @@ TEST(DirectoryToolTest, SaysWhatIsWrongWithAFileAndWritesOnlyWhatIsRight) {
        "scoreboard-directory: people16.tsv: error: is UTF-16, which scoreboard-directory cannot "
        "read; save it as UTF-8\n",
        "old"},
+      // As Excel saves "Text (Tab delimited)"; a byte written as \xHH is meant.
+      {"a name saved as Windows-1252: a warning at its line, and the file is written",
+       {{"people.tsv", "ana\tAna P\xe9rez\tana@x\nben\tBen P\\xe9rez\tben@x\n"}},
+       {"build", "people.tsv", "db.dat"},
+       kToolSuccess,
+       "people.tsv:1: warning: the display name 'Ana P\\xe9rez' is not UTF-8 (Excel's \"Text (Tab "
+       "delimited)\" saves Windows-1252); save it as UTF-8\n",
+       writtenRecord("ana", "Ana P\xe9rez", "ana@x") +
+           writtenRecord("ben", "Ben P\xe9rez", "ben@x")},
       {"a blank at the end of a key: a warning, and the file is written",
        {{"people.tsv", "ann\tAnn\ta@x\n ANNA\tAnna\tanna@x\n"}},
        {"build", "people.tsv", "db.dat"},

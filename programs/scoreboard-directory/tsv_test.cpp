@@ -22,7 +22,14 @@ TEST(ParseDirectoryTsvTest, TakesEveryLineWithItsBytesAsTheyAre) {
       "\n"
       "BOB\tBob \x82 Smith\to'bob@example.org\n"
       "carol\t\tcarol@example.org";  // no line end after the last line
-  EXPECT_TRUE(parseDirectoryTsv(text, false, directory).empty());
+  std::vector<TableProblem> problems = parseDirectoryTsv(text, false, directory);
+  // A name that is not UTF-8 is taken with a warning: its page would show it wrong.
+  ASSERT_EQ(problems.size(), 1u);
+  EXPECT_EQ(problems[0].line, 4);
+  EXPECT_TRUE(problems[0].warning);
+  EXPECT_EQ(problems[0].message,
+            "the display name 'Bob \\x82 Smith' is not UTF-8 (Excel's \"Text (Tab delimited)\" "
+            "saves Windows-1252); save it as UTF-8");
   EXPECT_EQ(entries(), (std::vector<std::string>{"alice\tAlice Ærø\talice@example.org\n",
                                                  "BOB\tBob \\x82 Smith\to'bob@example.org\n",
                                                  "carol\t\tcarol@example.org\n"}));

@@ -9,6 +9,7 @@
 #include "directory/directory.h"
 #include "platform/replacement.h"
 #include "platform/system_error.h"
+#include "platform/system_words.h"
 #include "programs/common/fatal_stop.h"
 #include "programs/common/owner_words.h"
 #include "programs/common/people_table.h"
@@ -35,6 +36,7 @@ struct Run {
   Directory directory;
   ParticipantTable participants;
   ScanPlace scanPlace;
+  WholeNames wholeNames;  // of the part just scanned
   StopWords words;
   PageText pageText;  // a part's page, for --pages
 };
@@ -92,7 +94,7 @@ void sayReplaceStop(Platform& platform, Run& run, Phase phase, const Error& erro
 // folder's index.htm by a run's own rule.
 struct PartPage {
   PartPage(Platform& platform, const Part& part)
-      : folder(platform, part.folder), page(folder), path(part.folder + "/" + kPagePath) {}
+      : folder(platform, part.folder), page(folder), path(pathInFolder(part.folder, kPagePath)) {}
   PartFolder folder;
   Replacement page;
   std::string path;  // as the words name it
@@ -105,12 +107,11 @@ int worse(int status, int other) {
 }
 
 // Adds a scored part to the standings, or says why it cannot be.
-int addToStandings(Platform& platform, Run& run, const Part& part, const PartFolder& folder,
-                   Standings& standings) {
-  PartAdded added = addPart(standings, run.participants, folder.wholeNames());
+int addToStandings(Platform& platform, Run& run, const Part& part, Standings& standings) {
+  PartAdded added = addPart(standings, run.participants, run.wholeNames);
   if (added.kind == PartAdded::kAdded) return kStandingsWritten;
   auto path = [&](int position) {
-    return part.folder + "/" + folder.wholeNames()[static_cast<std::size_t>(position)];
+    return pathInFolder(part.folder, wholeName(run.wholeNames, position));
   };
   Message what{};
   if (added.kind == PartAdded::kSameParticipant) {
@@ -153,8 +154,8 @@ int scorePart(Platform& platform, Run& run, const Part& part, PartPage* page,
   auto abandonPage = [&] {
     if (page != nullptr) abandonReplacement(page->page);
   };
-  PartFolder folder(platform, part.folder);
-  Error scanned = scanResults(folder, part.settings, run.participants, &run.scanPlace);
+  Error scanned = scanResults(platform, part.settings, run.participants, &run.scanPlace, nullptr,
+                              {part.folder.c_str(), &run.wholeNames});
   if (failed(scanned) && run.scanPlace.entry.length == 0 && run.participants.count == 0) {
     abandonPage();
     sayUnreadableFolder(platform, part, scanned);
@@ -180,8 +181,7 @@ int scorePart(Platform& platform, Run& run, const Part& part, PartPage* page,
           "no result file (NAME.TXT) in the part's folder, so nobody took part in it");
   // The standings take the table in the order of the scan, before the
   // ranking orders it for the page.
-  if (standings != nullptr)
-    status = worse(status, addToStandings(platform, run, part, folder, *standings));
+  if (standings != nullptr) status = worse(status, addToStandings(platform, run, part, *standings));
   if (page != nullptr && !failed(begun))
     status = worse(status, completePage(platform, run, part, *page));
   return status;
@@ -200,7 +200,7 @@ int beginStandingsFile(Platform& platform, Run& run, Replacement& replacement, c
 // Makes both files ready; the chart is put in place first, so that a stop
 // before the table's rename leaves the old table.
 int completeStandings(Platform& platform, Run& run, Replacement& table, Replacement* chart,
-                      const std::string& page, const std::string& svg) {
+                      std::string_view page, const std::string& svg) {
   if (Error error = completeReplacement(table, page.data(), page.size()); failed(error)) {
     sayReplaceStop(platform, run, kPhasePageWriting, error, table, kStandingsPath);
     return kStandingsNotWritten;
@@ -281,6 +281,7 @@ int makeStandings(Platform& platform, const StandingsOptions& options, Run& run)
     if (standingsStatus != kStandingsWritten && !options.pages) return standingsStatus;
   }
   Standings standings;
+  startStandings(standings, static_cast<int>(parts.size()));
   int pagesStatus = kStandingsWritten;
   std::vector<std::unique_ptr<PartPage>> pages;
   for (const Part& part : parts) {
@@ -300,7 +301,7 @@ int makeStandings(Platform& platform, const StandingsOptions& options, Run& run)
   }
   if (standingsStatus == kStandingsWritten) {
     bool withAwards = options.awards.kind != AwardRule::kNone;
-    std::string page = formatStandings(parts, standings, run.directory, withAwards);
+    std::string_view page = formatStandings(parts, standings, run.directory, withAwards);
     std::string svg = options.chart ? formatChart(parts, standings) : std::string();
     standingsStatus = completeStandings(platform, run, table, withChart, page, svg);
   }

@@ -1,5 +1,7 @@
 #include "programs/scoreboard-standings/options.h"
 
+#include <string>
+
 #include "programs/common/option_reader.h"
 
 const std::string_view kStandingsUsage =
@@ -32,6 +34,8 @@ StandingsOptions readStandingsOptions(int argc, const char* const* argv) {
   StandingsOptions options;
   OptionReader reader = startOptions(argc, argv);
   auto awards = [&](std::string_view text) { return parseAwardRule(text, &options.awards); };
+  static const std::string kAwardsTake =
+      "G,S,B (three counts from 0 to " + std::to_string(kMostAwardCount) + ") or fractions";
   while (nextArgument(reader)) {
     if (!isOption(argumentAt(reader))) {
       refuseArgument(reader, "unexpected argument ");
@@ -43,8 +47,7 @@ StandingsOptions readStandingsOptions(int argc, const char* const* argv) {
       options.chart = true;
     } else if (takeFlag(reader, "--pages")) {
       options.pages = true;
-    } else if (!takeValue(reader, "--awards", "G,S,B (three counts from 0 to 32767) or fractions",
-                          awards)) {
+    } else if (!takeValue(reader, "--awards", kAwardsTake, awards)) {
       refuseOption(reader);
     }
   }

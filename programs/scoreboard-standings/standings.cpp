@@ -1,15 +1,17 @@
 #include "programs/scoreboard-standings/standings.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "base/integer.h"
-#include "base/text.h"
+#include "directory/directory.h"
+#include "report/ranking.h"
 
 namespace {
 
 bool readCount(std::string_view text, int* count) {
   int32_t value;
-  if (!parseInteger(text, &value) || value < 0 || value > INT16_MAX) return false;
+  if (!parseIntegerIn(text, 0, kMostAwardCount, &value)) return false;
   *count = value;
   return true;
 }
@@ -18,53 +20,192 @@ int ceilingOf(int numerator, int denominator) {
   return (numerator + denominator - 1) / denominator;
 }
 
-}  // namespace
+// A file's matching name, in a buffer with room for eight zeros after it,
+// so that its bytes are mixed into the hash a whole word at a time.
+struct FoldedName {
+  char bytes[sizeof(EntryName::bytes) + sizeof(uint64_t)];
+  std::size_t length;
+  uint64_t hash;
+};
 
-std::string matchingNameOf(std::string_view wholeFileName) {
-  std::string name(wholeFileName.substr(0, wholeFileName.size() - 4));
-  std::transform(name.begin(), name.end(), name.begin(), asciiUpperCase);
-  return name;
+void foldName(std::string_view wholeName, FoldedName& name) {
+  name.length = writeMatchingName(wholeName, name.bytes);
+  std::memset(name.bytes + name.length, 0, sizeof(uint64_t));
+  uint64_t hash = name.length;
+  for (std::size_t at = 0; at < name.length; at += sizeof(uint64_t)) {
+    uint64_t word;
+    std::memcpy(&word, name.bytes + at, sizeof word);
+    hash = (hash ^ word) * 0x9E3779B97F4A7C15u;
+    hash ^= hash >> 29;
+  }
+  name.hash = hash;
 }
 
-PartAdded addPart(Standings& standings, const ParticipantTable& table,
-                  const std::vector<std::string>& wholeNames, int most) {
-  std::map<std::string, int, std::less<>> inPart;  // matching name to position
-  int fresh = 0;
+// The row whose matching name is name, or the free slot where it would go.
+std::size_t findSlot(const Standings& standings, std::string_view name, uint64_t hash) {
+  std::size_t mask = standings.index.size() - 1;
+  for (std::size_t slot = static_cast<std::size_t>(hash >> 40) & mask;; slot = (slot + 1) & mask) {
+    uint32_t taken = standings.index[slot];
+    if (taken == 0) return slot;
+    std::size_t row = taken - 1;
+    const std::string& known = standings.rows[row].matchingName;
+    if (standings.hashes[row] == hash && known.size() == name.size() &&
+        std::memcmp(known.data(), name.data(), name.size()) == 0)
+      return slot;
+  }
+}
+
+// Every row again, in an index of at least twice as many slots as rows.
+void indexRows(Standings& standings) {
+  std::size_t size = 256;
+  while (size < 2 * standings.rows.size()) size *= 2;
+  standings.index.assign(size, 0);
+  for (std::size_t row = 0; row < standings.rows.size(); ++row) {
+    uint64_t hash = standings.hashes[row];
+    standings.index[findSlot(standings, standings.rows[row].matchingName, hash)] =
+        static_cast<uint32_t>(row + 1);
+  }
+}
+
+// Room for one more part in every row's points.
+void makeRoomForAPart(Standings& standings) {
+  if (standings.partCount < standings.partCapacity) return;
+  int capacity = standings.partCapacity == 0 ? 1 : 2 * standings.partCapacity;
+  std::vector<PartPoints> points(standings.rows.size() * static_cast<std::size_t>(capacity),
+                                 PartPoints{false, 0});
+  for (std::size_t row = 0; row < standings.rows.size(); ++row) {
+    std::span<const PartPoints> old = pointsOf(standings, row);
+    std::copy(old.begin(), old.end(), points.begin() + static_cast<std::ptrdiff_t>(row) * capacity);
+  }
+  standings.points = std::move(points);
+  standings.partCapacity = capacity;
+}
+
+// A new row for the participant, indexed at slot.
+std::size_t addRow(Standings& standings, std::string_view name, uint64_t hash, std::size_t slot,
+                   const Participant& participant) {
+  std::size_t row = standings.rows.size();
+  standings.rows.push_back({std::string(name), participant.fileName, 0, 0, kNoAward, -1, 0});
+  standings.hashes.push_back(hash);
+  standings.points.resize(
+      standings.points.size() + static_cast<std::size_t>(standings.partCapacity),
+      PartPoints{false, 0});
+  standings.index[slot] = static_cast<uint32_t>(row + 1);
+  if (2 * standings.rows.size() > standings.index.size()) indexRows(standings);
+  return row;
+}
+
+// Takes back the rows a part that could not be added made, and its marks on the others.
+void undoPart(Standings& standings, std::size_t rowsBefore, const std::vector<std::size_t>& rowOf,
+              int added) {
+  for (int position = 1; position <= added; ++position) {
+    std::size_t row = rowOf[static_cast<std::size_t>(position)];
+    if (row < rowsBefore) standings.rows[row].lastPart = -1;
+  }
+  standings.rows.resize(rowsBefore);
+  standings.hashes.resize(rowsBefore);
+  standings.points.resize(rowsBefore * static_cast<std::size_t>(standings.partCapacity));
+  indexRows(standings);
+}
+
+}  // namespace
+
+void startStandings(Standings& standings, int parts) {
+  standings = Standings{};
+  standings.partCapacity = parts;
+  indexRows(standings);
+}
+
+std::span<const PartPoints> pointsOf(const Standings& standings, std::size_t row) {
+  std::size_t capacity = static_cast<std::size_t>(standings.partCapacity);
+  return {standings.points.data() + row * capacity, static_cast<std::size_t>(standings.partCount)};
+}
+
+PartAdded addPart(Standings& standings, const ParticipantTable& table, const WholeNames& names,
+                  int most) {
+  if (standings.index.empty()) indexRows(standings);
+  makeRoomForAPart(standings);
+  int part = standings.partCount;
+  std::size_t rowsBefore = standings.rows.size();
+  // The row of each file, by its position in the scan.
+  static std::vector<std::size_t> rowOf;
+  rowOf.assign(static_cast<std::size_t>(table.count) + 1, 0);
   for (int position = 1; position <= table.count; ++position) {
-    std::string name = matchingNameOf(wholeNames[static_cast<std::size_t>(position)]);
-    auto [earlier, added] = inPart.emplace(name, position);
-    if (!added) return {PartAdded::kSameParticipant, position, earlier->second};
-    if (!standings.rowOf.contains(name) && ++fresh + static_cast<int>(standings.rows.size()) > most)
-      return {PartAdded::kTooManyParticipants, position, 0};
-  }
-  int part = standings.partCount++;
-  for (StandingsRow& row : standings.rows) row.parts.push_back({false, 0});
-  for (const auto& [name, position] : inPart) {
-    const Participant& participant = table.entries[position];
-    auto [at, added] = standings.rowOf.emplace(name, static_cast<int>(standings.rows.size()));
-    if (added) {
-      StandingsRow row{name, participant.fileName, {}, 0, 0, kNoAward};
-      row.parts.assign(static_cast<std::size_t>(standings.partCount), {false, 0});
-      standings.rows.push_back(std::move(row));
+    FoldedName folded;
+    foldName(wholeName(names, position), folded);
+    std::string_view name(folded.bytes, folded.length);
+    uint64_t hash = folded.hash;
+    std::size_t slot = findSlot(standings, name, hash);
+    std::size_t row = standings.index[slot] - std::size_t{1};
+    if (standings.index[slot] == 0) {
+      if (static_cast<int>(standings.rows.size()) == most) {
+        undoPart(standings, rowsBefore, rowOf, position - 1);
+        return {PartAdded::kTooManyParticipants, position, 0};
+      }
+      row = addRow(standings, name, hash, slot, table.entries[position]);
+    } else if (standings.rows[row].lastPart == part) {
+      int earlier = standings.rows[row].lastPosition;
+      undoPart(standings, rowsBefore, rowOf, position - 1);
+      return {PartAdded::kSameParticipant, position, earlier};
     }
-    StandingsRow& row = standings.rows[static_cast<std::size_t>(at->second)];
-    row.parts[static_cast<std::size_t>(part)] = {true, participant.total};
-    row.total += participant.total;
+    standings.rows[row].lastPart = part;
+    standings.rows[row].lastPosition = position;
+    rowOf[static_cast<std::size_t>(position)] = row;
   }
+  std::size_t capacity = static_cast<std::size_t>(standings.partCapacity);
+  for (int position = 1; position <= table.count; ++position) {
+    std::size_t row = rowOf[static_cast<std::size_t>(position)];
+    int32_t points = table.entries[position].total;
+    standings.points[row * capacity + static_cast<std::size_t>(part)] = {true, points};
+    standings.rows[row].total += points;
+  }
+  ++standings.partCount;
   return {PartAdded::kAdded, 0, 0};
 }
 
 void rankStandings(Standings& standings) {
-  std::vector<StandingsRow>& rows = standings.rows;
-  std::sort(rows.begin(), rows.end(), [](const StandingsRow& a, const StandingsRow& b) {
-    if (a.total != b.total) return a.total > b.total;
-    return a.matchingName < b.matchingName;
-  });
-  for (std::size_t i = 0; i < rows.size(); ++i) {
-    bool tied = i > 0 && rows[i].total == rows[i - 1].total;
-    rows[i].place = tied ? rows[i - 1].place : static_cast<int>(i) + 1;
-    standings.rowOf[rows[i].matchingName] = static_cast<int>(i);
+  const std::vector<StandingsRow>& rows = standings.rows;
+  // Sorted on a key of the total and the first bytes of the name, so that
+  // most comparisons never reach the names themselves.
+  struct Key {
+    int64_t total;
+    uint64_t start;  // the name's first eight bytes, in an order of their bytes
+    uint32_t row;
+  };
+  std::vector<Key> keys(rows.size());
+  for (std::size_t row = 0; row < rows.size(); ++row) {
+    unsigned char start[8] = {};
+    std::string_view name = rows[row].matchingName;
+    std::memcpy(start, name.data(), std::min<std::size_t>(name.size(), sizeof start));
+    uint64_t packed = 0;
+    for (unsigned char byte : start) packed = packed << 8 | byte;
+    keys[row] = {rows[row].total, packed, static_cast<uint32_t>(row)};
   }
+  std::sort(keys.begin(), keys.end(), [&](const Key& a, const Key& b) {
+    if (a.total != b.total) return a.total > b.total;
+    if (a.start != b.start) return a.start < b.start;
+    return rows[a.row].matchingName < rows[b.row].matchingName;
+  });
+  Standings ranked;
+  ranked.partCount = standings.partCount;
+  ranked.partCapacity = standings.partCapacity;
+  ranked.rows.reserve(rows.size());
+  ranked.hashes.reserve(rows.size());
+  ranked.points.reserve(standings.points.size());
+  std::size_t capacity = static_cast<std::size_t>(standings.partCapacity);
+  for (const Key& key : keys) {
+    std::size_t row = key.row;
+    ranked.rows.push_back(std::move(standings.rows[row]));
+    ranked.hashes.push_back(standings.hashes[row]);
+    auto from = standings.points.begin() + static_cast<std::ptrdiff_t>(row * capacity);
+    ranked.points.insert(ranked.points.end(), from, from + static_cast<std::ptrdiff_t>(capacity));
+  }
+  std::vector<int> places = placesOf(static_cast<int>(ranked.rows.size()), [&](int i) {
+    return ranked.rows[static_cast<std::size_t>(i)].total;
+  });
+  for (std::size_t i = 0; i < places.size(); ++i) ranked.rows[i].place = places[i];
+  indexRows(ranked);
+  standings = std::move(ranked);
 }
 
 bool parseAwardRule(std::string_view text, AwardRule* rule) {
@@ -96,25 +237,20 @@ bool parseAwardRule(std::string_view text, AwardRule* rule) {
 std::vector<Award> awardsOf(const std::vector<int64_t>& rankedTotals, const AwardRule& rule) {
   int n = static_cast<int>(rankedTotals.size());
   std::vector<Award> awards(rankedTotals.size(), kNoAward);
-  for (int i = 0; i < n;) {
-    int last = i;  // the tie is i to last, 0-based
-    while (last + 1 < n && rankedTotals[static_cast<std::size_t>(last + 1)] ==
-                               rankedTotals[static_cast<std::size_t>(i)])
-      ++last;
-    int place = i + 1;
+  auto totalAt = [&](int i) { return rankedTotals[static_cast<std::size_t>(i)]; };
+  forEachTie(n, totalAt, [&](int first, int last) {
+    int place = first + 1;
     Award award = kNoAward;
     if (rule.kind == AwardRule::kCounts) {
       award = place <= rule.gold                               ? kGold
               : place <= rule.gold + rule.silver               ? kSilver
               : place <= rule.gold + rule.silver + rule.bronze ? kBronze
                                                                : kNoAward;
-    } else if (rule.kind == AwardRule::kFractions && last + 1 <= n / 2 &&
-               rankedTotals[static_cast<std::size_t>(i)] > 0) {
+    } else if (rule.kind == AwardRule::kFractions && last + 1 <= n / 2 && totalAt(first) > 0) {
       award = place <= ceilingOf(n, 12) ? kGold : place <= ceilingOf(n, 4) ? kSilver : kBronze;
     }
-    for (int j = i; j <= last; ++j) awards[static_cast<std::size_t>(j)] = award;
-    i = last + 1;
-  }
+    for (int i = first; i <= last; ++i) awards[static_cast<std::size_t>(i)] = award;
+  });
   return awards;
 }
 

@@ -1,17 +1,18 @@
 #pragma once
 
 #include <cstdint>
-#include <map>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "base/text.h"
 #include "results/participant.h"
+#include "results/scan.h"
 
 // Participants across all parts: positions that 16 bits hold, as the
 // larger tables of a run will.
-constexpr int kMaxStandingsRows = 32767;
+constexpr int kMaxStandingsRows = INT16_MAX;
 
 enum Award : uint8_t { kNoAward, kGold, kSilver, kBronze };
 
@@ -22,24 +23,39 @@ struct PartPoints {
 };
 
 struct StandingsRow {
-  // The result file's name less its last four bytes (".TXT"), letters
-  // upper-cased: one participant in every part, whatever the letter case.
+  // The name the participant is known by in every part, whatever the letter
+  // case (writeMatchingName, directory/directory.h), of the whole file name
+  // rather than the 12 bytes a run keeps.
   std::string matchingName;
   // As the first part with a file of theirs keeps it, for the Name cell.
   Text<12> fileName;
-  std::vector<PartPoints> parts;
   int64_t total;
   int place;  // 1 + the rows of a higher total: 1, 2, 2, 4
   Award award;
+  // The last part a file of theirs was added from, -1 for none yet, and
+  // that file's position in the part's scan, to tell two files of one part
+  // that are one participant.
+  int lastPart;
+  int lastPosition;
 };
 
+// The rows and what each scored in each part, in tables sized to the
+// contest: the points a row and a part, and a hash index of the matching
+// names, so that adding a file costs the same at 32,767 rows as at one.
 struct Standings {
   int partCount = 0;
   std::vector<StandingsRow> rows;
-  std::map<std::string, int, std::less<>> rowOf;  // matching name to index in rows
+  int partCapacity = 0;            // of each row's points; grows as parts are added
+  std::vector<PartPoints> points;  // rows.size() * partCapacity, a row's parts together
+  std::vector<uint64_t> hashes;    // of each row's matching name
+  std::vector<uint32_t> index;     // 0 for a free slot, else 1 + the row
 };
 
-std::string matchingNameOf(std::string_view wholeFileName);
+// Room for the parts of a contest, before the first is added.
+void startStandings(Standings& standings, int parts);
+
+// What the row at index scored in each part added so far.
+std::span<const PartPoints> pointsOf(const Standings& standings, std::size_t row);
 
 // Why a part's table could not be added.
 struct PartAdded {
@@ -49,11 +65,10 @@ struct PartAdded {
   int earlierPosition;  // for kSameParticipant: the part's file with the same matching name
 };
 
-// Adds the next part's scored table; wholeNames[position] is the whole name
-// of the file at that position of the scan ([0] unused). Nothing is added
-// unless all of it is.
-PartAdded addPart(Standings& standings, const ParticipantTable& table,
-                  const std::vector<std::string>& wholeNames, int most = kMaxStandingsRows);
+// Adds the next part's scored table, with the whole names of its files.
+// Nothing is added unless all of it is.
+PartAdded addPart(Standings& standings, const ParticipantTable& table, const WholeNames& names,
+                  int most = kMaxStandingsRows);
 
 // Orders the rows by falling total, equal totals by matching name in byte
 // order, and gives the places.
@@ -69,7 +84,10 @@ struct AwardRule {
   int bronze = 0;
 };
 
-// "G,S,B", three integers from 0 to 32767, or "fractions".
+// The most places an award of --awards=G,S,B counts: a count of 16 bits.
+constexpr int kMostAwardCount = INT16_MAX;
+
+// "G,S,B", three integers from 0 to kMostAwardCount, or "fractions".
 bool parseAwardRule(std::string_view text, AwardRule* rule);
 
 // The award of each of the ranked totals, highest first.

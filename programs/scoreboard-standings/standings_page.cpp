@@ -1,83 +1,95 @@
 #include "programs/scoreboard-standings/standings_page.h"
 
 #include <algorithm>
+#include <charconv>
 
-#include "base/append_all.h"
-#include "base/printable.h"
 #include "base/tsv.h"
 #include "report/name_cell.h"
+#include "report/page.h"
 #include "report/title_text.h"
 
 namespace {
-
-constexpr std::string_view kCrLf = "\r\n";
 
 constexpr std::string_view kTableOpen =
     "<table class=\"standings\" border=\"1\" cellpadding=\"4\" cellspacing=\"0\" "
     "style=\"border-collapse: collapse\">";
 constexpr std::string_view kNoPart =
     "  <td align=\"right\" class=\"absent\" title=\"took no part\">&ndash;</td>";
-
-std::string number(int64_t value) { return std::to_string(value); }
-
-void line(std::string& page, std::string_view text) {
-  page += text;
-  page += kCrLf;
-}
-
-void cell(std::string& page, std::string_view open, std::string_view content,
-          std::string_view close) {
-  page += open;
-  page += content;
-  page += close;
-  page += kCrLf;
-}
+constexpr std::string_view kNumberCellOpen = "  <td align=\"right\">";
+constexpr std::string_view kNameCellOpen = "  <td align=\"left\" nowrap>";
+constexpr std::string_view kCellClose = "</td>";
 
 // The award column's word; the row's class is the award's name.
 constexpr std::string_view kAwardWords[] = {"", "Gold", "Silver", "Bronze"};
 
-Participant participantOf(const StandingsRow& row) {
-  Participant participant{};
-  participant.fileName = row.fileName;
-  return participant;
+// The room the lines can take at their longest, for the page's buffer: a
+// number's line, a part's in a row, the rest of a row, and a title's.
+constexpr std::size_t kLongestNumberLine =
+    kNumberCellOpen.size() + kLongestNumber + kCellClose.size() + kCrLf.size();
+constexpr std::size_t kLongestPartLine =
+    std::max(kNoPart.size() + kCrLf.size(), kLongestNumberLine);
+constexpr std::size_t kLongestRowLines =
+    3 * kLongestNumberLine + kNameCellOpen.size() + sizeof(NameCellText::bytes) + 64;
+constexpr std::size_t kLongestTitleLine = 6 * kMostTitleBytes + 32;
+
+void appendNameCellLine(PageText& page, const Directory& directory, const StandingsRow& row) {
+  std::string_view fileName = view(row.fileName);
+  appendText(page, kNameCellOpen);
+  char* to = page.bytes.get() + page.length;
+  to = writeNameCell(to, directory, findEntry(directory, fileName), fileName);
+  page.length = static_cast<std::size_t>(to - page.bytes.get());
+  appendText(page, kCellClose);
+  appendText(page, kCrLf);
+}
+
+void appendRow(PageText& page, const Standings& standings, std::size_t at,
+               const Directory& directory, bool withAwards) {
+  const StandingsRow& row = standings.rows[at];
+  if (withAwards && row.award != kNoAward) {
+    appendCellLine(page, "<tr class=\"", awardName(row.award), "\">");
+  } else {
+    appendLine(page, "<tr>");
+  }
+  appendNumberCellLine(page, kNumberCellOpen, row.place, kCellClose);
+  appendNameCellLine(page, directory, row);
+  for (const PartPoints& points : pointsOf(standings, at)) {
+    if (points.tookPart) {
+      appendNumberCellLine(page, kNumberCellOpen, points.points, kCellClose);
+    } else {
+      appendLine(page, kNoPart);
+    }
+  }
+  appendNumberCellLine(page, kNumberCellOpen, row.total, kCellClose);
+  if (withAwards) appendCellLine(page, "  <td align=\"left\">", kAwardWords[row.award], kCellClose);
+  appendLine(page, "</tr>");
+}
+
+std::string_view number(int64_t value, char (&digits)[kLongestNumber]) {
+  return {digits, static_cast<std::size_t>(
+                      std::to_chars(digits, digits + sizeof digits, value).ptr - digits)};
 }
 
 }  // namespace
 
-std::string formatStandings(const std::vector<Part>& parts, const Standings& standings,
-                            const Directory& directory, bool withAwards) {
-  std::string page;
-  line(page, kTableOpen);
-  line(page, "<tr>");
-  line(page, "  <th align=\"right\">Place</th>");
-  line(page, "  <th align=\"left\">Name</th>");
+std::string_view formatStandings(const std::vector<Part>& parts, const Standings& standings,
+                                 const Directory& directory, bool withAwards) {
+  static PageText page;
+  startPageText(page,
+                512 + parts.size() * kLongestTitleLine +
+                    standings.rows.size() * (kLongestRowLines + parts.size() * kLongestPartLine));
+  appendLine(page, kTableOpen);
+  appendLine(page, "<tr>");
+  appendLine(page, "  <th align=\"right\">Place</th>");
+  appendLine(page, "  <th align=\"left\">Name</th>");
   for (const Part& part : parts)
-    cell(page, "  <th align=\"right\">", titleText(part.title), "</th>");
-  line(page, "  <th align=\"right\">Total</th>");
-  if (withAwards) line(page, "  <th align=\"left\">Award</th>");
-  line(page, "</tr>");
-  for (const StandingsRow& row : standings.rows) {
-    if (withAwards && row.award != kNoAward) {
-      cell(page, "<tr class=\"", awardName(row.award), "\">");
-    } else {
-      line(page, "<tr>");
-    }
-    cell(page, "  <td align=\"right\">", number(row.place), "</td>");
-    cell(page, "  <td align=\"left\" nowrap>", view(nameCell(directory, participantOf(row))),
-         "</td>");
-    for (const PartPoints& points : row.parts) {
-      if (points.tookPart) {
-        cell(page, "  <td align=\"right\">", number(points.points), "</td>");
-      } else {
-        line(page, kNoPart);
-      }
-    }
-    cell(page, "  <td align=\"right\">", number(row.total), "</td>");
-    if (withAwards) cell(page, "  <td align=\"left\">", kAwardWords[row.award], "</td>");
-    line(page, "</tr>");
-  }
-  line(page, "</table>");
-  return page;
+    appendCellLine(page, "  <th align=\"right\">", titleText(part.title), "</th>");
+  appendLine(page, "  <th align=\"right\">Total</th>");
+  if (withAwards) appendLine(page, "  <th align=\"left\">Award</th>");
+  appendLine(page, "</tr>");
+  for (std::size_t at = 0; at < standings.rows.size(); ++at)
+    appendRow(page, standings, at, directory, withAwards);
+  appendLine(page, "</table>");
+  return view(page);
 }
 
 std::string listStandings(const std::vector<Part>& parts, const Standings& standings,
@@ -88,20 +100,25 @@ std::string listStandings(const std::vector<Part>& parts, const Standings& stand
     appendTsvField(list, part.folder);
   }
   list += "\ttotal\taward\n";
-  for (const StandingsRow& row : standings.rows) {
-    std::string line = number(row.place);
-    line += "\t";
-    appendTsvField(line, row.matchingName);
-    line += "\t";
+  char digits[kLongestNumber];
+  for (std::size_t at = 0; at < standings.rows.size(); ++at) {
+    const StandingsRow& row = standings.rows[at];
+    list += number(row.place, digits);
+    list += "\t";
+    appendTsvField(list, row.matchingName);
+    list += "\t";
     int record = findEntry(directory, view(row.fileName));
-    appendTsvField(line,
+    appendTsvField(list,
                    record != 0 ? view(directory.entries[record].displayName) : view(row.fileName));
-    for (const PartPoints& points : row.parts) {
-      line += "\t";
-      if (points.tookPart) line += number(points.points);
+    for (const PartPoints& points : pointsOf(standings, at)) {
+      list += "\t";
+      if (points.tookPart) list += number(points.points, digits);
     }
-    appendAll(line, {"\t", number(row.total), "\t", awardName(row.award), "\n"});
-    list += line;
+    list += "\t";
+    list += number(row.total, digits);
+    list += "\t";
+    list += awardName(row.award);
+    list += "\n";
   }
   return list;
 }

@@ -16,9 +16,10 @@ constexpr char kPartTitlePath[] = "title.htm";
 // a header row (Place, Name, each part's title, Total, and Award when
 // awards are given) and a row a participant, in the ranked order. A name
 // reaches it as the run writes it in its Name cell, a title by titleText
-// (report/title_text.h), as the chart shows it.
-std::string formatStandings(const std::vector<Part>& parts, const Standings& standings,
-                            const Directory& directory, bool withAwards);
+// (report/title_text.h), as the chart shows it. The text stays until the
+// next call.
+std::string_view formatStandings(const std::vector<Part>& parts, const Standings& standings,
+                                 const Directory& directory, bool withAwards);
 
 // The standings as tab-separated lines with a header, each field by the
 // rule of base/tsv.h: place, matching name, the Name cell's text, each

@@ -17,7 +17,7 @@ ParticipantTable table;
 Directory directory;
 
 void addFiles(Standings& standings, const std::vector<std::pair<std::string, int32_t>>& files) {
-  std::vector<std::string> names = fillScoredPart(table, files);
+  WholeNames names = fillScoredPart(table, files);
   ASSERT_EQ(addPart(standings, table, names).kind, PartAdded::kAdded);
 }
 
@@ -72,7 +72,7 @@ TEST(StandingsPageTest, ATitleShowsTheSameInThePageTheChartAndThePartsHeading) {
 
 TEST(StandingsPageTest, WithoutAwardsHasNoAwardColumnOrClass) {
   Standings standings = smallContest();
-  std::string page = formatStandings(parts(), standings, directory, false);
+  std::string page(formatStandings(parts(), standings, directory, false));
   EXPECT_EQ(page.find("Award"), std::string::npos);
   EXPECT_EQ(page.find("class=\"gold\""), std::string::npos);
   EXPECT_EQ(page.find("<tr>\r\n  <td align=\"right\">1</td>\r\n"), page.find("<tr>\r\n  <td"));

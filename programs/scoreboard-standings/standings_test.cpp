@@ -15,7 +15,7 @@ ParticipantTable table;
 
 PartAdded add(Standings& standings, const std::vector<std::pair<std::string, int32_t>>& files,
               int most = kMaxStandingsRows) {
-  std::vector<std::string> names = fillScoredPart(table, files);
+  WholeNames names = fillScoredPart(table, files);
   return addPart(standings, table, names, most);
 }
 
@@ -26,18 +26,19 @@ TEST(StandingsTest, MatchesParticipantsAcrossPartsWithoutLetterCase) {
   rankStandings(standings);
   ASSERT_EQ(standings.rows.size(), 3u);
   const StandingsRow& ana = standings.rows[0];
+  std::span<const PartPoints> anaParts = pointsOf(standings, 0);
   EXPECT_EQ(ana.matchingName, "ANA");
   EXPECT_EQ(view(ana.fileName), "ANA.TXT") << "the first part's file names the row";
   EXPECT_EQ(ana.total, 150);
-  ASSERT_EQ(ana.parts.size(), 2u);
-  EXPECT_TRUE(ana.parts[0].tookPart && ana.parts[1].tookPart);
+  ASSERT_EQ(anaParts.size(), 2u);
+  EXPECT_TRUE(anaParts[0].tookPart && anaParts[1].tookPart);
   const StandingsRow& carol = standings.rows[1];
   EXPECT_EQ(carol.matchingName, "CAROL");
-  EXPECT_FALSE(carol.parts[0].tookPart) << "no file in the first part";
-  EXPECT_EQ(carol.parts[1].points, 90);
+  EXPECT_FALSE(pointsOf(standings, 1)[0].tookPart) << "no file in the first part";
+  EXPECT_EQ(pointsOf(standings, 1)[1].points, 90);
   const StandingsRow& bob = standings.rows[2];
-  EXPECT_TRUE(bob.parts[0].tookPart);
-  EXPECT_FALSE(bob.parts[1].tookPart);
+  EXPECT_TRUE(pointsOf(standings, 2)[0].tookPart);
+  EXPECT_FALSE(pointsOf(standings, 2)[1].tookPart);
   EXPECT_EQ(bob.total, 40);
 }
 
@@ -267,7 +268,8 @@ TEST(StandingsTest, PlacesAgreeWithAModelOnRandomTotals) {
       const StandingsRow& row = standings.rows[i];
       int64_t sum = 0;
       int higher = 0;
-      for (const PartPoints& points : row.parts) sum += points.tookPart ? points.points : 0;
+      for (const PartPoints& points : pointsOf(standings, i))
+        sum += points.tookPart ? points.points : 0;
       for (const StandingsRow& other : standings.rows) higher += other.total > row.total;
       ASSERT_EQ(row.total, sum);
       ASSERT_EQ(row.place, higher + 1);
