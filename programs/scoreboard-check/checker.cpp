@@ -45,20 +45,25 @@ constexpr std::string_view kUsage =
     "                   note (warnings too); error, the default, fails on errors only\n"
     "\n"
     "Exit status: 0 a run would publish the page, 1 it would, but --fail-on found\n"
-    "what it names, 2 a run would stop or the command line is wrong, 3 stats.htm\n"
-    "or stats.svg could not be written, 255 a keyboard break. So\n"
-    "'scoreboard-check ARGS && scoreboard ARGS' publishes only what a run can.\n";
+    "what it names, 2 a run would stop or the command line is wrong, 3 stats.htm
+    "
+    "or stats.svg could not be written, 203 there was not enough memory for the
+    "
+    "check (\"Runtime error 203 at PPPP:0000.\"), 255 a keyboard break. So
+    "
+    "'scoreboard-check ARGS && scoreboard ARGS' publishes only what a run can.
+    ";
 
-// The tables a check fills; static, as a run's are, for their size.
-struct Check {
+    // The tables a check fills.
+    struct Check {
   Settings settings;
   Directory directory;
   ParticipantTable table;
   ScanPlace place;
 };
 
-int check(Platform& platform, const CheckOptions& options) {
-  static Check run;
+int check(Platform& platform, const CheckOptions& options, MemoryUse& memory) {
+  Check run{};
   CommandLine line = readCommandLine(static_cast<int>(options.runArguments.size()),
                                      options.runArguments.data(), &run.settings);
   Findings findings(platform, options.listing, options.failOn);
@@ -71,9 +76,11 @@ int check(Platform& platform, const CheckOptions& options) {
   }
   if (describeArgumentCount(text, line)) findings.say(kWarningFinding, {}, 0, text);
   checkTiers(run.settings, findings);
+  memory = {kPhaseDirectoryLoad, "the participant directory, ../db.dat"};
   bool directoryLoaded = checkDirectory(platform, findings, run.settings, run.directory);
   if (directoryLoaded) checkTwins(run.directory, findings);
   checkPage(platform, findings, run.settings);
+  memory = {kPhaseResultScan, "the table of result files"};
   ScanListener listener(findings, run.settings);
   Error scanned = scanResults(platform, run.settings, run.table, &run.place, &listener);
   if (failed(scanned)) {
@@ -86,6 +93,7 @@ int check(Platform& platform, const CheckOptions& options) {
     if (!failed(scanned)) checkUnmatchedRecords(run.table, run.directory, findings);
   }
   if (findings.errors() > 0) return findings.status();
+  memory = {kPhasePageWriting, "the table a run would publish"};
   if (options.stats) {
     std::vector<PartOutcomes> folder = {
         {"", "", run.table.count, countOutcomes(run.table, run.settings)}};
@@ -101,7 +109,7 @@ int check(Platform& platform, const CheckOptions& options) {
   return findings.status();
 }
 
-Ending checkAsAsked(Platform& platform, int argc, const char* const* argv) {
+Ending checkAsAsked(Platform& platform, int argc, const char* const* argv, MemoryUse& memory) {
   CheckOptions options = readCheckOptions(argc, argv);
   if (options.request != Request::kNone) {
     answer(platform, options.request, kCheckerName, kUsage);
@@ -111,11 +119,13 @@ Ending checkAsAsked(Platform& platform, int argc, const char* const* argv) {
     sayWrongCommandLine(platform, kCheckerName, view(options.usageError));
     return {kCheckWouldStop, {}};
   }
-  return {check(platform, options), {}};
+  return {check(platform, options, memory), {}};
 }
 
 }  // namespace
 
 int runChecker(Platform& platform, int argc, const char* const* argv) {
-  return runProgram(platform, [&] { return checkAsAsked(platform, argc, argv); });
+  MemoryUse memory{kPhaseDirectoryLoad, "the check's tables"};
+  return runProgram(platform, kCheckerName, memory,
+                    [&] { return checkAsAsked(platform, argc, argv, memory); });
 }

@@ -9,6 +9,7 @@
 
 #include "platform/system_error.h"
 #include "platform/system_words.h"
+#include "test_support/allocation_faults.h"
 #include "test_support/directory_record.h"
 #include "test_support/expected_page.h"
 #include "test_support/fake_platform.h"
@@ -311,6 +312,43 @@ int check(FakePlatform& platform, std::vector<std::string> arguments) {
   std::vector<const char*> argv;
   for (const std::string& argument : arguments) argv.push_back(argument.c_str());
   return runChecker(platform, static_cast<int>(argv.size()), argv.data());
+}
+
+// Each allocation of a check with its listing fails in turn, and every one
+// after it: the stop for memory, its line after what was found so far and
+// one line of words, and still nothing written.
+TEST(CheckerTest, AnyFailingAllocationStopsAndWritesNothing) {
+  const std::vector<const char*> words = {"scoreboard-check", "--list", "3", "3", "5", "5"};
+  const std::string said = "scoreboard-check: error: not enough memory for ";
+  long swept = 0;
+  for (long k = 1; k <= 1000; ++k) {
+    FakePlatform platform;
+    addContest(platform);
+    const auto before = platform.files;
+    FaultyPlatform faulty(platform);
+    faulty.quiet = true;
+    allocation_faults::arm(k);
+    int status = runChecker(faulty, static_cast<int>(words.size()), words.data());
+    if (!allocation_faults::disarm()) {
+      EXPECT_EQ(status, kCheckPublishes);
+      break;
+    }
+    ++swept;
+    SCOPED_TRACE("allocation " + std::to_string(k));
+    EXPECT_EQ(status, kOutOfMemory);
+    EXPECT_TRUE(faulty.console.ends_with("Runtime error 203 at 0002:0000.\r\n") ||
+                faulty.console.ends_with("Runtime error 203 at 0005:0000.\r\n") ||
+                faulty.console.ends_with("Runtime error 203 at 0007:0000.\r\n"))
+        << faulty.console;
+    EXPECT_TRUE(faulty.diagnostics.starts_with(said)) << faulty.diagnostics;
+    EXPECT_EQ(faulty.diagnostics.find('\n'), faulty.diagnostics.size() - 1);
+    EXPECT_EQ(platform.files.size(), before.size());
+    for (std::size_t i = 0; i < before.size() && i < platform.files.size(); ++i)
+      EXPECT_EQ(platform.files[i].second.content, before[i].second.content);
+    EXPECT_EQ(platform.openHandles(), 0);
+  }
+  EXPECT_GT(swept, 10);
+  EXPECT_LT(swept, 1000);
 }
 
 TEST(CheckerTest, FindsWhatARunWouldMeetAndWritesNothing) {
