@@ -1,6 +1,8 @@
 #include "programs/scoreboard-check/checker.h"
 
+#include <algorithm>
 #include <string_view>
+#include <vector>
 
 #include "directory/directory.h"
 #include "platform/replacement.h"
@@ -13,16 +15,19 @@
 #include "programs/scoreboard-check/listing.h"
 #include "programs/scoreboard-check/options.h"
 #include "programs/scoreboard-check/scan_listener.h"
+#include "programs/scoreboard-check/stats_files.h"
 #include "report/ranking.h"
+#include "report/test_outcomes.h"
 #include "results/scan.h"
 
 namespace {
 
 constexpr std::string_view kUsage =
-    "Usage: scoreboard-check [--list] [--fail-on=LEVEL] [TESTS FIRST-TIER-LAST "
+    "Usage: scoreboard-check [--list] [--stats] [--fail-on=LEVEL] [TESTS FIRST-TIER-LAST "
     "FIRST-TIER-POINTS SECOND-TIER-POINTS]\n"
     "Check what scoreboard would read in the working folder, with the same\n"
-    "arguments, and write nothing at all: the result files, ../db.dat and index.htm.\n"
+    "arguments, and write nothing but what --stats asks for: the result files,\n"
+    "../db.dat and index.htm.\n"
     "\n"
     "Each finding is one line, FILE:LINE: error|warning|note: what, as editors\n"
     "read them. An error is what would stop a run, and names the error number the\n"
@@ -33,17 +38,24 @@ constexpr std::string_view kUsage =
     "                   order: place, position in the scan (decimal and hexadecimal,\n"
     "                   as in \"Runtime error NNN at 0005:QQQQ.\"), file, display\n"
     "                   name, e-mail, total and marks\n"
+    "  --stats          also write stats.htm and stats.svg, the jury's view of each\n"
+    "                   test: its points, how many passed it and how many ended with\n"
+    "                   each other reason; with --list, print those counts instead\n"
     "  --fail-on=LEVEL  also fail (status 1) on a finding of LEVEL: warning, or\n"
     "                   note (warnings too); error, the default, fails on errors only\n"
     "\n"
     "Exit status: 0 a run would publish the page, 1 it would, but --fail-on found\n"
-    "what it names, 2 a run would stop or the command line is wrong, 203 there was\n"
-    "not enough memory for the check (\"Runtime error 203 at PPPP:0000.\"), 255 a\n"
-    "keyboard break. So 'scoreboard-check ARGS && scoreboard ARGS' publishes only\n"
-    "what a run can.\n";
+    "what it names, 2 a run would stop or the command line is wrong, 3 stats.htm
+    "
+    "or stats.svg could not be written, 203 there was not enough memory for the
+    "
+    "check (\"Runtime error 203 at PPPP:0000.\"), 255 a keyboard break. So
+    "
+    "'scoreboard-check ARGS && scoreboard ARGS' publishes only what a run can.
+    ";
 
-// The tables a check fills.
-struct Check {
+    // The tables a check fills.
+    struct Check {
   Settings settings;
   Directory directory;
   ParticipantTable table;
@@ -82,6 +94,12 @@ int check(Platform& platform, const CheckOptions& options, MemoryUse& memory) {
   }
   if (findings.errors() > 0) return findings.status();
   memory = {kPhasePageWriting, "the table a run would publish"};
+  if (options.stats) {
+    std::vector<PartOutcomes> folder = {
+        {"", "", run.table.count, countOutcomes(run.table, run.settings)}};
+    int written = writeStats(platform, folder, options.listing, run.settings);
+    if (written != kCheckPublishes || options.listing) return std::max(written, findings.status());
+  }
   rankParticipants(run.table);
   if (options.listing) {
     listTable(platform, run.table, run.directory, listener.names(), run.settings);

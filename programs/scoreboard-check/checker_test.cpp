@@ -496,4 +496,62 @@ TEST(CheckerTest, ListingAContestARunWouldStopOnSaysWhyInstead) {
             "BEN.TXT:1: error: test 1: the status 'x' is not an integer (a run stops with 106)\n");
 }
 
+// The contest's three tests, as the jury's view counts them: ANN passed
+// all, BEN the first and the last, test 2 with a time limit.
+const std::string kContestOutcomes =
+    "part\ttest\tpoints\tpassed\ttime limit\tno output file\tnot optimal\tother code\n"
+    "\t1\t5\t2\t0\t0\t0\t0\n"
+    "\t2\t5\t1\t1\t0\t0\t0\n"
+    "\t3\t5\t2\t0\t0\t0\t0\n";
+
+TEST(CheckerTest, StatsListsEachTestsOutcomesAndWritesNothing) {
+  for (const std::vector<std::string>& arguments :
+       {std::vector<std::string>{"--stats", "--list", "3", "3", "5", "5"},
+        {"3", "3", "5", "5", "--list", "--stats"}}) {
+    FakePlatform platform;
+    addContest(platform);
+    std::size_t files = platform.files.size();
+    EXPECT_EQ(check(platform, arguments), kCheckPublishes);
+    EXPECT_EQ(platform.console, kContestOutcomes);
+    EXPECT_EQ(platform.files.size(), files);
+  }
+}
+
+TEST(CheckerTest, StatsWritesThePageAndTheChartBesideTheResults) {
+  FakePlatform platform;
+  addContest(platform);
+  EXPECT_EQ(check(platform, {"--stats", "3", "3", "5", "5"}), kCheckPublishes);
+  EXPECT_EQ(platform.console, "");
+  ASSERT_NE(platform.find("stats.htm"), nullptr);
+  ASSERT_NE(platform.find("stats.svg"), nullptr);
+  const std::string& page = platform.find("stats.htm")->content;
+  EXPECT_NE(page.find("<p>2 participants</p>"), std::string::npos) << page;
+  EXPECT_NE(page.find("<tr class=\"everybody\"><td>3</td><td>5</td><td>2</td>"), std::string::npos)
+      << page;
+  EXPECT_NE(platform.find("stats.svg")->content.find("data-test=\"2\" data-passed=\"1\""),
+            std::string::npos);
+  EXPECT_EQ(platform.find("index.htm")->content, kPage) << "the page stays a run's";
+  EXPECT_EQ(platform.openHandles(), 0);
+}
+
+TEST(CheckerTest, StatsThatCannotBeWrittenSaySoAndEndWithThree) {
+  FakePlatform platform;
+  addContest(platform);
+  platform.addFile("stats.htm", "old");
+  platform.find("stats.htm")->mode = 0444;
+  EXPECT_EQ(check(platform, {"--stats", "3", "3", "5", "5"}), kCheckNotWritten);
+  EXPECT_EQ(platform.find("stats.htm")->content, "old");
+  EXPECT_NE(platform.diagnostics.find("stats.htm"), std::string::npos) << platform.diagnostics;
+  EXPECT_EQ(platform.openHandles(), 0);
+}
+
+TEST(CheckerTest, StatsOfAContestARunWouldStopOnAreNotWritten) {
+  FakePlatform platform;
+  addContest(platform);
+  platform.find("BEN.TXT")->content = "x\r\n";
+  EXPECT_EQ(check(platform, {"--stats", "3", "3", "5", "5"}), kCheckWouldStop);
+  EXPECT_EQ(platform.find("stats.htm"), nullptr);
+  EXPECT_EQ(platform.find("stats.svg"), nullptr);
+}
+
 }  // namespace
