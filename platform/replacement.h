@@ -37,7 +37,10 @@
 // out before the rename. Only a kill can leave a temporary file, in the
 // instant between its naming and its rename (or, where files cannot be
 // unnamed, from its creation on): begin removes every such file that it
-// finds in the target's folder before it creates its own.
+// finds in the target's folder before it creates its own. So a replacement
+// is committed before another begins in its folder (once closed, its
+// temporary file would look to that one like a killed run's): several files
+// go through a ReplacementSet (platform/replacement_set.h), one at a time.
 struct Replacement {
   enum State { kInactive, kFound, kOpen, kClosed, kRenamed };
   // The platform call under way, so that a failure can be said in words.

@@ -77,6 +77,9 @@ void giveContent(ReplacementSet& set, std::size_t member, std::string content) {
 
 std::vector<std::size_t> commitSet(ReplacementSet& set) {
   Commit commit;
+  // Room for every failure before the first rename, which nothing after
+  // it should have to ask for.
+  commit.failed.reserve(set.members.size());
   for (std::size_t at = 0; at < set.members.size(); ++at) {
     if (set.members[at].after == kNoMember) commitFrom(set, at, commit);
   }

@@ -227,8 +227,7 @@ Error readTestByTokens(ResultReader& reader, int test, TestResult* result) {
 }
 
 int32_t pointsFor(const TestResult& result, int test, const Settings& settings) {
-  if (result.status != 1) return 0;
-  return test <= settings.firstTierLast ? settings.firstTierPoints : settings.secondTierPoints;
+  return result.status == 1 ? testPoints(settings, test) : 0;
 }
 
 }  // namespace

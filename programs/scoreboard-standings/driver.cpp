@@ -20,13 +20,14 @@
 
 namespace {
 
-// The tables a run fills; static, as a scoreboard run's are, for their size.
+// The tables a run fills.
 struct Run {
   Directory directory;
   ParticipantTable participants;
   ScanPlace scanPlace;
   WholeNames wholeNames;  // of the part just scanned
   PageText pageText;      // a part's page, for --pages
+  MemoryUse* memory;      // what the run is doing, for the stop of an allocation that fails
 };
 
 // How a run is going: a part that stops outranks a file that could not be
@@ -118,6 +119,7 @@ void scorePart(Platform& platform, Run& run, const Part& part, ReplacementSet* f
 int makeStandings(Platform& platform, const StandingsOptions& options, Run& run) {
   std::vector<Part> parts;
   if (!readContestFile(platform, parts)) return kStandingsBadContest;
+  *run.memory = {kPhaseDirectoryLoad, "the participant directory, db.dat"};
   Error notThere;
   if (Error error = loadDirectory(platform, run.directory, &notThere, kContestDirectoryPath);
       failed(error)) {
@@ -141,11 +143,13 @@ int makeStandings(Platform& platform, const StandingsOptions& options, Run& run)
   }
   Standings standings;
   startStandings(standings, static_cast<int>(parts.size()));
+  *run.memory = {kPhaseResultScan, "the parts' tables and the standings"};
   for (const Part& part : parts) {
     Standings* adding = standingsGo && !outcome.partStops ? &standings : nullptr;
     scorePart(platform, run, part, pages ? &files : nullptr, adding, outcome);
     if (outcome.partStops && !pages) return statusOf(outcome);
   }
+  *run.memory = {kPhasePageWriting, "the standings"};
   rankStandings(standings);
   giveAwards(standings, options.awards);
   if (options.listing) {
@@ -166,8 +170,9 @@ int makeStandings(Platform& platform, const StandingsOptions& options, Run& run)
   return statusOf(outcome);
 }
 
-Ending standingsAsAsked(Platform& platform, int argc, const char* const* argv) {
-  static Run run;
+Ending standingsAsAsked(Platform& platform, int argc, const char* const* argv, MemoryUse& memory) {
+  Run run{};
+  run.memory = &memory;
   StandingsOptions options = readStandingsOptions(argc, argv);
   if (options.request != Request::kNone) {
     answer(platform, options.request, kStandingsProgram, kStandingsUsage);
@@ -183,5 +188,7 @@ Ending standingsAsAsked(Platform& platform, int argc, const char* const* argv) {
 }  // namespace
 
 int runStandings(Platform& platform, int argc, const char* const* argv) {
-  return runProgram(platform, [&] { return standingsAsAsked(platform, argc, argv); });
+  MemoryUse memory{kPhaseDirectoryLoad, "contest.tsv"};
+  return runProgram(platform, kStandingsProgram, memory,
+                    [&] { return standingsAsAsked(platform, argc, argv, memory); });
 }
