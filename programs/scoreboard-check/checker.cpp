@@ -45,17 +45,13 @@ constexpr std::string_view kUsage =
     "                   note (warnings too); error, the default, fails on errors only\n"
     "\n"
     "Exit status: 0 a run would publish the page, 1 it would, but --fail-on found\n"
-    "what it names, 2 a run would stop or the command line is wrong, 3 stats.htm
-    "
-    "or stats.svg could not be written, 203 there was not enough memory for the
-    "
-    "check (\"Runtime error 203 at PPPP:0000.\"), 255 a keyboard break. So
-    "
-    "'scoreboard-check ARGS && scoreboard ARGS' publishes only what a run can.
-    ";
+    "what it names, 2 a run would stop or the command line is wrong, 3 stats.htm\n"
+    "or stats.svg could not be written, 203 there was not enough memory for the\n"
+    "check (\"Runtime error 203 at PPPP:0000.\"), 255 a keyboard break. So\n"
+    "'scoreboard-check ARGS && scoreboard ARGS' publishes only what a run can.\n";
 
-    // The tables a check fills.
-    struct Check {
+// The tables a check fills.
+struct Check {
   Settings settings;
   Directory directory;
   ParticipantTable table;
