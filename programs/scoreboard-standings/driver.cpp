@@ -119,7 +119,7 @@ void scorePart(Platform& platform, Run& run, const Part& part, ReplacementSet* f
 int makeStandings(Platform& platform, const StandingsOptions& options, Run& run) {
   std::vector<Part> parts;
   if (!readContestFile(platform, parts)) return kStandingsBadContest;
-  *run.memory = {kPhaseDirectoryLoad, "the participant directory, db.dat"};
+  *run.memory = {kPhaseDirectoryLoad, "the participant directory", "db.dat"};
   Error notThere;
   if (Error error = loadDirectory(platform, run.directory, &notThere, kContestDirectoryPath);
       failed(error)) {
@@ -175,7 +175,7 @@ Ending standingsAsAsked(Platform& platform, int argc, const char* const* argv, M
   run.memory = &memory;
   StandingsOptions options = readStandingsOptions(argc, argv);
   if (options.request != Request::kNone) {
-    answer(platform, options.request, kStandingsProgram, kStandingsUsage);
+    answer(platform, options.request, kStandingsProgram, standingsUsage());
     return {kStandingsWritten, {}};
   }
   if (options.usageError.length > 0) {

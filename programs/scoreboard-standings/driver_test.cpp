@@ -101,6 +101,21 @@ TEST(RunStandingsTest, AnUnreadableDirectorySaysWhyTheNamesAreFileNames) {
   EXPECT_EQ(*platform.contentOf("standings.htm"), complete.withoutDirectory);
 }
 
+// A title saved in another encoding is said at its line, and the standings
+// are written, its byte shown as \xHH as every title's that is not UTF-8.
+TEST(RunStandingsTest, ATitleThatIsNotUtf8IsAWarningAtItsLine) {
+  FakePlatform platform;
+  addContest(platform);
+  platform.find("contest.tsv")->content =
+      "# folder\ttitle\targuments\napples\tPomme\xe9\t\npears\tPears\t4 2 1 2\n";
+  EXPECT_EQ(run(platform), 0);
+  EXPECT_EQ(platform.diagnostics,
+            "contest.tsv:2: warning: the title 'Pomme\\xe9' is not UTF-8 (Excel's \"Text (Tab "
+            "delimited)\" saves Windows-1252); save it as UTF-8\n");
+  EXPECT_NE(platform.contentOf("standings.htm")->find("<th align=\"right\">Pomme\\xe9</th>"),
+            std::string::npos);
+}
+
 // A listing writes no file: --pages or --chart beside --list is refused,
 // and nothing is written or made, a missing page included.
 TEST(RunStandingsTest, ListsWithoutWritingAnything) {

@@ -16,6 +16,7 @@
 #include "test_support/allocation_faults.h"
 #include "test_support/expected_page.h"
 #include "test_support/faulty_platform.h"
+#include "test_support/shown_paths.h"
 #include "test_support/sweep.h"
 #include "test_support/sweep_contest.h"
 #include "test_support/world.h"
@@ -143,8 +144,10 @@ TEST_P(FaultSweepTest, CtrlBreakAtEveryCallEndsTheRunThenShowsCaretC) {
 // memory was for. The run's tables come before its first phase.
 bool areMemoryWords(const std::string& phase, const std::string& words) {
   const std::multimap<std::string, std::string> kForWhat = {
-      {"0002", "the run's tables"},    {"0002", "the participant directory, ../db.dat"},
-      {"0004", "replacing index.htm"}, {"0005", "the table of result files"},
+      {"0002", "the run's tables"},
+      {"0002", withShownPaths("the participant directory, ../db.dat", {"../db.dat"})},
+      {"0004", "replacing index.htm"},
+      {"0005", "the table of result files"},
       {"0007", "the new page"},
   };
   auto [from, to] = kForWhat.equal_range(phase);
