@@ -11,15 +11,6 @@
 #include "platform/posix_walk_state.h"
 #include "platform/system_error.h"
 
-void holderPath(const Walked& walked, char (&path)[sizeof walked.stepBuffer]) {
-  std::size_t length = walked.prefixLength;
-  if (length == 0)
-    path[length++] = '.';
-  else
-    std::memcpy(path, walked.step, length);
-  path[length] = '\0';
-}
-
 namespace {
 
 void skipSlashes(Walk& walk) {
@@ -158,6 +149,10 @@ Error pinStep(Walk& walk, IfMissing missing, Walked* walked, bool* done) {
   *done = true;
   return kSuccess;
 }
+
+}  // namespace
+
+namespace {
 
 Error walkAs(const char* path, IfMissing missing, Walked* walked, WalkReport* report, bool judging,
              const WalkFrom& from) {

@@ -1,13 +1,11 @@
 #pragma once
 
-// What the walk of a path (posix_walk.cpp) and the rule it judges links and
-// names by (posix_walk_rule.cpp) share: the walk's state, and the rule's
-// judgements, each of which refuses, or for a walk that describes, notes
-// what it would refuse.
+// The state of one walk of a path, shared by the walk itself
+// (posix_walk.cpp) and the rules that judge what it meets
+// (posix_walk_rules.cpp); nothing outside the walk sees it.
 
 #include <cstddef>
 
-#include "base/error.h"
 #include "platform/posix_walk.h"
 
 constexpr int kMostLinks = 40;               // as the kernel's own walk follows at most
@@ -35,21 +33,22 @@ struct Walk {
   bool judging;           // a describing walk that refuses what the rule refuses all the same
 };
 
+// How much of the path is still to walk.
 inline std::size_t left(const Walk& walk) { return kTextCapacity - walk.start; }
 
 // The folder that holds the step, relative to the walk's base: its "." and
 // ".." parts, or "." for a bare name.
 void holderPath(const Walked& walked, char (&path)[sizeof walked.stepBuffer]);
 
-// A refusal of the link rule, or for a walk that describes, the first such
-// link noted and followed all the same.
-Error refuseLink(Walk& walk, Refusal why, unsigned linkOwner);
+// The rules a walk judges each step by; each returns the refusal of a walk
+// that judges, and for one that describes notes it in the report instead.
 
 // Judges the links whose text is used up against the owner of what the walk reached.
 Error judgeLinks(Walk& walk, unsigned owner);
-
-// A second name of the walk's file, in a folder others may write.
+// A refusal of the link rule, or for a walk that describes, the first such
+// link noted and followed all the same.
+Error refuseLink(Walk& walk, Refusal why, unsigned linkOwner);
+// A second name of a file in a folder others may write.
 Error judgeOtherNames(Walk& walk, const Walked& walked);
-
-// A symbolic link in a folder that others than its owner may write.
+// A symbolic link in a folder others than its owner may write.
 Error judgeLinkFolder(Walk& walk, const Walked& walked);

@@ -1,8 +1,10 @@
-// The rule a walk judges symbolic links and second names by: whom a link
-// may lead on for, and which names in which folders are nobody's word.
+// The rules a walk judges each step by: whose symbolic link is followed, and
+// whose second name of a file is taken, by who may have put it where it stands.
 
 #include <fcntl.h>
 #include <unistd.h>
+
+#include <cstring>
 
 #include "platform/posix_files.h"
 #include "platform/posix_walk_state.h"
@@ -23,27 +25,6 @@ Error refuse(Walk& walk, Refusal why) {
   if (walk.judging && !failed(walk.report->refusal)) walk.report->refusal = refused(why);
   return kSuccess;
 }
-
-}  // namespace
-
-Error refuseLink(Walk& walk, Refusal why, unsigned linkOwner) {
-  if (walk.report != nullptr && !walk.report->refusedLink) {
-    walk.report->refusedLink = true;
-    walk.report->refusedOwner = linkOwner;
-  }
-  return refuse(walk, why);
-}
-
-Error judgeLinks(Walk& walk, unsigned owner) {
-  while (walk.pendingCount > 0 && walk.pending[walk.pendingCount - 1].leftAfter >= left(walk)) {
-    unsigned linkOwner = walk.pending[--walk.pendingCount].owner;
-    if (mayFollow(linkOwner, owner)) continue;
-    if (Error error = refuseLink(walk, kForeignLink, linkOwner); failed(error)) return error;
-  }
-  return kSuccess;
-}
-
-namespace {
 
 // Whether somebody the run cannot take at their word may have put a name
 // into the folder that holds the step: anyone in its group or beyond through
@@ -76,6 +57,35 @@ void noteHolder(const Walk& walk, const Walked& walked, Text<4096>* path) {
 }
 
 }  // namespace
+
+void holderPath(const Walked& walked, char (&path)[sizeof walked.stepBuffer]) {
+  std::size_t length = walked.prefixLength;
+  if (length == 0)
+    path[length++] = '.';
+  else
+    std::memcpy(path, walked.step, length);
+  path[length] = '\0';
+}
+
+// A refusal of the link rule, or for a walk that describes, the first such
+// link noted and followed all the same.
+Error refuseLink(Walk& walk, Refusal why, unsigned linkOwner) {
+  if (walk.report != nullptr && !walk.report->refusedLink) {
+    walk.report->refusedLink = true;
+    walk.report->refusedOwner = linkOwner;
+  }
+  return refuse(walk, why);
+}
+
+// Judges the links whose text is used up against the owner of what the walk reached.
+Error judgeLinks(Walk& walk, unsigned owner) {
+  while (walk.pendingCount > 0 && walk.pending[walk.pendingCount - 1].leftAfter >= left(walk)) {
+    unsigned linkOwner = walk.pending[--walk.pendingCount].owner;
+    if (mayFollow(linkOwner, owner)) continue;
+    if (Error error = refuseLink(walk, kForeignLink, linkOwner); failed(error)) return error;
+  }
+  return kSuccess;
+}
 
 // A file of more than one name, in a folder that others than the file's
 // owner may write, may have been linked there by one of them, as a hard link
