@@ -210,7 +210,7 @@ const CheckCase kCases[] = {
      kThreeTests,
      "scoreboard-check: BEN.TXT: error: cannot read it: " + denied + " (a run stops with 005)\n",
      kCheckWouldStop},
-    {"more tests than a run reads",
+    {"more tests asked for than a run reads",
      [](FakePlatform&) {},
      {"21", "10", "5", "5"},
      "scoreboard-check: ANN.TXT: error: 21 tests asked for, a run reads at most 20 (a run stops "
@@ -229,7 +229,7 @@ const CheckCase kCases[] = {
      "BEN.TXT:4: warning: test 3: the reason code 7 has no letter in the legend (-1 T, 0 F, 1 "
      "O), so the page shows '?'\n",
      kCheckPublishes},
-    {"more tests than a run reads",
+    {"more tests in a file than a run reads",
      [](FakePlatform& p) { p.find("ANN.TXT")->content += "\r\n1 0 0\r\n"; }, kThreeTests,
      "ANN.TXT:5: warning: more tests than the 3 a run reads; from this line on they count for "
      "nothing (are the arguments right?)\n",
@@ -306,7 +306,7 @@ const CheckCase kCases[] = {
      kCheckWouldStop},
 };
 
-int check(FakePlatform& platform, std::vector<std::string> arguments) {
+int check(Platform& platform, std::vector<std::string> arguments) {
   arguments.insert(arguments.begin(), "scoreboard-check");
   std::vector<const char*> argv;
   for (const std::string& argument : arguments) argv.push_back(argument.c_str());
@@ -432,11 +432,7 @@ TEST(CheckerTest, AWrongCommandLineIsNamedAndChecksNothing) {
     FakePlatform platform;
     addContest(platform);
     FaultyPlatform counted(platform);
-    std::vector<std::string> all = {"scoreboard-check"};
-    all.insert(all.end(), arguments.begin(), arguments.end());
-    std::vector<const char*> argv;
-    for (const std::string& argument : all) argv.push_back(argument.c_str());
-    EXPECT_EQ(runChecker(counted, static_cast<int>(argv.size()), argv.data()), kCheckWouldStop);
+    EXPECT_EQ(check(counted, arguments), kCheckWouldStop);
     EXPECT_EQ(counted.calls, 0);
     EXPECT_EQ(platform.console, "");
     EXPECT_TRUE(

@@ -155,4 +155,49 @@ TEST(ChartTest, MarksEachAwardGivenAndEscapesItsText) {
   for (char c : svg) EXPECT_TRUE(c == '\n' || static_cast<unsigned char>(c) >= 0x20);
 }
 
+// The number in attribute name of the first element from at on.
+int attributeAt(const std::string& svg, std::size_t at, const std::string& name) {
+  std::size_t found = svg.find(" " + name + "=\"", at);
+  return found == std::string::npos ? -1 : std::stoi(svg.substr(found + name.size() + 3));
+}
+
+// Where an award goes to several totals, its line marks the lowest of them:
+// it stands within that total's bar and no other.
+TEST(ChartTest, AnAwardOfSeveralTotalsIsMarkedAtItsLowest) {
+  Standings standings;
+  addFiles(standings, {{"a.txt", 30},
+                       {"b.txt", 30},
+                       {"c.txt", 25},
+                       {"d.txt", 20},
+                       {"e.txt", 15},
+                       {"f.txt", 15},
+                       {"g.txt", 10}});
+  rankStandings(standings);
+  giveAwards(standings, {AwardRule::kCounts, 3, 2, 0});
+  std::string svg = formatChart(parts(), standings);
+  auto barOf = [&](int total) {
+    return svg.rfind("<rect", svg.find(" data-from=\"" + std::to_string(total) + "\""));
+  };
+  const struct {
+    const char* award;
+    int lowest;
+    int highest;
+  } kLines[] = {{"gold", 25, 30}, {"silver", 15, 20}};
+  for (const auto& line : kLines) {
+    std::size_t at = svg.find(std::string("<line class=\"") + line.award + "\"");
+    ASSERT_NE(at, std::string::npos) << line.award;
+    int x = attributeAt(svg, at, "x1");
+    for (int total : {line.lowest, line.highest}) {
+      std::size_t bar = barOf(total);
+      int left = attributeAt(svg, bar, "x");
+      int right = left + attributeAt(svg, bar, "width");
+      bool within = left - 1 <= x && x <= right;
+      EXPECT_EQ(within, total == line.lowest) << line.award << " at " << x << ", bar of " << total;
+    }
+    EXPECT_NE(svg.find(std::string(">") + line.award + " from " + std::to_string(line.lowest) +
+                       "</text>"),
+              std::string::npos);
+  }
+}
+
 }  // namespace
