@@ -342,9 +342,9 @@ TEST(CheckerTest, ListsThePageAsData) {
        },
        {"--list", "3", "3", "5", "5"},
        kHeader + "1\t1\t0001\tANN.TXT\tAnn\\tA.\tann@example.org\t15\t...\n"
-                 "1\t3\t0003\tCY.TXT\t\t\t15\t...\n"
+                 "1\t3\t0003\tCY.TXT\tCY.TXT\t\t15\t...\n"
                  "3\t2\t0002\tBEN.TXT\tBen\tb@x\t10\t.T.\n"
-                 "4\t4\t0004\tDEE.TXT\t\t\t0\tOFF\n",
+                 "4\t4\t0004\tDEE.TXT\tDEE.TXT\t\t0\tOFF\n",
        kCheckPublishes},
       {"three tied, a code without a letter, the option after the arguments",
        [](FakePlatform& p) {
@@ -355,8 +355,8 @@ TEST(CheckerTest, ListsThePageAsData) {
        {"3", "3", "5", "5", "--list"},
        kHeader + "1\t1\t0001\tANN.TXT\tAnn\tann@example.org\t15\t...\n"
                  "1\t2\t0002\tBEN.TXT\tBen\tb@x\t15\t...\n"
-                 "1\t3\t0003\tCY.TXT\t\t\t15\t...\n"
-                 "4\t4\t0004\tDEE.TXT\t\t\t0\t?FT\n",
+                 "1\t3\t0003\tCY.TXT\tCY.TXT\t\t15\t...\n"
+                 "4\t4\t0004\tDEE.TXT\tDEE.TXT\t\t0\t?FT\n",
        kCheckPublishes},
       {"-$1 as the last test of the first tier: an argument, not an option",
        [](FakePlatform&) {},

@@ -2,6 +2,7 @@
 
 #include "base/printable.h"
 #include "base/tsv.h"
+#include "report/name_cell.h"
 #include "report/page.h"
 #include "report/ranking.h"
 
@@ -21,7 +22,7 @@ std::string listLine(int place, const Participant& participant, const Directory&
   appendTsvField(line, names[position]);
   int record = findEntry(directory, view(participant.fileName));
   line += "\t";
-  if (record != 0) appendTsvField(line, view(directory.entries[record].displayName));
+  appendTsvField(line, nameCellText(directory, record, view(participant.fileName)));
   line += "\t";
   if (record != 0) appendTsvField(line, view(directory.entries[record].email));
   Message rest{};

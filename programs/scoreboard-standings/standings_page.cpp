@@ -107,9 +107,8 @@ std::string listStandings(const std::vector<Part>& parts, const Standings& stand
     list += "\t";
     appendTsvField(list, row.matchingName);
     list += "\t";
-    int record = findEntry(directory, view(row.fileName));
-    appendTsvField(list,
-                   record != 0 ? view(directory.entries[record].displayName) : view(row.fileName));
+    std::string_view fileName = view(row.fileName);
+    appendTsvField(list, nameCellText(directory, findEntry(directory, fileName), fileName));
     for (const PartPoints& points : pointsOf(standings, at)) {
       list += "\t";
       if (points.tookPart) list += number(points.points, digits);
