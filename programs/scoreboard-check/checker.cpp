@@ -47,6 +47,7 @@ struct Check {
   Directory directory;
   ParticipantTable table;
   ScanPlace place;
+  WholeNames names;  // of the result files, beyond the 12 bytes the table keeps
 };
 
 int check(Platform& platform, const CheckOptions& options) {
@@ -67,23 +68,24 @@ int check(Platform& platform, const CheckOptions& options) {
   if (directoryLoaded) checkTwins(run.directory, findings);
   checkPage(platform, findings, run.settings);
   ScanListener listener(findings, run.settings);
-  Error scanned = scanResults(platform, run.settings, run.table, &run.place, &listener);
+  Error scanned =
+      scanResults(platform, run.settings, run.table, &run.place, &listener, {".", &run.names});
   if (failed(scanned)) {
     findings.sayStop(kPhaseResultScan, scanned, {run.settings, run.place, Replacement::kFinding});
   } else {
     checkSomeoneTakesPart(run.table, findings);
   }
   if (directoryLoaded) {
-    checkNames(run.table, run.directory, listener.names(), run.directory.count > 0, findings);
+    checkNames(run.table, run.directory, run.names, run.directory.count > 0, findings);
     if (!failed(scanned)) checkUnmatchedRecords(run.table, run.directory, findings);
   }
   if (findings.errors() > 0) return findings.status();
   rankParticipants(run.table);
   if (options.listing) {
-    listTable(platform, run.table, run.directory, listener.names(), run.settings);
+    listTable(platform, run.table, run.directory, run.names, run.settings);
     return findings.status();
   }
-  noteTies(run.table, listener.names(), findings);
+  noteTies(run.table, run.names, findings);
   return findings.status();
 }
 
