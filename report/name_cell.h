@@ -15,6 +15,25 @@ inline char* copyText(char* to, std::string_view text) {
   return to + text.size();
 }
 
+// The entity of each byte that markup reads as its own, the same in HTML
+// and in XML: &, <, >, " and '; empty for any other byte.
+constexpr std::string_view markupEntity(char c) {
+  switch (c) {
+    case '&':
+      return "&amp;";
+    case '<':
+      return "&lt;";
+    case '>':
+      return "&gt;";
+    case '"':
+      return "&quot;";
+    case '\'':
+      return "&#39;";
+    default:
+      return {};
+  }
+}
+
 // Large enough for a link with both 50-byte fields fully escaped.
 using NameCellText = Text<640>;
 
