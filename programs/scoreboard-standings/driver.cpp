@@ -301,7 +301,8 @@ int makeStandings(Platform& platform, const StandingsOptions& options, Run& run)
   }
   if (standingsStatus == kStandingsWritten) {
     bool withAwards = options.awards.kind != AwardRule::kNone;
-    std::string_view page = formatStandings(parts, standings, run.directory, withAwards);
+    std::string_view page =
+        formatStandings(parts, standings, run.directory, withAwards, run.pageText);
     std::string svg = options.chart ? formatChart(parts, standings) : std::string();
     standingsStatus = completeStandings(platform, run, table, withChart, page, svg);
   }

@@ -72,8 +72,7 @@ std::string_view number(int64_t value, char (&digits)[kLongestNumber]) {
 }  // namespace
 
 std::string_view formatStandings(const std::vector<Part>& parts, const Standings& standings,
-                                 const Directory& directory, bool withAwards) {
-  static PageText page;
+                                 const Directory& directory, bool withAwards, PageText& page) {
   startPageText(page,
                 512 + parts.size() * kLongestTitleLine +
                     standings.rows.size() * (kLongestRowLines + parts.size() * kLongestPartLine));

@@ -15,6 +15,7 @@ namespace {
 
 ParticipantTable table;
 Directory directory;
+PageText page;
 
 void addFiles(Standings& standings, const std::vector<std::pair<std::string, int32_t>>& files) {
   WholeNames names = fillScoredPart(table, files);
@@ -53,7 +54,7 @@ std::string golden(const char* name) {
 
 TEST(StandingsPageTest, HasTheBytesOfTheGoldenFile) {
   Standings standings = smallContest();
-  EXPECT_EQ(formatStandings(parts(), standings, directory, true), golden("standings.htm"));
+  EXPECT_EQ(formatStandings(parts(), standings, directory, true, page), golden("standings.htm"));
 }
 
 // One rule for both files, so that a title reads the same in each: an
@@ -63,7 +64,7 @@ TEST(StandingsPageTest, ATitleShowsTheSameInThePageAndTheChart) {
   std::vector<Part> named = parts();
   named[1].title = "Apples &amp; pears\x1b[2J \\ 'x'";
   const std::string shown = "Apples &amp;amp; pears\\x1b[2J \\ &#39;x&#39;";
-  EXPECT_NE(formatStandings(named, standings, directory, false)
+  EXPECT_NE(formatStandings(named, standings, directory, false, page)
                 .find("  <th align=\"right\">" + shown + "</th>\r\n"),
             std::string::npos);
   EXPECT_NE(formatChart(named, standings).find("; " + shown + "</desc>"), std::string::npos);
@@ -71,14 +72,14 @@ TEST(StandingsPageTest, ATitleShowsTheSameInThePageAndTheChart) {
 
 TEST(StandingsPageTest, WithoutAwardsHasNoAwardColumnOrClass) {
   Standings standings = smallContest();
-  std::string page(formatStandings(parts(), standings, directory, false));
-  EXPECT_EQ(page.find("Award"), std::string::npos);
-  EXPECT_EQ(page.find("class=\"gold\""), std::string::npos);
-  EXPECT_EQ(page.find("<tr>\r\n  <td align=\"right\">1</td>\r\n"), page.find("<tr>\r\n  <td"));
+  std::string text(formatStandings(parts(), standings, directory, false, page));
+  EXPECT_EQ(text.find("Award"), std::string::npos);
+  EXPECT_EQ(text.find("class=\"gold\""), std::string::npos);
+  EXPECT_EQ(text.find("<tr>\r\n  <td align=\"right\">1</td>\r\n"), text.find("<tr>\r\n  <td"));
 }
 
 TEST(StandingsPageTest, OfNobodyIsTheHeaderAlone) {
-  EXPECT_EQ(formatStandings({}, Standings{}, directory, false),
+  EXPECT_EQ(formatStandings({}, Standings{}, directory, false, page),
             "<table class=\"standings\" border=\"1\" cellpadding=\"4\" cellspacing=\"0\" "
             "style=\"border-collapse: collapse\">\r\n"
             "<tr>\r\n"
