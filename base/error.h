@@ -19,6 +19,7 @@ enum ErrorNumber : int {
   kNotReady = 152,        // device gone or not there
   kGeneralFailure = 162,  // I/O error and every errno without a closer match
   kBeyondLimit = 201,     // input beyond one of the fixed tables
+  kOutOfMemory = 203,     // memory for a table or a page refused, the old tool's heap overflow
 };
 
 // Why the tool itself refused a file that the system would have let it use.

@@ -41,14 +41,10 @@ scene_people() {
   printf '\xff\xfeA\x00N\x00N\x00\n\x00' >unicode.tsv
 }
 
-# A whole contest of two parts made from the example: apples with its
-# five files and the defaults, pears with two of them and 12 tests.
+# The whole contest of two parts made from the example: apples, the
+# example contest, and pears, three of its participants with 12 tests.
 scene_contest() {
-  mkdir apples pears
-  cp "$SCOREBOARD_TOP"/examples/contest/*.TXT apples/
-  cp "$SCOREBOARD_TOP"/examples/contest/{ALICE,BOB}.TXT pears/
-  printf '# folder\ttitle\targuments\napples\tApples\t\npears\tPears\t12 6 3 7\n' >contest.tsv
-  scoreboard-directory build "$SCOREBOARD_TOP/examples/directory.tsv" db.dat
+  example_whole_contest . scoreboard-directory
 }
 
 # The contest, with a status that is not a number in pears/TYPO.TXT.

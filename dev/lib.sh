@@ -53,6 +53,18 @@ example_contest() {
   "$2" build "$top/examples/directory.tsv" "$1/../db.dat"
 }
 
+# example_whole_contest FOLDER DIRECTORY_TOOL: a whole contest of two parts
+# made from the example contest, in FOLDER, as every script that needs one
+# lays it out: apples, the example contest, with the defaults; pears, three
+# of its participants (ALICE, BOB and CAROL), with 12 tests (12 6 3 7) and a
+# title with markup in it; contest.tsv naming both, and FOLDER/db.dat.
+example_whole_contest() {
+  example_contest "$1/apples" "$2"
+  mkdir -p "$1/pears"
+  cp "$top"/examples/contest/{ALICE,BOB,CAROL}.TXT "$1/pears/"
+  printf '# folder\ttitle\targuments\napples\tApples\t\npears\tPears & <plums>\t12 6 3 7\n' >"$1/contest.tsv"
+}
+
 # The project's own files, NUL-terminated and relative to $top: in a git
 # checkout those git tracks, so that no build folder, whatever its name, is
 # one; elsewhere every file but those of the folders CMake built in (a folder

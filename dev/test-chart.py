@@ -51,19 +51,12 @@ def write_contest(build, folder, parts, results):
 
 
 def examples_contest(build, folder):
-    """The example contest as two parts, the second with fewer tests and
-    two more participants who tie."""
-    examples = os.path.join(TOP, "examples", "contest")
-
-    def read(name):
-        with open(os.path.join(examples, name)) as result:
-            return result.read()
-
-    tied = "1 0 0\n1 0 0\n0 0 -1\n"
-    results = {"apples": {name: read(name) for name in os.listdir(examples)},
-               "pears": {**{name: read(name) for name in ("ALICE.TXT", "BOB.TXT", "CAROL.TXT")},
-                         "FRED.TXT": tied, "GINA.TXT": tied}}
-    write_contest(build, folder, (("apples", "Apples & <pears>", ""), ("pears", "Pears", "12 6 3 7")), results)
+    """The two parts made from the example contest (dev/lib.sh), the second
+    with fewer tests and, here, two more participants who tie."""
+    testlib.lib_sh("example_whole_contest", folder, os.path.join(build, "scoreboard-directory"))
+    for name in ("FRED.TXT", "GINA.TXT"):
+        with open(os.path.join(folder, "pears", name), "w") as result:
+            result.write("1 0 0\n1 0 0\n0 0 -1\n")
     return ("--awards=fractions",)
 
 
@@ -255,7 +248,7 @@ def main():
                   f"{PHONE_WIDTH} px and {sizes[1]:.1f} at {PROJECTOR_WIDTH}, at least 4.5 : 1 on white")
         folder = os.path.join(scratch, "examples_contest")
         with open(os.path.join(folder, "standings.svg"), encoding="utf-8") as chart:
-            if "Apples &amp; &lt;pears&gt;" not in chart.read():
+            if "Pears &amp; &lt;plums&gt;" not in chart.read():
                 fail("the chart does not hold the part's title escaped")
         marked = os.path.join(scratch, "marks")
         standings(build, marked, *marks_contest(build, marked))

@@ -83,8 +83,7 @@ class Layout:
             os.makedirs(folder, mode=0o755)
         os.chmod(self.table, 0o711)
         # The example contest as every script sets it up (dev/lib.sh).
-        subprocess.run(["bash", "-c", '. "$0/dev/lib.sh" && example_contest "$1" "$2"', TOP, self.results,
-                        os.path.join(build, "scoreboard-directory")], check=True)
+        testlib.lib_sh("example_contest", self.results, os.path.join(build, "scoreboard-directory"))
         os.symlink("../table/index.htm", os.path.join(self.results, "index.htm"))
         shutil.copy(os.path.join(PUBLISH, "index.html"), self.www)
 
@@ -106,6 +105,7 @@ class ContestLayout:
     layout's scratch folder: table/ and a folder in it for each part, the
     links into it, and the pages the contest's run writes."""
 
+    # The parts as contest.tsv names them (dev/lib.sh's example_whole_contest).
     PARTS = (("apples", "Apples", ""), ("pears", "Pears & <plums>", "12 6 3 7"))
 
     def __init__(self, layout):
@@ -113,29 +113,18 @@ class ContestLayout:
         self.folder = os.path.join(layout.root, "contest")
         self.table = os.path.join(self.folder, "table")
         self.www = os.path.join(layout.root, "www-contest")
-        os.makedirs(self.table, mode=0o755)
-        os.chmod(self.table, 0o711)
-        examples = os.path.join(TOP, "examples", "contest")
-        # apples is the example contest; pears has two of its participants and
-        # one of its own, who took no part in apples.
-        for part, _, _ in self.PARTS:
-            os.makedirs(os.path.join(self.folder, part), mode=0o755)
-            os.makedirs(os.path.join(self.table, part), mode=0o711)
-            os.symlink(f"../table/{part}/index.htm", os.path.join(self.folder, part, "index.htm"))
-        for name in os.listdir(examples):
-            shutil.copy(os.path.join(examples, name), os.path.join(self.folder, "apples"))
-        for name in ("ALICE.TXT", "CAROL.TXT"):
-            shutil.copy(os.path.join(examples, name), os.path.join(self.folder, "pears"))
+        # The two parts every test lays out, and in pears one participant
+        # of its own, who took no part in apples.
+        testlib.lib_sh("example_whole_contest", self.folder, os.path.join(self.build, "scoreboard-directory"))
         with open(os.path.join(self.folder, "pears", "Zoe.txt"), "w") as result:
             result.write("1 0 0\n" * 12)
+        os.makedirs(self.table, mode=0o755)
+        os.chmod(self.table, 0o711)
+        for part, _, _ in self.PARTS:
+            os.makedirs(os.path.join(self.table, part), mode=0o711)
+            os.symlink(f"../table/{part}/index.htm", os.path.join(self.folder, part, "index.htm"))
         for name in ("standings.htm", "standings.svg"):
             os.symlink(f"table/{name}", os.path.join(self.folder, name))
-        with open(os.path.join(self.folder, "contest.tsv"), "w") as contest:
-            contest.write("# folder\ttitle\targuments\n" +
-                          "".join(f"{part}\t{title}\t{arguments}\n" for part, title, arguments in self.PARTS))
-        subprocess.run([os.path.join(self.build, "scoreboard-directory"), "build",
-                        os.path.join(TOP, "examples", "directory.tsv"), os.path.join(self.folder, "db.dat")],
-                       check=True)
         # The contest's run as its service runs it: its runner, from the
         # sources, with an options file of the options, and the build's programs.
         options = os.path.join(layout.root, "contest.conf")
@@ -728,7 +717,7 @@ def check_contest_in_browser(chromium, port, contest, shot):
     part = Dom()
     part.feed(chromium_run(chromium, port, "/pears/", "--dump-dom", host=CONTEST))
     names = {row[0]["text"] for row in part.rows[1:-1]}
-    if names != {"Alice Lindqvist", "Carol <b>Ng</b>", "Zoe.txt"} or "PASSED" not in part.rows[-1][0]["text"]:
+    if names != {"Alice Lindqvist", "Bob O'Neill", "Carol <b>Ng</b>", "Zoe.txt"} or "PASSED" not in part.rows[-1][0]["text"]:
         fail(f"the part's page shows {sorted(names)}")
 
     measured = measure_standings(chromium, port, contest)

@@ -333,11 +333,7 @@ install -d -o nobody -g nogroup -m 0711 "$whole/table" "$whole/table/apples" "$w
 for written in standings.htm standings.svg apples/index.htm pears/index.htm; do
   install -o nobody -g nogroup -m 0644 /dev/null "$whole/table/$written"
 done
-mkdir -p "$whole/apples" "$whole/pears"
-cp "$top"/examples/contest/*.TXT "$whole/apples/"
-cp "$top"/examples/contest/ALICE.TXT "$top"/examples/contest/BOB.TXT "$whole/pears/"
-printf '# folder\ttitle\targuments\napples\tApples\t\npears\tPears\t12 6 3 7\n' >"$whole/contest.tsv"
-"$bin/scoreboard-directory" build "$top/examples/directory.tsv" "$whole/db.dat" >/dev/null
+example_whole_contest "$whole" "$bin/scoreboard-directory" >/dev/null
 chmod 644 "$whole/db.dat"
 links=("$whole/apples/index.htm" "$whole/pears/index.htm" "$whole/standings.htm" "$whole/standings.svg")
 for part in apples pears; do ln -s "../table/$part/index.htm" "$whole/$part/index.htm"; done
@@ -581,6 +577,16 @@ for _ in $(seq 100); do [ "$(cat "$page")" != "$before" ] && break; sleep 0.1; d
 [ "$(cat "$page")" != "$before" ] || fail "the entr loop did not score a changed paul.txt"
 stop_loop
 rm "$strange"
+# A slip is said where the loop runs, and its run scores nothing.
+chmod 600 "$page"
+before=$(cat "$page")
+start_loop "$PATH"
+said="scoreboard-run: $page: error: others may not read it (-rw-------), so the web server would serve an error in place of the table; nothing was scored (chmod o+r $page)"
+for _ in $(seq 100); do [ "$(cat "$scratch/entr.log")" = "$said" ] && break; sleep 0.1; done
+stop_loop
+[ "$(cat "$scratch/entr.log")" = "$said" ] && [ "$(cat "$page")" = "$before" ] ||
+  fail "the entr loop did not say its slip: $(cat "$scratch/entr.log")"
+chmod 644 "$page"
 # Without entr, the loop stops at once, saying so.
 mkdir "$scratch/no-entr"
 for command in find dirname sleep; do ln -s "$(command -v "$command")" "$scratch/no-entr/"; done
@@ -601,5 +607,5 @@ stop_loop
   [ "$(cat "$scratch/entr.log")" = "entr-loop.sh: entr ended with status 1; starting it again in 5 s" ] ||
   fail "a failing entr was started $(wc -l <"$scratch/no-entr/entr-starts") times in 2 s: $(cat "$scratch/entr.log")"
 echo "units: the entr loop, run as nobody, scored a new paul.txt, a new Zoe.Txt and a changed" \
-  "paul.txt, watched no name with a line end, stopped with its words without entr, paused" \
-  "before starting a failed entr again, and a kill of it ended entr too"
+  "paul.txt, watched no name with a line end, said a slip and scored nothing, stopped with its" \
+  "words without entr, paused before starting a failed entr again, and a kill of it ended entr too"

@@ -311,13 +311,7 @@ else
 fi
 
 # The standings of two parts made from the examples, the second with its own arguments.
-standings_contest() {
-  mkdir -p "$1/apples" "$1/pears"
-  cp "$top"/examples/contest/*.TXT "$1/apples/"
-  cp "$top"/examples/contest/ALICE.TXT "$top"/examples/contest/BOB.TXT "$1/pears/"
-  printf 'apples\tApples\npears\tPears\t12 6 3 7\n' >"$1/contest.tsv"
-  "$linux/scoreboard-directory" build "$top/examples/directory.tsv" "$1/db.dat"
-}
+standings_contest() { example_whole_contest "$1" "$linux/scoreboard-directory"; }
 standings() {  # standings DIR [ARGUMENTS...]: the .exe in the contest folder DIR
   local dir=$1
   shift

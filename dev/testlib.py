@@ -16,6 +16,13 @@ TOP = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 name = "test"
 
 
+def lib_sh(function, *arguments):
+    """A function of dev/lib.sh, the shell scripts' shared pieces, run with
+    arguments: the example contests are laid out one way for every test."""
+    subprocess.run(["bash", "-c", f'. "$0/dev/lib.sh" && {function} "$@"', TOP, *arguments], check=True,
+                   stdout=subprocess.DEVNULL)
+
+
 def fail(message):
     print(f"{name} failed: {message}")
     sys.exit(1)

@@ -130,10 +130,10 @@ Error PosixPlatform::walkKeeping(const char* path, IfMissing missing, Walked* wa
 
 void PosixPlatform::keepWalked(const char* path, const Walked& walked, KeptWalk& kept) {
   assign(kept.path, path);
-  if (view(kept.path) != path) return;  // too long to match again
+  kept.kept = view(kept.path) == path;  // a path too long to match again is not kept
+  if (!kept.kept) return;
   kept.owners.known = true;
   describeWalked(walked, kept.report, &kept.owners);
-  kept.kept = true;
   kept.order = ++keptOrder_;
 }
 

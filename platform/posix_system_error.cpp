@@ -32,6 +32,8 @@ int errorNumberOf(int errnoValue) {
     case ENXIO:
     case ENODEV:
       return kNotReady;
+    case ENOMEM:
+      return kOutOfMemory;
     default:
       return kGeneralFailure;
   }

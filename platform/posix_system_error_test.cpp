@@ -30,6 +30,7 @@ constexpr ErrnoCase kCases[] = {
     {EROFS, "EROFS", 150},
     {ENXIO, "ENXIO", 152},
     {ENODEV, "ENODEV", 152},
+    {ENOMEM, "ENOMEM", 203},
     {EIO, "EIO", 162},
     {EBADF, "EBADF (unlisted)", 162},
     {EOVERFLOW, "EOVERFLOW (unlisted)", 162},

@@ -41,6 +41,9 @@ int errorNumberOf(int code) {
     case ERROR_FILENAME_EXCED_RANGE:
     case ERROR_DIRECTORY:
       return kPathNotFound;
+    case ERROR_NOT_ENOUGH_MEMORY:
+    case ERROR_OUTOFMEMORY:
+      return kOutOfMemory;
     // The network path gone, as a drive that is not ready.
     case ERROR_BAD_NETPATH:
     case ERROR_DEV_NOT_EXIST:

@@ -38,6 +38,8 @@ constexpr CodeCase kCases[] = {
     {33, "lock violation", 5},
     {1175, "replaced file not removed", 5},
     {1177, "replacement not moved", 5},
+    {8, "not enough memory", 203},
+    {14, "out of memory", 203},
     {53, "network path gone", 152},
     {55, "device gone", 152},
     {6, "invalid handle (unlisted)", 162},

@@ -23,14 +23,14 @@ me=${0##*/}
 once=$(dirname "$0")/run-once.sh
 line_end='
 '
-# entr (and the pause between its starts) runs in the background, for the
-# shell does not act on a signal until a command in the foreground ends; a
-# kill of the loop must end entr too.
 no_entr() {
   echo "$me: error: cannot run entr ($1; Debian package entr), so nothing is watched" >&2
   exit 1
 }
 command -v entr >/dev/null || no_entr "not found"
+# entr (and the pause between its starts) runs in the background, for the
+# shell does not act on a signal until a command in the foreground ends; a
+# kill of the loop must end entr too.
 child=
 trap '[ -z "$child" ] || kill "$child" 2>/dev/null; exit 143' HUP INT TERM
 while :; do

@@ -51,8 +51,7 @@ unsigned digitOf(unsigned char byte) { return unsigned{byte} - unsigned{'0'}; }
   return q;
 }
 int32_t pointsFor(const TestResult& result, int test, const Settings& settings) {
-  if (result.status != 1) return 0;
-  return test <= settings.firstTierLast ? settings.firstTierPoints : settings.secondTierPoints;
+  return result.status == 1 ? testPoints(settings, test) : 0;
 }
 
 }  // namespace

@@ -12,3 +12,8 @@ struct Settings {
 };
 
 constexpr Settings kDefaultSettings = {20, 10, 5, 10};
+
+// What passing the test gives, by its tier.
+constexpr int32_t testPoints(const Settings& settings, int test) {
+  return test <= settings.firstTierLast ? settings.firstTierPoints : settings.secondTierPoints;
+}

@@ -3,6 +3,7 @@
 #include <cerrno>
 
 #include "platform/system_error.h"
+#include "test_support/allocation_faults.h"
 #include "test_support/system_codes.h"
 
 namespace {
@@ -64,6 +65,7 @@ std::string FaultyPlatform::nameOf(Handle handle) const {
 }
 
 Error FaultyPlatform::doOpenForReading(const char* path, Handle* file) {
+  const allocation_faults::Uncounted system;
   if (hits(Call::kOpenForReading, path)) return injected(Call::kOpenForReading);
   Error error = PlatformWrapper::doOpenForReading(path, file);
   if (!failed(error)) remember(*file, path);
@@ -71,6 +73,7 @@ Error FaultyPlatform::doOpenForReading(const char* path, Handle* file) {
 }
 
 Error FaultyPlatform::doOpenStandardInput(Handle* file) {
+  const allocation_faults::Uncounted system;
   if (hits(Call::kOpenForReading, "-")) return injected(Call::kOpenForReading);
   Error error = PlatformWrapper::doOpenStandardInput(file);
   if (!failed(error)) remember(*file, "-");
@@ -79,16 +82,19 @@ Error FaultyPlatform::doOpenStandardInput(Handle* file) {
 
 Error FaultyPlatform::doRead(Handle file, unsigned char* buffer, std::size_t capacity,
                              std::size_t* got) {
+  const allocation_faults::Uncounted system;
   if (hits(Call::kRead, nameOf(file))) return injected(Call::kRead);
   return PlatformWrapper::doRead(file, buffer, capacity, got);
 }
 
 Error FaultyPlatform::doSkipHole(Handle file) {
+  const allocation_faults::Uncounted system;
   if (hits(Call::kSkipHole, nameOf(file))) return injected(Call::kSkipHole);
   return PlatformWrapper::doSkipHole(file);
 }
 
 Error FaultyPlatform::doClose(Handle file) {
+  const allocation_faults::Uncounted system;
   std::string name = nameOf(file);
   names_.erase(file);
   Error closed = PlatformWrapper::doClose(file);
@@ -97,6 +103,7 @@ Error FaultyPlatform::doClose(Handle file) {
 }
 
 Error FaultyPlatform::doOpenSearch(const char* folder, Handle* search) {
+  const allocation_faults::Uncounted system;
   if (hits(Call::kOpenSearch, folder)) return injected(Call::kOpenSearch);
   Error error = PlatformWrapper::doOpenSearch(folder, search);
   if (!failed(error)) remember(*search, folder);
@@ -105,6 +112,7 @@ Error FaultyPlatform::doOpenSearch(const char* folder, Handle* search) {
 
 // An open of a result file, about its path from the working folder.
 Error FaultyPlatform::doOpenEntry(Handle search, const EntryName& name, Handle* file) {
+  const allocation_faults::Uncounted system;
   std::string folder = nameOf(search);
   std::string path = folder == "." ? std::string(name.bytes) : (folder + "/").append(name.bytes);
   if (hits(Call::kOpenForReading, path)) return injected(Call::kOpenForReading);
@@ -114,11 +122,13 @@ Error FaultyPlatform::doOpenEntry(Handle search, const EntryName& name, Handle* 
 }
 
 Error FaultyPlatform::doNextEntry(Handle search, EntryName* name, bool* found) {
+  const allocation_faults::Uncounted system;
   if (hits(Call::kNextEntry, nameOf(search))) return injected(Call::kNextEntry);
   return PlatformWrapper::doNextEntry(search, name, found);
 }
 
 Error FaultyPlatform::doFindReplaceTarget(const char* path, ReplaceTarget* target) {
+  const allocation_faults::Uncounted system;
   if (hits(Call::kFindReplaceTarget, path)) return injected(Call::kFindReplaceTarget);
   Error error = PlatformWrapper::doFindReplaceTarget(path, target);
   if (!failed(error)) remember(target->folder, "the folder of " + std::string(path));
@@ -126,16 +136,19 @@ Error FaultyPlatform::doFindReplaceTarget(const char* path, ReplaceTarget* targe
 }
 
 Error FaultyPlatform::doCheckCanCreate(const ReplaceTarget& target) {
+  const allocation_faults::Uncounted system;
   if (hits(Call::kCheckCanCreate, target.name.bytes)) return injected(Call::kCheckCanCreate);
   return PlatformWrapper::doCheckCanCreate(target);
 }
 
 Error FaultyPlatform::doCreateTarget(ReplaceTarget* target) {
+  const allocation_faults::Uncounted system;
   if (hits(Call::kCreateTarget, target->name.bytes)) return injected(Call::kCreateTarget);
   return PlatformWrapper::doCreateTarget(target);
 }
 
 Error FaultyPlatform::doCreateTemporary(const ReplaceTarget& target, TemporaryFile* temporary) {
+  const allocation_faults::Uncounted system;
   if (hits(Call::kCreateTemporary, "the temporary file")) return injected(Call::kCreateTemporary);
   Error error = PlatformWrapper::doCreateTemporary(target, temporary);
   if (!failed(error)) remember(temporary->file, "the temporary file");
@@ -143,6 +156,7 @@ Error FaultyPlatform::doCreateTemporary(const ReplaceTarget& target, TemporaryFi
 }
 
 Error FaultyPlatform::doWrite(Handle file, const char* data, std::size_t size) {
+  const allocation_faults::Uncounted system;
   if (hits(Call::kWrite, nameOf(file))) {
     // A disk that fills up keeps part of what it was given, and then fails.
     static_cast<void>(PlatformWrapper::doWrite(file, data, size / 2));
@@ -152,51 +166,71 @@ Error FaultyPlatform::doWrite(Handle file, const char* data, std::size_t size) {
 }
 
 Error FaultyPlatform::doSync(Handle file) {
+  const allocation_faults::Uncounted system;
   if (hits(Call::kSync, nameOf(file))) return injected(Call::kSync);
   return PlatformWrapper::doSync(file);
 }
 
 Error FaultyPlatform::doSetOwner(Handle file, unsigned owner, unsigned group) {
+  const allocation_faults::Uncounted system;
   if (hits(Call::kSetOwner, nameOf(file))) return injected(Call::kSetOwner);
   return PlatformWrapper::doSetOwner(file, owner, group);
 }
 
 Error FaultyPlatform::doSetMode(Handle file, unsigned mode) {
+  const allocation_faults::Uncounted system;
   if (hits(Call::kSetMode, nameOf(file))) return injected(Call::kSetMode);
   return PlatformWrapper::doSetMode(file, mode);
 }
 
 Error FaultyPlatform::doNameTemporary(TemporaryFile* temporary, const ReplaceTarget& target) {
+  const allocation_faults::Uncounted system;
   if (hits(Call::kNameTemporary, nameOf(temporary->file))) return injected(Call::kNameTemporary);
   return PlatformWrapper::doNameTemporary(temporary, target);
 }
 
 Error FaultyPlatform::doMoveOver(const TemporaryFile& temporary, const ReplaceTarget& target) {
+  const allocation_faults::Uncounted system;
   if (hits(Call::kMoveOver, target.name.bytes)) return injected(Call::kMoveOver);
   return PlatformWrapper::doMoveOver(temporary, target);
 }
 
 Error FaultyPlatform::doSyncFolder(Handle folder) {
+  const allocation_faults::Uncounted system;
   if (hits(Call::kSyncFolder, nameOf(folder))) return injected(Call::kSyncFolder);
   return PlatformWrapper::doSyncFolder(folder);
 }
 
 void FaultyPlatform::release(Handle handle) {
+  const allocation_faults::Uncounted system;
   names_.erase(handle);
   target_.release(handle);
 }
 
+void FaultyPlatform::removeTemporary(const TemporaryFile& temporary, const ReplaceTarget& target) {
+  const allocation_faults::Uncounted system;
+  target_.removeTemporary(temporary, target);
+}
+
+void FaultyPlatform::describeOwners(const char* path, PathOwners* owners) {
+  const allocation_faults::Uncounted system;
+  target_.describeOwners(path, owners);
+}
+
 void FaultyPlatform::writeConsole(std::string_view text) {
+  const allocation_faults::Uncounted system;
   console.append(text);
   if (!quiet) target_.writeConsole(text);
 }
 
 void FaultyPlatform::writeDiagnostic(std::string_view text) {
+  const allocation_faults::Uncounted system;
   diagnostics.append(text);
   if (!quiet) target_.writeDiagnostic(text);
 }
 
 Breaks FaultyPlatform::breaks() {
+  const allocation_faults::Uncounted system;
   Breaks below = target_.breaks();
   return {ctrlC_ || below.ctrlC, ctrlBreak_ || below.ctrlBreak};
 }

@@ -73,6 +73,8 @@ class FaultyPlatform : public PlatformWrapper {
   void ctrlCArrives() { ctrlC_ = true; }
 
   void release(Handle handle) override;
+  void removeTemporary(const TemporaryFile& temporary, const ReplaceTarget& target) override;
+  void describeOwners(const char* path, PathOwners* owners) override;
   void writeConsole(std::string_view text) override;
   void writeDiagnostic(std::string_view text) override;
   Breaks breaks() override;

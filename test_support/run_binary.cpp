@@ -48,6 +48,13 @@ bool findUnprivilegedAccount(Account* account) {
 
 namespace {
 
+// A limit on the resource for the tool, when not -1; false when it cannot be set.
+bool limit(int resource, long value) {
+  if (value == -1) return true;
+  rlimit both = {static_cast<rlim_t>(value), static_cast<rlim_t>(value)};
+  return setrlimit(resource, &both) == 0;
+}
+
 [[noreturn]] void execTool(const std::filesystem::path& dir, const RunOptions& options,
                            int outputFd, int errorFd) {
   if (options.gid != -1 &&
@@ -63,11 +70,6 @@ namespace {
   }
   dup2(outputFd, STDOUT_FILENO);
   dup2(errorFd, STDERR_FILENO);
-  if (options.fileSizeLimit != -1) {
-    rlimit limit = {static_cast<rlim_t>(options.fileSizeLimit),
-                    static_cast<rlim_t>(options.fileSizeLimit)};
-    if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(126);
-  }
   if (options.ignoredSignal != 0) signal(options.ignoredSignal, SIG_IGN);
   if (options.pendingSignal != 0) {
     sigset_t set;
@@ -83,6 +85,10 @@ namespace {
     argv.push_back(const_cast<char*>(argument.c_str()));
   }
   argv.push_back(nullptr);
+  // Last, as this process's own memory is already beyond what a limit on memory leaves.
+  if (!limit(RLIMIT_FSIZE, options.fileSizeLimit) || !limit(RLIMIT_DATA, options.dataLimit) ||
+      !limit(RLIMIT_AS, options.addressSpaceLimit))
+    _exit(126);
   execv(binary, argv.data());
   _exit(127);
 }

@@ -29,6 +29,10 @@ struct RunOptions {
   std::string binary;
   // A limit on the size of files the run writes (ulimit -f), in bytes, when not -1.
   long fileSizeLimit = -1;
+  // Limits on the run's memory, in bytes, when not -1: its data (ulimit -d,
+  // prlimit --data) and its address space (ulimit -v).
+  long dataLimit = -1;
+  long addressSpaceLimit = -1;
   // Standard output is a pipe that nobody reads any more.
   bool closedOutput = false;
   // The working folder as an open descriptor, for a path too long to name; -1 for dir.

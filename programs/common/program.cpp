@@ -5,6 +5,7 @@
 
 #include "platform/system_platform.h"
 #include "platform/system_words.h"
+#include "programs/common/fatal_stop.h"
 
 Request requestOf(std::string_view argument) {
   if (argument == "--help" || argument == "-h") return Request::kHelp;
@@ -119,4 +120,18 @@ void sayAbout(Platform& platform, std::string_view program, std::string_view fil
   appendPlace(words, program, file, line, kind);
   append(words, what);
   sayLine(platform, words);
+}
+
+Ending stopForMemory(Platform& platform, std::string_view program, const MemoryUse& use) {
+  Message words{};
+  appendPlace(words, program, {}, 0, "error");
+  append(words, "not enough memory for ");
+  append(words, use.forWhat);
+  append(words,
+         " (is the memory of the process limited, by ulimit -v or -d, or a unit's LimitAS= or "
+         "LimitDATA=?)");
+  sayLine(platform, words);
+  static FatalStopLine line;
+  line = formatFatalStopLine({kOutOfMemory, use.phase, 0});
+  return {kOutOfMemory, view(line)};
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+#include <new>
 #include <string_view>
 
 #include "base/printable.h"
@@ -50,16 +52,33 @@ struct Ending {
 // "^C" and ends it with kExitBreak, in place of its last line and status.
 int finish(Platform& platform, const Ending& ending);
 
-// Runs work(), which returns an Ending, as every program meets a break: a
-// Ctrl-C that a platform call notices ends it at once with kExitBreak, after
-// the owners on the way out released what it held.
+// What a program's work is doing, for the fatal stop that an allocation it
+// cannot get makes there: the phase the stop's line names, and what the
+// memory was for, in words ("the table of result files").
+struct MemoryUse {
+  uint16_t phase;
+  std::string_view forWhat;
+};
+
+// That stop, said as "PROGRAM: error: not enough memory for FOR-WHAT ..."
+// and ended with kOutOfMemory and "Runtime error 203 at PPPP:0000.";
+// it needs no memory of its own.
+Ending stopForMemory(Platform& platform, std::string_view program, const MemoryUse& use);
+
+// Runs work(), which returns an Ending, as every program meets a break and
+// the end of its memory: a Ctrl-C that a platform call notices ends it at
+// once with kExitBreak, and an allocation that fails with stopForMemory at
+// what use says it was doing, each after the owners on the way out released
+// what it held, so that every file being replaced keeps its old content.
 template <typename Work>
-int runProgram(Platform& platform, Work work) {
+int runProgram(Platform& platform, std::string_view program, const MemoryUse& use, Work work) {
   Ending ending;
   try {
     ending = work();
   } catch (const KeyboardBreak&) {
     return kExitBreak;
+  } catch (const std::bad_alloc&) {
+    ending = stopForMemory(platform, program, use);
   }
   return finish(platform, ending);
 }

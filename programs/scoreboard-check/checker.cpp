@@ -1,6 +1,8 @@
 #include "programs/scoreboard-check/checker.h"
 
+#include <algorithm>
 #include <string_view>
+#include <vector>
 
 #include "directory/directory.h"
 #include "platform/replacement.h"
@@ -13,16 +15,19 @@
 #include "programs/scoreboard-check/listing.h"
 #include "programs/scoreboard-check/options.h"
 #include "programs/scoreboard-check/scan_listener.h"
+#include "programs/scoreboard-check/stats_files.h"
 #include "report/ranking.h"
+#include "report/test_outcomes.h"
 #include "results/scan.h"
 
 namespace {
 
 constexpr std::string_view kUsage =
-    "Usage: scoreboard-check [--list] [--fail-on=LEVEL] [TESTS FIRST-TIER-LAST "
+    "Usage: scoreboard-check [--list] [--stats] [--fail-on=LEVEL] [TESTS FIRST-TIER-LAST "
     "FIRST-TIER-POINTS SECOND-TIER-POINTS]\n"
     "Check what scoreboard would read in the working folder, with the same\n"
-    "arguments, and write nothing at all: the result files, ../db.dat and index.htm.\n"
+    "arguments, and write nothing but what --stats asks for: the result files,\n"
+    "../db.dat and index.htm.\n"
     "\n"
     "Each finding is one line, FILE:LINE: error|warning|note: what, as editors\n"
     "read them. An error is what would stop a run, and names the error number the\n"
@@ -33,15 +38,19 @@ constexpr std::string_view kUsage =
     "                   order: place, position in the scan (decimal and hexadecimal,\n"
     "                   as in \"Runtime error NNN at 0005:QQQQ.\"), file, name\n"
     "                   (as the page shows it), e-mail, total and marks\n"
+    "  --stats          also write stats.htm and stats.svg, the jury's view of each\n"
+    "                   test: its points, how many passed it and how many ended with\n"
+    "                   each other reason; with --list, print those counts instead\n"
     "  --fail-on=LEVEL  also fail (status 1) on a finding of LEVEL: warning, or\n"
     "                   note (warnings too); error, the default, fails on errors only\n"
     "\n"
     "Exit status: 0 a run would publish the page, 1 it would, but --fail-on found\n"
-    "what it names, 2 a run would stop or the command line is wrong, 255 a\n"
-    "keyboard break. So 'scoreboard-check ARGS && scoreboard ARGS' publishes only\n"
-    "what a run can.\n";
+    "what it names, 2 a run would stop or the command line is wrong, 3 stats.htm\n"
+    "or stats.svg could not be written, 203 there was not enough memory for the\n"
+    "check (\"Runtime error 203 at PPPP:0000.\"), 255 a keyboard break. So\n"
+    "'scoreboard-check ARGS && scoreboard ARGS' publishes only what a run can.\n";
 
-// The tables a check fills; static, as a run's are, for their size.
+// The tables a check fills.
 struct Check {
   Settings settings;
   Directory directory;
@@ -50,8 +59,8 @@ struct Check {
   WholeNames names;  // of the result files, beyond the 12 bytes the table keeps
 };
 
-int check(Platform& platform, const CheckOptions& options) {
-  static Check run;
+int check(Platform& platform, const CheckOptions& options, MemoryUse& memory) {
+  Check run{};
   CommandLine line = readCommandLine(static_cast<int>(options.runArguments.size()),
                                      options.runArguments.data(), &run.settings);
   Findings findings(platform, options.listing, options.failOn);
@@ -64,9 +73,11 @@ int check(Platform& platform, const CheckOptions& options) {
   }
   if (describeArgumentCount(text, line)) findings.say(kWarningFinding, {}, 0, text);
   checkTiers(run.settings, findings);
+  memory = {kPhaseDirectoryLoad, "the participant directory, ../db.dat"};
   bool directoryLoaded = checkDirectory(platform, findings, run.settings, run.directory);
   if (directoryLoaded) checkTwins(run.directory, findings);
   checkPage(platform, findings, run.settings);
+  memory = {kPhaseResultScan, "the table of result files"};
   ScanListener listener(findings, run.settings);
   Error scanned =
       scanResults(platform, run.settings, run.table, &run.place, &listener, {".", &run.names});
@@ -80,6 +91,13 @@ int check(Platform& platform, const CheckOptions& options) {
     if (!failed(scanned)) checkUnmatchedRecords(run.table, run.directory, findings);
   }
   if (findings.errors() > 0) return findings.status();
+  memory = {kPhasePageWriting, "the table a run would publish"};
+  if (options.stats) {
+    std::vector<PartOutcomes> folder = {
+        {"", "", run.table.count, countOutcomes(run.table, run.settings)}};
+    int written = writeStats(platform, folder, options.listing, run.settings);
+    if (written != kCheckPublishes || options.listing) return std::max(written, findings.status());
+  }
   rankParticipants(run.table);
   if (options.listing) {
     listTable(platform, run.table, run.directory, run.names, run.settings);
@@ -89,7 +107,7 @@ int check(Platform& platform, const CheckOptions& options) {
   return findings.status();
 }
 
-Ending checkAsAsked(Platform& platform, int argc, const char* const* argv) {
+Ending checkAsAsked(Platform& platform, int argc, const char* const* argv, MemoryUse& memory) {
   CheckOptions options = readCheckOptions(argc, argv);
   if (options.request != Request::kNone) {
     answer(platform, options.request, kCheckerName, kUsage);
@@ -99,11 +117,13 @@ Ending checkAsAsked(Platform& platform, int argc, const char* const* argv) {
     sayWrongCommandLine(platform, kCheckerName, view(options.usageError));
     return {kCheckWouldStop, {}};
   }
-  return {check(platform, options), {}};
+  return {check(platform, options, memory), {}};
 }
 
 }  // namespace
 
 int runChecker(Platform& platform, int argc, const char* const* argv) {
-  return runProgram(platform, [&] { return checkAsAsked(platform, argc, argv); });
+  MemoryUse memory{kPhaseDirectoryLoad, "the check's tables"};
+  return runProgram(platform, kCheckerName, memory,
+                    [&] { return checkAsAsked(platform, argc, argv, memory); });
 }

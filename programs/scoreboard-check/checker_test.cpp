@@ -9,6 +9,7 @@
 
 #include "platform/system_error.h"
 #include "platform/system_words.h"
+#include "test_support/allocation_faults.h"
 #include "test_support/directory_record.h"
 #include "test_support/expected_page.h"
 #include "test_support/fake_platform.h"
@@ -313,6 +314,43 @@ int check(Platform& platform, std::vector<std::string> arguments) {
   return runChecker(platform, static_cast<int>(argv.size()), argv.data());
 }
 
+// Each allocation of a check with its listing fails in turn, and every one
+// after it: the stop for memory, its line after what was found so far and
+// one line of words, and still nothing written.
+TEST(CheckerTest, AnyFailingAllocationStopsAndWritesNothing) {
+  const std::vector<const char*> words = {"scoreboard-check", "--list", "3", "3", "5", "5"};
+  const std::string said = "scoreboard-check: error: not enough memory for ";
+  long swept = 0;
+  for (long k = 1; k <= 1000; ++k) {
+    FakePlatform platform;
+    addContest(platform);
+    const auto before = platform.files;
+    FaultyPlatform faulty(platform);
+    faulty.quiet = true;
+    allocation_faults::arm(k);
+    int status = runChecker(faulty, static_cast<int>(words.size()), words.data());
+    if (!allocation_faults::disarm()) {
+      EXPECT_EQ(status, kCheckPublishes);
+      break;
+    }
+    ++swept;
+    SCOPED_TRACE("allocation " + std::to_string(k));
+    EXPECT_EQ(status, kOutOfMemory);
+    EXPECT_TRUE(faulty.console.ends_with("Runtime error 203 at 0002:0000.\r\n") ||
+                faulty.console.ends_with("Runtime error 203 at 0005:0000.\r\n") ||
+                faulty.console.ends_with("Runtime error 203 at 0007:0000.\r\n"))
+        << faulty.console;
+    EXPECT_TRUE(faulty.diagnostics.starts_with(said)) << faulty.diagnostics;
+    EXPECT_EQ(faulty.diagnostics.find('\n'), faulty.diagnostics.size() - 1);
+    EXPECT_EQ(platform.files.size(), before.size());
+    for (std::size_t i = 0; i < before.size() && i < platform.files.size(); ++i)
+      EXPECT_EQ(platform.files[i].second.content, before[i].second.content);
+    EXPECT_EQ(platform.openHandles(), 0);
+  }
+  EXPECT_GT(swept, 10);
+  EXPECT_LT(swept, 1000);
+}
+
 TEST(CheckerTest, FindsWhatARunWouldMeetAndWritesNothing) {
   for (const CheckCase& c : kCases) {
     FakePlatform platform;
@@ -452,6 +490,64 @@ TEST(CheckerTest, ListingAContestARunWouldStopOnSaysWhyInstead) {
   EXPECT_EQ(platform.console, "");
   EXPECT_EQ(platform.diagnostics,
             "BEN.TXT:1: error: test 1: the status 'x' is not an integer (a run stops with 106)\n");
+}
+
+// The contest's three tests, as the jury's view counts them: ANN passed
+// all, BEN the first and the last, test 2 with a time limit.
+const std::string kContestOutcomes =
+    "part\ttest\tpoints\tpassed\ttime limit\tno output file\tnot optimal\tother code\n"
+    "\t1\t5\t2\t0\t0\t0\t0\n"
+    "\t2\t5\t1\t1\t0\t0\t0\n"
+    "\t3\t5\t2\t0\t0\t0\t0\n";
+
+TEST(CheckerTest, StatsListsEachTestsOutcomesAndWritesNothing) {
+  for (const std::vector<std::string>& arguments :
+       {std::vector<std::string>{"--stats", "--list", "3", "3", "5", "5"},
+        {"3", "3", "5", "5", "--list", "--stats"}}) {
+    FakePlatform platform;
+    addContest(platform);
+    std::size_t files = platform.files.size();
+    EXPECT_EQ(check(platform, arguments), kCheckPublishes);
+    EXPECT_EQ(platform.console, kContestOutcomes);
+    EXPECT_EQ(platform.files.size(), files);
+  }
+}
+
+TEST(CheckerTest, StatsWritesThePageAndTheChartBesideTheResults) {
+  FakePlatform platform;
+  addContest(platform);
+  EXPECT_EQ(check(platform, {"--stats", "3", "3", "5", "5"}), kCheckPublishes);
+  EXPECT_EQ(platform.console, "");
+  ASSERT_NE(platform.find("stats.htm"), nullptr);
+  ASSERT_NE(platform.find("stats.svg"), nullptr);
+  const std::string& page = platform.find("stats.htm")->content;
+  EXPECT_NE(page.find("<p>2 participants</p>"), std::string::npos) << page;
+  EXPECT_NE(page.find("<tr class=\"everybody\"><td>3</td><td>5</td><td>2</td>"), std::string::npos)
+      << page;
+  EXPECT_NE(platform.find("stats.svg")->content.find("data-test=\"2\" data-passed=\"1\""),
+            std::string::npos);
+  EXPECT_EQ(platform.find("index.htm")->content, kPage) << "the page stays a run's";
+  EXPECT_EQ(platform.openHandles(), 0);
+}
+
+TEST(CheckerTest, StatsThatCannotBeWrittenSaySoAndEndWithThree) {
+  FakePlatform platform;
+  addContest(platform);
+  platform.addFile("stats.htm", "old");
+  platform.find("stats.htm")->mode = 0444;
+  EXPECT_EQ(check(platform, {"--stats", "3", "3", "5", "5"}), kCheckNotWritten);
+  EXPECT_EQ(platform.find("stats.htm")->content, "old");
+  EXPECT_NE(platform.diagnostics.find("stats.htm"), std::string::npos) << platform.diagnostics;
+  EXPECT_EQ(platform.openHandles(), 0);
+}
+
+TEST(CheckerTest, StatsOfAContestARunWouldStopOnAreNotWritten) {
+  FakePlatform platform;
+  addContest(platform);
+  platform.find("BEN.TXT")->content = "x\r\n";
+  EXPECT_EQ(check(platform, {"--stats", "3", "3", "5", "5"}), kCheckWouldStop);
+  EXPECT_EQ(platform.find("stats.htm"), nullptr);
+  EXPECT_EQ(platform.find("stats.svg"), nullptr);
 }
 
 }  // namespace

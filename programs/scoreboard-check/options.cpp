@@ -28,6 +28,8 @@ CheckOptions readCheckOptions(int argc, const char* const* argv) {
       options.runArguments.push_back(argv[reader.at]);
     } else if (takeFlag(reader, "--list")) {
       options.listing = true;
+    } else if (takeFlag(reader, "--stats")) {
+      options.stats = true;
     } else if (!takeValue(reader, "--fail-on", "error, warning or note", level)) {
       refuseOption(reader);
     }

@@ -10,6 +10,7 @@
 struct CheckOptions {
   Request request = Request::kNone;
   bool listing = false;
+  bool stats = false;
   FindingKind failOn = kErrorFinding;
   std::vector<const char*> runArguments;  // the program's name, then what a run would take
   Message usageError{};                   // empty when the command line is good

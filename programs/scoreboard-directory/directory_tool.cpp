@@ -7,6 +7,7 @@
 #include "directory/directory.h"
 #include "platform/replacement.h"
 #include "platform/system_error.h"
+#include "programs/common/fatal_stop.h"
 #include "programs/common/option_reader.h"
 #include "programs/common/owner_words.h"
 #include "programs/common/program.h"
@@ -41,7 +42,9 @@ std::string help() {
          "  list   prints DB as such lines, escaped so that build reads them back\n"
          "\n"
          "Exit status: 0 done, 1 a bad line or a file that cannot be read or written\n"
-         "(each said on standard error), 2 a wrong command line, 255 a keyboard break.\n";
+         "(each said on standard error), 2 a wrong command line, 203 not enough memory\n"
+         "(\"Runtime error 203 at 0002:0000.\"; DB keeps its old content), 255 a\n"
+         "keyboard break.\n";
 }
 
 // The longest line of a record: every byte of its fields written as \xHH,
@@ -82,7 +85,7 @@ int build(Platform& platform, const char* tsvPath, const char* dbPath, bool allo
   std::string text;
   std::vector<TableProblem> problems;
   bool read = readTable(platform, tsvPath, kTable, &text, &problems);
-  static Directory directory;
+  Directory directory;
   if (read) {
     std::vector<TableProblem> lines = parseDirectoryTsv(text, allowDuplicates, directory);
     problems.insert(problems.end(), lines.begin(), lines.end());
@@ -184,8 +187,12 @@ int runAsAsked(Platform& platform, int argc, const char* const* argv) {
 
 }  // namespace
 
-// A break while db.dat is being replaced leaves the old one and no
-// temporary file: the replacement's owner abandons it on the way out.
+// A break while db.dat is being replaced, or an allocation that fails,
+// leaves the old one and no temporary file: the replacement's owner
+// abandons it on the way out.
 int runDirectoryTool(Platform& platform, int argc, const char* const* argv) {
-  return runProgram(platform, [&]() -> Ending { return {runAsAsked(platform, argc, argv), {}}; });
+  const MemoryUse memory{kPhaseDirectoryLoad, "the participant directory"};
+  return runProgram(platform, kProgram, memory, [&]() -> Ending {
+    return {runAsAsked(platform, argc, argv), {}};
+  });
 }

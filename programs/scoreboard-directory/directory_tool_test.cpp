@@ -11,6 +11,7 @@
 
 #include "directory/directory.h"
 #include "platform/system_error.h"
+#include "test_support/allocation_faults.h"
 #include "test_support/directory_record.h"
 #include "test_support/fake_platform.h"
 #include "test_support/faulty_platform.h"
@@ -245,6 +246,36 @@ TEST(DirectoryToolTest, ABreakAtAnyCallLeavesTheOldFileAndNoTemporary) {
     });
     EXPECT_GT(swept, 5);
   }
+}
+
+// Each allocation of a build fails in turn, and every one after it: the
+// stop for memory, its line and one line of words, and the old file.
+TEST(DirectoryToolTest, AnyFailingAllocationLeavesTheOldFileAndNoTemporary) {
+  const std::vector<const char*> words = {"scoreboard-directory", "build", "people.tsv", "db.dat"};
+  long swept = 0;
+  for (long k = 1; k <= 1000; ++k) {
+    FakePlatform platform;
+    platform.addFile("people.tsv", "ann\tAnn\tann@x\nbob\tBob\tbob@x\n");
+    platform.addFile("db.dat", "old", 0644);
+    FaultyPlatform faulty(platform);
+    faulty.quiet = true;
+    allocation_faults::arm(k);
+    int status = runDirectoryTool(faulty, static_cast<int>(words.size()), words.data());
+    if (!allocation_faults::disarm()) break;
+    ++swept;
+    SCOPED_TRACE("allocation " + std::to_string(k));
+    EXPECT_EQ(status, kOutOfMemory);
+    EXPECT_EQ(faulty.console, "Runtime error 203 at 0002:0000.\r\n");
+    EXPECT_EQ(faulty.diagnostics,
+              "scoreboard-directory: error: not enough memory for the participant directory (is "
+              "the memory of the process limited, by ulimit -v or -d, or a unit's LimitAS= or "
+              "LimitDATA=?)\n");
+    EXPECT_EQ(platform.contentOf("db.dat"), "old");
+    EXPECT_EQ(platform.workingFolderNames(), (std::vector<std::string>{"people.tsv", "db.dat"}));
+    EXPECT_EQ(platform.openHandles(), 0);
+  }
+  EXPECT_GT(swept, 5);
+  EXPECT_LT(swept, 1000);
 }
 
 TEST(DirectoryToolTest, AListReadBackByBuildGivesTheSameFileForEveryByte) {

@@ -1,19 +1,14 @@
 #include "programs/scoreboard-standings/chart.h"
 
 #include <algorithm>
-#include <initializer_list>
 
+#include "base/append_all.h"
+#include "report/svg_text.h"
 #include "report/title_text.h"
 
 namespace {
 
 std::string number(int64_t value) { return std::to_string(value); }
-
-// The parts one after another. (Building text with operator+ on literals
-// trips a false -Wrestrict warning in GCC 12.)
-void appendAll(std::string& out, std::initializer_list<std::string_view> parts) {
-  for (std::string_view part : parts) out += part;
-}
 
 int64_t floorDivision(int64_t value, int64_t by) {
   return value >= 0 ? value / by : -((-value + by - 1) / by);
@@ -27,13 +22,11 @@ int64_t nextWidth(int64_t width) {
   return (lead == 1 ? 2 : lead == 2 ? 5 : 10) * decade;
 }
 
-// The chart's frame, in the units of its viewBox. Its text is a 30th of
-// its width, so that at a phone's 360 pixels it is still 12 pixels high;
-// the heading and a row for each award's label stand above the plot, the
-// award lines in it, so that no line crosses a label.
-constexpr int kWidth = 480;
+// The chart's frame, in the units of its viewBox (report/svg_text.h): the
+// heading and a row for each award's label stand above the plot, the award
+// lines in it, so that no line crosses a label.
+constexpr int kWidth = kSvgWidth;
 constexpr int kHeight = 360;
-constexpr int kFontSize = 16;
 constexpr int kHeadingSize = 18;
 constexpr int kHeadingY = 22;
 constexpr int kLeft = 60;  // room for a count of five digits
@@ -42,17 +35,6 @@ constexpr int kTop = 92;
 constexpr int kBottom = 60;
 constexpr int kPlotHeight = kHeight - kTop - kBottom;
 constexpr int kPlotWidth = kWidth - kLeft - kRight;
-constexpr int kEdge = 2;  // no text nearer the chart's edge
-
-// How wide a text of length characters is drawn at most, in tenths of a
-// unit: a digit or a minus of the common sans-serif fonts is at most 0.64
-// of the font's size, any other character of the labels 0.62.
-int64_t numberWidth(std::size_t length) {
-  return static_cast<int64_t>(length) * kFontSize * 64 / 10;
-}
-int64_t labelWidth(std::size_t length) {
-  return static_cast<int64_t>(length) * kFontSize * 62 / 10;
-}
 
 struct AwardLine {
   Award award;
@@ -66,40 +48,10 @@ constexpr AwardLine kAwardLines[] = {
     {kBronze, "#8b4513", "9 3 2 3", 84},
 };
 
-std::string attribute(std::string_view name, int64_t value) {
-  std::string text;
-  appendAll(text, {" ", name, "=\"", number(value), "\""});
-  return text;
-}
-
 std::string participants(int64_t count) {
   std::string text = number(count);
   text += count == 1 ? " participant" : " participants";
   return text;
-}
-
-void appendText(std::string& svg, int64_t x, int64_t y, std::string_view anchor,
-                std::string_view text) {
-  appendAll(svg, {"<text", attribute("x", x), attribute("y", y), " text-anchor=\"", anchor, "\">",
-                  text, "</text>\n"});
-}
-
-// Every step-th band's lowest total under it, the step as small as lets
-// each label clear the next, and none that would pass the chart's edge.
-void appendTicks(std::string& svg, const std::vector<ChartBand>& bands, int barWidth) {
-  int64_t widest = 0;
-  for (const ChartBand& band : bands)
-    widest = std::max(widest, numberWidth(number(band.from).size()));
-  int64_t room = (widest + 9) / 10 + 8;
-  int64_t count = static_cast<int64_t>(bands.size());
-  int64_t step = std::max((room + barWidth - 1) / barWidth, (count + 7) / 8);
-  for (int64_t k = 0; k < count; k += step) {
-    int64_t centre = kLeft + k * barWidth + barWidth / 2;
-    std::string label = number(bands[static_cast<std::size_t>(k)].from);
-    int64_t half = (numberWidth(label.size()) + 19) / 20;
-    if (centre - half < kEdge || centre + half > kWidth - kEdge) continue;
-    appendText(svg, centre, kTop + kPlotHeight + 22, "middle", label);
-  }
 }
 
 void appendBars(std::string& svg, const std::vector<ChartBand>& bands, int barWidth) {
@@ -108,31 +60,34 @@ void appendBars(std::string& svg, const std::vector<ChartBand>& bands, int barWi
   int x = kLeft;
   for (const ChartBand& band : bands) {
     int height = static_cast<int>((int64_t{band.count} * kPlotHeight + most / 2) / most);
-    appendAll(svg, {"<rect class=\"bar\"", attribute("x", x + 1),
-                    attribute("y", kTop + kPlotHeight - height),
-                    attribute("width", std::max(1, barWidth - 2)), attribute("height", height),
-                    attribute("data-from", band.from), attribute("data-to", band.to),
-                    attribute("data-count", band.count),
+    appendAll(svg, {"<rect class=\"bar\"", svgAttribute("x", x + 1),
+                    svgAttribute("y", kTop + kPlotHeight - height),
+                    svgAttribute("width", std::max(1, barWidth - 2)),
+                    svgAttribute("height", height), svgAttribute("data-from", band.from),
+                    svgAttribute("data-to", band.to), svgAttribute("data-count", band.count),
                     " fill=\"#7a9cc6\" stroke=\"#1f3b5c\"><title>", number(band.from)});
     if (band.to != band.from) appendAll(svg, {" to ", number(band.to)});
     appendAll(svg, {": ", participants(band.count), "</title></rect>\n"});
     x += barWidth;
   }
-  appendText(svg, kLeft - 6, kTop + kPlotHeight, "end", "0");
-  appendText(svg, kLeft - 6, kTop + 12, "end", number(most));
-  appendTicks(svg, bands, barWidth);
+  appendSvgText(svg, kLeft - 6, kTop + kPlotHeight, "end", "0");
+  appendSvgText(svg, kLeft - 6, kTop + 12, "end", number(most));
+  std::vector<std::string> lowest;
+  for (const ChartBand& band : bands) lowest.push_back(number(band.from));
+  appendSvgSlotLabels(svg, lowest, kLeft, barWidth, kTop + kPlotHeight + 22);
 }
 
 // The label starts at its line, or ends there where it would pass the
 // chart's right edge.
 void appendAwardLabel(std::string& svg, const AwardLine& award, int x, std::string_view label) {
-  int64_t width = (labelWidth(label.size()) + 9) / 10;
-  bool ends = x + width > kWidth - kEdge && x - width >= kEdge;
-  int64_t start = ends ? x : std::min<int64_t>(x, kWidth - kEdge - width);
+  int64_t width = svgLabelWidth(label.size());
+  bool ends = x + width > kWidth - kSvgEdge && x - width >= kSvgEdge;
+  int64_t start = ends ? x : std::min<int64_t>(x, kWidth - kSvgEdge - width);
   std::string_view name = awardName(award.award);
-  appendAll(svg, {"<text class=\"", name, "\"", attribute("x", std::max<int64_t>(kEdge, start)),
-                  attribute("y", award.labelY), " text-anchor=\"", ends ? "end" : "start",
-                  "\" fill=\"", award.colour, "\">", label, "</text>\n"});
+  appendAll(svg,
+            {"<text class=\"", name, "\"", svgAttribute("x", std::max<int64_t>(kSvgEdge, start)),
+             svgAttribute("y", award.labelY), " text-anchor=\"", ends ? "end" : "start",
+             "\" fill=\"", award.colour, "\">", label, "</text>\n"});
 }
 
 void appendAwardLines(std::string& svg, const Standings& standings,
@@ -150,9 +105,9 @@ void appendAwardLines(std::string& svg, const Standings& standings,
     int x = kLeft + static_cast<int>((lowest - bands.front().from) * barWidth / width);
     std::string_view name = awardName(award.award);
     appendAll(svg,
-              {"<line class=\"", name, "\"", attribute("x1", x), attribute("y1", kTop),
-               attribute("x2", x), attribute("y2", kTop + kPlotHeight), " stroke=\"", award.colour,
-               "\" stroke-width=\"2\" stroke-dasharray=\"", award.dashes, "\"/>\n"});
+              {"<line class=\"", name, "\"", svgAttribute("x1", x), svgAttribute("y1", kTop),
+               svgAttribute("x2", x), svgAttribute("y2", kTop + kPlotHeight), " stroke=\"",
+               award.colour, "\" stroke-width=\"2\" stroke-dasharray=\"", award.dashes, "\"/>\n"});
     std::string label(name);
     appendAll(label, {" from ", number(lowest)});
     appendAwardLabel(svg, award, x, label);
@@ -189,7 +144,7 @@ std::string formatChart(const std::vector<Part>& parts, const Standings& standin
                   number(kHeight),
                   "\" width=\"100%\" style=\"max-width: 720px\" role=\"img\" "
                   "aria-labelledby=\"title desc\" font-family=\"sans-serif\"",
-                  attribute("font-size", kFontSize), ">\n"});
+                  svgAttribute("font-size", kSvgFontSize), ">\n"});
   std::string heading = "Totals of ";
   heading += participants(static_cast<int64_t>(standings.rows.size()));
   appendAll(svg, {"<title id=\"title\">", heading, "</title>\n<desc id=\"desc\">Parts:"});
@@ -198,21 +153,21 @@ std::string formatChart(const std::vector<Part>& parts, const Standings& standin
     svg += titleText(parts[i].title);
   }
   svg += "</desc>\n<rect width=\"100%\" height=\"100%\" fill=\"#ffffff\"/>\n";
-  appendAll(svg,
-            {"<text", attribute("x", kLeft), attribute("y", kHeadingY),
-             attribute("font-size", kHeadingSize), " font-weight=\"bold\">", heading, "</text>\n"});
+  appendAll(svg, {"<text", svgAttribute("x", kLeft), svgAttribute("y", kHeadingY),
+                  svgAttribute("font-size", kHeadingSize), " font-weight=\"bold\">", heading,
+                  "</text>\n"});
   int middle = kTop + kPlotHeight / 2;
   appendAll(svg, {"<text transform=\"rotate(-90 20 ", number(middle), ")\" x=\"20\"",
-                  attribute("y", middle), " text-anchor=\"middle\">participants</text>\n"});
-  appendText(svg, kLeft + kPlotWidth / 2, kHeight - 10, "middle", "total points");
+                  svgAttribute("y", middle), " text-anchor=\"middle\">participants</text>\n"});
+  appendSvgText(svg, kLeft + kPlotWidth / 2, kHeight - 10, "middle", "total points");
   if (bands.empty()) {
-    appendText(svg, kLeft + kPlotWidth / 2, middle, "middle", "nobody took part");
+    appendSvgText(svg, kLeft + kPlotWidth / 2, middle, "middle", "nobody took part");
   } else {
     int barWidth = kPlotWidth / static_cast<int>(bands.size());
     appendBars(svg, bands, barWidth);
-    appendAll(svg, {"<line", attribute("x1", kLeft), attribute("y1", kTop + kPlotHeight),
-                    attribute("x2", kLeft + barWidth * static_cast<int>(bands.size())),
-                    attribute("y2", kTop + kPlotHeight), " stroke=\"#000000\"/>\n"});
+    appendAll(svg, {"<line", svgAttribute("x1", kLeft), svgAttribute("y1", kTop + kPlotHeight),
+                    svgAttribute("x2", kLeft + barWidth * static_cast<int>(bands.size())),
+                    svgAttribute("y2", kTop + kPlotHeight), " stroke=\"#000000\"/>\n"});
     appendAwardLines(svg, standings, bands, barWidth);
   }
   svg += "</svg>\n";

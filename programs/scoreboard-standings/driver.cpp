@@ -31,7 +31,7 @@ constexpr std::string_view kProgram = "scoreboard-standings";
 // A part's folder holds the contest's directory file one level up, as its ../db.dat.
 constexpr char kContestDirectoryPath[] = "db.dat";
 
-// The tables a run fills; static, as a scoreboard run's are, for their size.
+// The tables a run fills.
 struct Run {
   Directory directory;
   ParticipantTable participants;
@@ -39,6 +39,7 @@ struct Run {
   WholeNames wholeNames;  // of the part just scanned
   StopWords words;
   PageText pageText;  // a part's page, for --pages
+  MemoryUse* memory;  // what the run is doing, for the stop of an allocation that fails
 };
 
 // "FILE:LINE: KIND: WHAT", or "scoreboard-standings: FILE: KIND: WHAT".
@@ -257,6 +258,7 @@ void sayStandingsKept(Platform& platform, const StandingsOptions& options) {
 int makeStandings(Platform& platform, const StandingsOptions& options, Run& run) {
   std::vector<Part> parts;
   if (!readContestFile(platform, parts)) return kStandingsBadContest;
+  *run.memory = {kPhaseDirectoryLoad, "the participant directory, db.dat"};
   Error notThere;
   if (Error error = loadDirectory(platform, run.directory, &notThere, kContestDirectoryPath);
       failed(error)) {
@@ -284,6 +286,7 @@ int makeStandings(Platform& platform, const StandingsOptions& options, Run& run)
   startStandings(standings, static_cast<int>(parts.size()));
   int pagesStatus = kStandingsWritten;
   std::vector<std::unique_ptr<PartPage>> pages;
+  *run.memory = {kPhaseResultScan, "the parts' tables and the standings"};
   for (const Part& part : parts) {
     if (options.pages) pages.push_back(std::make_unique<PartPage>(platform, part));
     Standings* adding = standingsStatus == kStandingsWritten ? &standings : nullptr;
@@ -293,6 +296,7 @@ int makeStandings(Platform& platform, const StandingsOptions& options, Run& run)
     if (status == kStandingsNotWritten) pagesStatus = kStandingsNotWritten;
     if (status != kStandingsWritten && !options.pages) return status;
   }
+  *run.memory = {kPhasePageWriting, "the standings"};
   rankStandings(standings);
   giveAwards(standings, options.awards);
   if (options.listing) {
@@ -312,8 +316,9 @@ int makeStandings(Platform& platform, const StandingsOptions& options, Run& run)
   return worse(worse(standingsStatus, pagesStatus), committed);
 }
 
-Ending standingsAsAsked(Platform& platform, int argc, const char* const* argv) {
-  static Run run;
+Ending standingsAsAsked(Platform& platform, int argc, const char* const* argv, MemoryUse& memory) {
+  Run run{};
+  run.memory = &memory;
   StandingsOptions options = readStandingsOptions(argc, argv);
   if (options.request != Request::kNone) {
     answer(platform, options.request, kProgram, kStandingsUsage);
@@ -329,5 +334,7 @@ Ending standingsAsAsked(Platform& platform, int argc, const char* const* argv) {
 }  // namespace
 
 int runStandings(Platform& platform, int argc, const char* const* argv) {
-  return runProgram(platform, [&] { return standingsAsAsked(platform, argc, argv); });
+  MemoryUse memory{kPhaseDirectoryLoad, "contest.tsv"};
+  return runProgram(platform, kProgram, memory,
+                    [&] { return standingsAsAsked(platform, argc, argv, memory); });
 }

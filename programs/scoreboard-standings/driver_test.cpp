@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/system_error.h"
+#include "test_support/allocation_faults.h"
 #include "test_support/directory_record.h"
 #include "test_support/expected_page.h"
 #include "test_support/fake_platform.h"
@@ -97,6 +98,21 @@ TEST(RunStandingsTest, AnUnreadableDirectorySaysWhyTheNamesAreFileNames) {
             "scoreboard-standings: db.dat: warning: cannot read it (is a folder), so every "
             "participant is shown by the name of their result file\n");
   EXPECT_EQ(*platform.contentOf("standings.htm"), complete.withoutDirectory);
+}
+
+// A title saved in another encoding is said at its line, and the standings
+// are written, its byte shown as \xHH as every title's that is not UTF-8.
+TEST(RunStandingsTest, ATitleThatIsNotUtf8IsAWarningAtItsLine) {
+  FakePlatform platform;
+  addContest(platform);
+  platform.find("contest.tsv")->content =
+      "# folder\ttitle\targuments\napples\tPomme\xe9\t\npears\tPears\t4 2 1 2\n";
+  EXPECT_EQ(run(platform), 0);
+  EXPECT_EQ(platform.diagnostics,
+            "contest.tsv:2: warning: the title 'Pomme\\xe9' is not UTF-8 (Excel's \"Text (Tab "
+            "delimited)\" saves Windows-1252); save it as UTF-8\n");
+  EXPECT_NE(platform.contentOf("standings.htm")->find("<th align=\"right\">Pomme\\xe9</th>"),
+            std::string::npos);
 }
 
 TEST(RunStandingsTest, ListsWithoutWritingAnything) {
@@ -602,6 +618,44 @@ TEST(RunStandingsTest, WithPagesEveryFailingCallAndEveryBreakKeepsEachFileOldOrN
     });
     EXPECT_GT(swept, 60);
   }
+}
+
+// Each allocation of a whole run with --pages fails in turn, and every one
+// after it, as in a process whose memory has run out: the standings stop
+// with the number of their own, its line and one line of words, and every
+// file, the standings, the chart and each part's page, keeps its old content.
+TEST(RunStandingsTest, WithPagesEveryFailingAllocationKeepsEveryFileOld) {
+  std::vector<const char*> arguments = {"scoreboard-standings"};
+  arguments.insert(arguments.end(), kWithPages.begin(), kWithPages.end());
+  const std::string words = "scoreboard-standings: error: not enough memory for ";
+  long swept = 0;
+  for (long k = 1; k <= 5000; ++k) {
+    FakePlatform platform;
+    addContest(platform);
+    addPages(platform);
+    FaultyPlatform faulty(platform);
+    faulty.quiet = true;
+    allocation_faults::arm(k);
+    int status = runStandings(faulty, static_cast<int>(arguments.size()), arguments.data());
+    if (!allocation_faults::disarm()) {
+      EXPECT_EQ(status, 0) << faulty.diagnostics;
+      break;
+    }
+    ++swept;
+    std::string at = "allocation " + std::to_string(k);
+    EXPECT_EQ(status, kOutOfMemory) << at;
+    EXPECT_TRUE(faulty.console == "Runtime error 203 at 0002:0000.\r\n" ||
+                faulty.console == "Runtime error 203 at 0005:0000.\r\n" ||
+                faulty.console == "Runtime error 203 at 0007:0000.\r\n")
+        << at << ": " << faulty.console;
+    EXPECT_TRUE(faulty.diagnostics.starts_with(words)) << at << ": " << faulty.diagnostics;
+    EXPECT_EQ(faulty.diagnostics.find('\n'), faulty.diagnostics.size() - 1) << at;
+    EXPECT_EQ(contentsOf(platform), kOldFiles) << at;
+    EXPECT_TRUE(platform.temporaryFiles().empty()) << at;
+    EXPECT_EQ(platform.openHandles(), 0) << at;
+  }
+  EXPECT_GT(swept, 100);
+  EXPECT_LT(swept, 5000) << "the sweep went on past 5000 allocations";
 }
 
 }  // namespace

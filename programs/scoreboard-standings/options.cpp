@@ -28,7 +28,9 @@ const std::string_view kStandingsUsage =
     "Exit status: 0 written, 1 a wrong command line or contest.tsv, 2 a part that\n"
     "would stop scoreboard (the standings and its page keep the old ones, the other\n"
     "parts' pages are written), 3 the standings or a page could not be written,\n"
-    "255 a keyboard break. Each is said in words on standard error.\n";
+    "203 not enough memory (\"Runtime error 203 at PPPP:0000.\"; every file keeps\n"
+    "its old content), 255 a keyboard break. Each is said in words on standard\n"
+    "error.\n";
 
 StandingsOptions readStandingsOptions(int argc, const char* const* argv) {
   StandingsOptions options;

@@ -120,3 +120,9 @@ std::string listStandings(const std::vector<Part>& parts, const Standings& stand
   }
   return list;
 }
+
+std::string formatPartTitle(const Part& part) {
+  std::string text = titleText(part.title);
+  text += kCrLf;
+  return text;
+}

@@ -9,6 +9,9 @@
 #include "report/page.h"
 
 constexpr char kStandingsPath[] = "standings.htm";
+// Beside each part's page, with --pages: the part's title, which the
+// contest's page of the part includes as its heading.
+constexpr char kPartTitlePath[] = "title.htm";
 
 // standings.htm: one table to include in a page, every line ended by CR LF;
 // a header row (Place, Name, each part's title, Total, and Award when
@@ -24,3 +27,7 @@ std::string_view formatStandings(const std::vector<Part>& parts, const Standings
 // part's points (empty where the participant took no part), total, award.
 std::string listStandings(const std::vector<Part>& parts, const Standings& standings,
                           const Directory& directory);
+
+// title.htm: the part's title by titleText, as the standings' header shows
+// it, and CR LF.
+std::string formatPartTitle(const Part& part);

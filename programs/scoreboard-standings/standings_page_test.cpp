@@ -57,9 +57,9 @@ TEST(StandingsPageTest, HasTheBytesOfTheGoldenFile) {
   EXPECT_EQ(formatStandings(parts(), standings, directory, true, page), golden("standings.htm"));
 }
 
-// One rule for both files, so that a title reads the same in each: an
+// One rule for every file, so that a title reads the same in each: an
 // entity written in contest.tsv is text, and a control byte is shown.
-TEST(StandingsPageTest, ATitleShowsTheSameInThePageAndTheChart) {
+TEST(StandingsPageTest, ATitleShowsTheSameInThePageTheChartAndThePartsHeading) {
   Standings standings = smallContest();
   std::vector<Part> named = parts();
   named[1].title = "Apples &amp; pears\x1b[2J \\ 'x'";
@@ -68,6 +68,7 @@ TEST(StandingsPageTest, ATitleShowsTheSameInThePageAndTheChart) {
                 .find("  <th align=\"right\">" + shown + "</th>\r\n"),
             std::string::npos);
   EXPECT_NE(formatChart(named, standings).find("; " + shown + "</desc>"), std::string::npos);
+  EXPECT_EQ(formatPartTitle(named[1]), shown + "\r\n");
 }
 
 TEST(StandingsPageTest, WithoutAwardsHasNoAwardColumnOrClass) {

@@ -57,8 +57,8 @@ std::string usage() {
          "Check a folder without writing anything: scoreboard-check.\n";
 }
 
-// The tables a run fills, for as long as it runs; static storage, since the
-// page buffer is too large to want on the stack.
+// The tables a run fills, for as long as it runs, and what it is doing
+// with its memory, for the stop of an allocation that fails.
 struct Run {
   Settings settings;
   Directory directory;
@@ -66,7 +66,7 @@ struct Run {
   PageText pageText;
   ScanPlace scanPlace;
   StopWords words;  // what a fatal stop says to people
-  FatalStopLine stopLine;
+  MemoryUse* memory;
 };
 
 // A run in the wrong folder would otherwise publish an empty table in silence.
@@ -86,25 +86,30 @@ Ending stopAt(Platform& platform, Run& run, Phase phase, const Error& error,
   Message words{};
   appendStopWords(words, "scoreboard", run.words);
   sayLine(platform, words);
-  run.stopLine = formatFatalStopLine({error.number, phase, error.position});
-  return {error.number, view(run.stopLine)};
+  static FatalStopLine line;
+  line = formatFatalStopLine({error.number, phase, error.position});
+  return {error.number, view(line)};
 }
 
 Ending runPhases(Platform& platform, Run& run) {
   // The page's owner: the temporary file goes on every way out but the rename.
   Replacement page(platform);
   Error notThere;
+  *run.memory = {kPhaseDirectoryLoad, "the participant directory, ../db.dat"};
   if (Error error = loadDirectory(platform, run.directory, &notThere); failed(error))
     return stopAt(platform, run, kPhaseDirectoryLoad, error, page);
   sayDirectoryUnread(platform, "scoreboard", kDirectoryPath, notThere);
+  *run.memory = {kPhasePageCreation, "replacing index.htm"};
   if (Error error = preparePage(page); failed(error))
     return stopAt(platform, run, kPhasePageCreation, error, page);
+  *run.memory = {kPhaseResultScan, "the table of result files"};
   // Most contests have a record for every participant: room for as many
   // from the start spares the table its copies as it grows.
   reserveTable(run.participants, run.directory.count);
   Error scanned = scanResults(platform, run.settings, run.participants, &run.scanPlace);
   if (failed(scanned)) return stopAt(platform, run, kPhaseResultScan, scanned, page);
   if (run.participants.count == 0) sayNoResultFiles(platform);
+  *run.memory = {kPhasePageWriting, "the new page"};
   std::vector<int> order = rankedOrder(run.participants);
   formatPage(run.settings, run.participants, order, run.directory, run.pageText);
   if (Error error = writePage(page, run.pageText); failed(error))
@@ -134,6 +139,10 @@ Ending runCommandLine(Platform& platform, int argc, const char* const* argv, Run
 }  // namespace
 
 int runScoreboard(Platform& platform, int argc, const char* const* argv) {
-  static Run run;
-  return runProgram(platform, [&] { return runCommandLine(platform, argc, argv, run); });
+  MemoryUse memory{kPhaseDirectoryLoad, "the run's tables"};
+  return runProgram(platform, "scoreboard", memory, [&] {
+    Run run{};
+    run.memory = &memory;
+    return runCommandLine(platform, argc, argv, run);
+  });
 }

@@ -6,13 +6,16 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "platform/replacement.h"
 #include "platform/system_platform.h"
 #include "programs/scoreboard/driver.h"
+#include "test_support/allocation_faults.h"
 #include "test_support/expected_page.h"
 #include "test_support/fake_platform.h"
 #include "test_support/faulty_platform.h"
@@ -204,6 +207,65 @@ TEST_P(FaultSweepTest, CtrlBreakAtEveryCallEndsTheRunThenShowsCaretC) {
     });
     EXPECT_GT(swept, stopping ? 10 : 20) << "the sweep stopped early";
   }
+}
+
+// The words of a stop for memory, by the phase its line names: what the
+// memory was for. The run's tables come before its first phase.
+bool areMemoryWords(const std::string& phase, const std::string& words) {
+  const std::multimap<std::string, std::string> kForWhat = {
+      {"0002", "the run's tables"},    {"0002", "the participant directory, ../db.dat"},
+      {"0004", "replacing index.htm"}, {"0005", "the table of result files"},
+      {"0007", "the new page"},
+  };
+  auto [from, to] = kForWhat.equal_range(phase);
+  for (auto it = from; it != to; ++it) {
+    if (words == "scoreboard: error: not enough memory for " + it->second +
+                     " (is the memory of the process limited, by ulimit -v or -d, or a unit's "
+                     "LimitAS= or LimitDATA=?)\n")
+      return true;
+  }
+  return false;
+}
+
+// Each allocation of a whole run fails in turn, and every one after it, as
+// in a process whose memory has run out: the run stops with the number of
+// its own, its line and one line of words, and leaves the old page, no
+// temporary file and no handle open.
+TEST_P(FaultSweepTest, EveryFailingAllocationStopsWithTheOldPage) {
+  constexpr long kMostAllocations = 500;
+  long swept = 0;
+  std::set<std::string> phases;
+  for (long k = 1; k <= kMostAllocations; ++k) {
+    std::unique_ptr<World> world = makeWorld(GetParam());
+    FaultyPlatform faulty(world->platform());
+    faulty.quiet = true;
+    allocation_faults::arm(k);
+    int status = runScoreboard(faulty, static_cast<int>(kArguments.size()), kArguments.data());
+    if (!allocation_faults::disarm()) {
+      EXPECT_EQ(status, 0) << faulty.diagnostics;
+      EXPECT_EQ(world->page(), kCompletePage);
+      break;
+    }
+    ++swept;
+    SCOPED_TRACE("allocation " + std::to_string(k));
+    EXPECT_EQ(status, kOutOfMemory);
+    const std::string prefix = "Runtime error 203 at ";
+    ASSERT_TRUE(faulty.console.starts_with(prefix)) << faulty.console;
+    std::string phase = faulty.console.substr(prefix.size(), 4);
+    phases.insert(phase);
+    EXPECT_EQ(faulty.console, prefix + phase + ":0000.\r\n");
+    EXPECT_TRUE(areMemoryWords(phase, faulty.diagnostics)) << faulty.diagnostics;
+    EXPECT_EQ(world->page(), kOldPage);
+    if (world->hasModes()) {
+      EXPECT_EQ(world->pageMode(), sweep_contest::kPageMode);
+    }
+    EXPECT_TRUE(noTemporaryFile(*world));
+    EXPECT_EQ(world->openHandles(), 0);
+  }
+  EXPECT_GT(swept, 20) << "the sweep stopped early";
+  EXPECT_LT(swept, kMostAllocations) << "the sweep went on past " << kMostAllocations;
+  // The run's tables, the directory's, the result files' and the page's.
+  EXPECT_EQ(phases, (std::set<std::string>{"0002", "0005", "0007"}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Platforms, FaultSweepTest,

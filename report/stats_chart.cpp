@@ -1,0 +1,93 @@
+#include "report/stats_chart.h"
+
+#include <algorithm>
+
+#include "base/append_all.h"
+#include "report/svg_text.h"
+#include "report/title_text.h"
+
+namespace {
+
+// A part's panel, in the units of the viewBox (report/svg_text.h): its
+// heading, the plot from 0% to 100%, and the tests' numbers under it.
+constexpr int kLeft = 56;  // room for "100%"
+constexpr int kRight = 14;
+constexpr int kPlotWidth = kSvgWidth - kLeft - kRight;
+constexpr int kHeadingY = 22;
+constexpr int kPlotTop = 36;
+constexpr int kPlotHeight = 120;
+constexpr int kPanelHeight = kPlotTop + kPlotHeight + 34;
+constexpr int kNobodyMark = 3;  // the height of the mark of a test nobody passed
+
+std::string number(int64_t value) { return std::to_string(value); }
+
+std::string heading(const PartOutcomes& part) {
+  std::string text = part.title.empty() ? std::string() : titleText(part.title) + ": ";
+  appendAll(text,
+            {number(part.participants), part.participants == 1 ? " participant" : " participants"});
+  return text;
+}
+
+void appendBar(std::string& svg, const PartOutcomes& part, std::size_t test, int x, int top,
+               int barWidth) {
+  int passed = part.tests[test].endings[kPassed];
+  int everyone = std::max(1, part.participants);
+  int height = static_cast<int>((int64_t{passed} * kPlotHeight + everyone / 2) / everyone);
+  bool nobody = part.participants > 0 && passed == 0;
+  bool everybody = part.participants > 0 && passed == part.participants;
+  if (nobody) height = kNobodyMark;
+  int bottom = top + kPlotTop + kPlotHeight;
+  appendAll(svg, {"<rect class=\"",
+                  nobody      ? "bar nobody"
+                  : everybody ? "bar everybody"
+                              : "bar",
+                  "\"", svgAttribute("x", x + 1), svgAttribute("y", bottom - height),
+                  svgAttribute("width", std::max(1, barWidth - 2)), svgAttribute("height", height),
+                  svgAttribute("data-test", static_cast<int64_t>(test) + 1),
+                  svgAttribute("data-passed", passed), " fill=\"",
+                  nobody      ? "#b3261e"
+                  : everybody ? "#3f7f3f"
+                              : "#7a9cc6",
+                  "\"><title>test ", number(static_cast<int64_t>(test) + 1), ": ", number(passed),
+                  " of ", number(part.participants), " passed</title></rect>\n"});
+}
+
+void appendPanel(std::string& svg, const PartOutcomes& part, int top) {
+  appendAll(svg, {"<text", svgAttribute("x", kLeft), svgAttribute("y", top + kHeadingY),
+                  " font-weight=\"bold\">", heading(part), "</text>\n"});
+  int bottom = top + kPlotTop + kPlotHeight;
+  appendSvgText(svg, kLeft - 6, top + kPlotTop + 12, "end", "100%");
+  appendSvgText(svg, kLeft - 6, bottom, "end", "0%");
+  if (part.tests.empty()) {
+    appendSvgText(svg, kLeft + kPlotWidth / 2, bottom - kPlotHeight / 2, "middle", "no tests");
+    return;
+  }
+  int barWidth = kPlotWidth / static_cast<int>(part.tests.size());
+  std::vector<std::string> numbers;
+  for (std::size_t test = 0; test < part.tests.size(); ++test) {
+    appendBar(svg, part, test, kLeft + static_cast<int>(test) * barWidth, top, barWidth);
+    numbers.push_back(number(static_cast<int64_t>(test) + 1));
+  }
+  appendAll(svg, {"<line", svgAttribute("x1", kLeft), svgAttribute("y1", bottom),
+                  svgAttribute("x2", kLeft + barWidth * static_cast<int>(part.tests.size())),
+                  svgAttribute("y2", bottom), " stroke=\"#000000\"/>\n"});
+  appendSvgSlotLabels(svg, numbers, kLeft, barWidth, bottom + 22);
+}
+
+}  // namespace
+
+std::string formatStatsChart(const std::vector<PartOutcomes>& parts) {
+  int height = std::max(1, static_cast<int>(parts.size())) * kPanelHeight;
+  std::string svg = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
+  appendAll(svg, {"<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 ", number(kSvgWidth),
+                  " ", number(height),
+                  "\" width=\"100%\" style=\"max-width: 720px\" role=\"img\" "
+                  "aria-labelledby=\"title\" font-family=\"sans-serif\"",
+                  svgAttribute("font-size", kSvgFontSize), ">\n",
+                  "<title id=\"title\">The share of participants who passed each test</title>\n",
+                  "<rect width=\"100%\" height=\"100%\" fill=\"#ffffff\"/>\n"});
+  for (std::size_t part = 0; part < parts.size(); ++part)
+    appendPanel(svg, parts[part], static_cast<int>(part) * kPanelHeight);
+  svg += "</svg>\n";
+  return svg;
+}
