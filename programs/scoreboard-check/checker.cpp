@@ -22,12 +22,8 @@
 
 namespace {
 
-constexpr std::string_view kUsage =
-    "Usage: scoreboard-check [--list] [--stats] [--fail-on=LEVEL] [TESTS FIRST-TIER-LAST "
-    "FIRST-TIER-POINTS SECOND-TIER-POINTS]\n"
-    "Check what scoreboard would read in the working folder, with the same\n"
-    "arguments, and write nothing but what --stats asks for: the result files,\n"
-    "../db.dat and index.htm.\n"
+// The help after the files it names.
+constexpr char kUsageAfterFiles[] =
     "\n"
     "Each finding is one line, FILE:LINE: error|warning|note: what, as editors\n"
     "read them. An error is what would stop a run, and names the error number the\n"
@@ -49,6 +45,15 @@ constexpr std::string_view kUsage =
     "or stats.svg could not be written, 203 there was not enough memory for the\n"
     "check (\"Runtime error 203 at PPPP:0000.\"), 255 a keyboard break. So\n"
     "'scoreboard-check ARGS && scoreboard ARGS' publishes only what a run can.\n";
+
+// The help, with the directory's path as the words show it.
+std::string usage() {
+  return "Usage: scoreboard-check [--list] [--stats] [--fail-on=LEVEL] [TESTS FIRST-TIER-LAST "
+         "FIRST-TIER-POINTS SECOND-TIER-POINTS]\n"
+         "Check what scoreboard would read in the working folder, with the same\n"
+         "arguments, and write nothing but what --stats asks for: the result files,\n" +
+         shownPath(kDirectoryPath) + " and index.htm.\n" + kUsageAfterFiles;
+}
 
 // The tables a check fills.
 struct Check {
@@ -73,7 +78,7 @@ int check(Platform& platform, const CheckOptions& options, MemoryUse& memory) {
   }
   if (describeArgumentCount(text, line)) findings.say(kWarningFinding, {}, 0, text);
   checkTiers(run.settings, findings);
-  memory = {kPhaseDirectoryLoad, "the participant directory, ../db.dat"};
+  memory = {kPhaseDirectoryLoad, "the participant directory", kDirectoryPath};
   bool directoryLoaded = checkDirectory(platform, findings, run.settings, run.directory);
   if (directoryLoaded) checkTwins(run.directory, findings);
   checkPage(platform, findings, run.settings);
@@ -110,7 +115,7 @@ int check(Platform& platform, const CheckOptions& options, MemoryUse& memory) {
 Ending checkAsAsked(Platform& platform, int argc, const char* const* argv, MemoryUse& memory) {
   CheckOptions options = readCheckOptions(argc, argv);
   if (options.request != Request::kNone) {
-    answer(platform, options.request, kCheckerName, kUsage);
+    answer(platform, options.request, kCheckerName, usage());
     return {kCheckPublishes, {}};
   }
   if (options.usageError.length > 0) {
