@@ -212,7 +212,7 @@ const CheckCase kCases[] = {
      kThreeTests,
      "scoreboard-check: BEN.TXT: error: cannot read it: " + denied + " (a run stops with 005)\n",
      kCheckWouldStop},
-    {"more tests than a run reads",
+    {"more tests asked for than a run reads",
      [](FakePlatform&) {},
      {"21", "10", "5", "5"},
      "scoreboard-check: ANN.TXT: error: 21 tests asked for, a run reads at most 20 (a run stops "
@@ -231,7 +231,7 @@ const CheckCase kCases[] = {
      "BEN.TXT:4: warning: test 3: the reason code 7 has no letter in the legend (-1 T, 0 F, 1 "
      "O), so the page shows '?'\n",
      kCheckPublishes},
-    {"more tests than a run reads",
+    {"more tests in a file than a run reads",
      [](FakePlatform& p) { p.find("ANN.TXT")->content += "\r\n1 0 0\r\n"; }, kThreeTests,
      "ANN.TXT:5: warning: more tests than the 3 a run reads; from this line on they count for "
      "nothing (are the arguments right?)\n",
@@ -311,7 +311,7 @@ const CheckCase kCases[] = {
      kCheckWouldStop},
 };
 
-int check(FakePlatform& platform, std::vector<std::string> arguments) {
+int check(Platform& platform, std::vector<std::string> arguments) {
   arguments.insert(arguments.begin(), "scoreboard-check");
   std::vector<const char*> argv;
   for (const std::string& argument : arguments) argv.push_back(argument.c_str());
@@ -379,9 +379,9 @@ TEST(CheckerTest, ListsThePageAsData) {
        },
        {"--list", "3", "3", "5", "5"},
        kHeader + "1\t1\t0001\tANN.TXT\tAnn\\tA.\tann@example.org\t15\t...\n"
-                 "1\t3\t0003\tCY.TXT\t\t\t15\t...\n"
+                 "1\t3\t0003\tCY.TXT\tCY.TXT\t\t15\t...\n"
                  "3\t2\t0002\tBEN.TXT\tBen\tb@x\t10\t.T.\n"
-                 "4\t4\t0004\tDEE.TXT\t\t\t0\tOFF\n",
+                 "4\t4\t0004\tDEE.TXT\tDEE.TXT\t\t0\tOFF\n",
        kCheckPublishes},
       {"three tied, a code without a letter, the option after the arguments",
        [](FakePlatform& p) {
@@ -392,8 +392,8 @@ TEST(CheckerTest, ListsThePageAsData) {
        {"3", "3", "5", "5", "--list"},
        kHeader + "1\t1\t0001\tANN.TXT\tAnn\tann@example.org\t15\t...\n"
                  "1\t2\t0002\tBEN.TXT\tBen\tb@x\t15\t...\n"
-                 "1\t3\t0003\tCY.TXT\t\t\t15\t...\n"
-                 "4\t4\t0004\tDEE.TXT\t\t\t0\t?FT\n",
+                 "1\t3\t0003\tCY.TXT\tCY.TXT\t\t15\t...\n"
+                 "4\t4\t0004\tDEE.TXT\tDEE.TXT\t\t0\t?FT\n",
        kCheckPublishes},
       {"-$1 as the last test of the first tier: an argument, not an option",
        [](FakePlatform&) {},
@@ -469,11 +469,7 @@ TEST(CheckerTest, AWrongCommandLineIsNamedAndChecksNothing) {
     FakePlatform platform;
     addContest(platform);
     FaultyPlatform counted(platform);
-    std::vector<std::string> all = {"scoreboard-check"};
-    all.insert(all.end(), arguments.begin(), arguments.end());
-    std::vector<const char*> argv;
-    for (const std::string& argument : all) argv.push_back(argument.c_str());
-    EXPECT_EQ(runChecker(counted, static_cast<int>(argv.size()), argv.data()), kCheckWouldStop);
+    EXPECT_EQ(check(counted, arguments), kCheckWouldStop);
     EXPECT_EQ(counted.calls, 0);
     EXPECT_EQ(platform.console, "");
     EXPECT_TRUE(
