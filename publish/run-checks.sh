@@ -1,3 +1,4 @@
+#!/bin/sh
 # The rules by which a run of scoreboard-run refuses to publish a wrong
 # page, sourced by the runner and by scoreboard-setup, so that what the
 # setup accepts and lays out is what every run accepts, said in the same
@@ -8,7 +9,8 @@
 # (PLACE the file it is about, or empty), which does not return. The caller
 # sets account, the account the runs run as, and for the arguments file
 # file, variable (SCOREBOARD_ARGUMENTS or SCOREBOARD_STANDINGS) and kind
-# (folder or contest).
+# (folder or contest). Sourced, never run; it starts as a script all the
+# same, as Debian makes every file beside the runner executable.
 
 # absolute PATH: PATH from the root, for the words of a fix.
 absolute() {
