@@ -12,6 +12,7 @@ class PosixPlatform : public Platform {
  public:
   void release(Handle handle) override;
   void removeTemporary(const TemporaryFile& temporary, const ReplaceTarget& target) override;
+  void removeLeftTemporaries(const ReplaceTarget& target) override;
   void writeConsole(std::string_view text) override;
   void writeDiagnostic(std::string_view text) override;
   void describeOwners(const char* path, PathOwners* owners) override;
@@ -66,10 +67,11 @@ class PosixPlatform : public Platform {
   std::size_t entriesLength_ = 0;
   std::size_t entriesPosition_ = 0;
   // Which folder the open search reads, for the words about a failure in
-  // it: its path (empty for the working folder), and an entry's path in it.
+  // it, and an entry's path in it: the folder's part, entryPathStart_ bytes
+  // (0 for the working folder), then the entry's name.
   FailedPart searchPart_ = kTheWorkingFolder;
-  Text<4096> searchFolder_{};
   char entryPath_[4096 + sizeof(EntryName::bytes) + 2];
+  std::size_t entryPathStart_ = 0;
 };
 
 // SIGINT, SIGTERM, SIGHUP and every other signal whose default is to end the

@@ -32,8 +32,8 @@ constexpr char kUsageAfterFiles[] =
     "\n"
     "  --list           print the table a run would publish, tab-separated, in page\n"
     "                   order: place, position in the scan (decimal and hexadecimal,\n"
-    "                   as in \"Runtime error NNN at 0005:QQQQ.\"), file, display\n"
-    "                   name, e-mail, total and marks\n"
+    "                   as in \"Runtime error NNN at 0005:QQQQ.\"), file, name\n"
+    "                   (as the page shows it), e-mail, total and marks\n"
     "  --stats          also write stats.htm and stats.svg, the jury's view of each\n"
     "                   test: its points, how many passed it and how many ended with\n"
     "                   each other reason; with --list, print those counts instead\n"
@@ -61,6 +61,7 @@ struct Check {
   Directory directory;
   ParticipantTable table;
   ScanPlace place;
+  WholeNames names;  // of the result files, beyond the 12 bytes the table keeps
 };
 
 int check(Platform& platform, const CheckOptions& options, MemoryUse& memory) {
@@ -83,14 +84,15 @@ int check(Platform& platform, const CheckOptions& options, MemoryUse& memory) {
   checkPage(platform, findings, run.settings);
   memory = {kPhaseResultScan, "the table of result files"};
   ScanListener listener(findings, run.settings);
-  Error scanned = scanResults(platform, run.settings, run.table, &run.place, &listener);
+  Error scanned =
+      scanResults(platform, run.settings, run.table, &run.place, &listener, {".", &run.names});
   if (failed(scanned)) {
     findings.sayStop(kPhaseResultScan, scanned, {run.settings, run.place, Replacement::kFinding});
   } else {
     checkSomeoneTakesPart(run.table, findings);
   }
   if (directoryLoaded) {
-    checkNames(run.table, run.directory, listener.names(), run.directory.count > 0, findings);
+    checkNames(run.table, run.directory, run.names, run.directory.count > 0, findings);
     if (!failed(scanned)) checkUnmatchedRecords(run.table, run.directory, findings);
   }
   if (findings.errors() > 0) return findings.status();
@@ -103,10 +105,10 @@ int check(Platform& platform, const CheckOptions& options, MemoryUse& memory) {
   }
   rankParticipants(run.table);
   if (options.listing) {
-    listTable(platform, run.table, run.directory, listener.names(), run.settings);
+    listTable(platform, run.table, run.directory, run.names, run.settings);
     return findings.status();
   }
-  noteTies(run.table, listener.names(), findings);
+  noteTies(run.table, run.names, findings);
   return findings.status();
 }
 
