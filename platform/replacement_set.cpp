@@ -1,5 +1,6 @@
 #include "platform/replacement_set.h"
 
+#include <cstring>
 #include <optional>
 #include <utility>
 
@@ -21,8 +22,8 @@ void replaceMember(SetMember& member, Platform& platform, std::optional<HeldBrea
   if (Error error = beginReplacement(replacement, path, MissingTarget::kLeaveMissing);
       failed(error))
     return keep(member, replacement, error);
-  const std::string& content = member.content;
-  if (Error error = completeReplacement(replacement, content.data(), content.size()); failed(error))
+  if (Error error = completeReplacement(replacement, member.content.get(), member.contentLength);
+      failed(error))
     return keep(member, replacement, error);
   if (!held) held.emplace(platform);
   Error error = commitReplacement(replacement);
@@ -43,7 +44,7 @@ void commitFrom(ReplacementSet& set, std::size_t at, Commit& commit) {
   SetMember& member = set.members[at];
   if (member.state == MemberState::kReady) {
     replaceMember(member, set.platform, commit.held);
-    std::string().swap(member.content);
+    member.content.reset();
     if (failed(member.error)) commit.failed.push_back(at);
   } else {
     member.state = MemberState::kKept;
@@ -68,11 +69,19 @@ Error addToSet(ReplacementSet& set, const std::string& path, MissingTarget missi
   return error;
 }
 
-void giveContent(ReplacementSet& set, std::size_t member, std::string content) {
+void giveContent(ReplacementSet& set, std::size_t member, std::unique_ptr<char[]> content,
+                 std::size_t length) {
   SetMember& given = set.members[member];
   if (given.state != MemberState::kChecked) return;
   given.content = std::move(content);
+  given.contentLength = length;
   given.state = MemberState::kReady;
+}
+
+void giveContent(ReplacementSet& set, std::size_t member, std::string_view content) {
+  std::unique_ptr<char[]> bytes(new char[content.size()]);
+  std::memcpy(bytes.get(), content.data(), content.size());
+  giveContent(set, member, std::move(bytes), content.size());
 }
 
 std::vector<std::size_t> commitSet(ReplacementSet& set) {

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/replacement.h"
@@ -18,7 +20,8 @@
 //
 //   checked:  addToSet found the file replaceable and created a missing one
 //             empty when asked to; nothing is held open
-//   ready:    the content to put in place, held in memory
+//   ready:    the content to put in place, held in memory (taken over
+//             from the program, never copied: a set holds pages)
 //   in place: renamed over the old file (a failing flush of the folder
 //             after it is the member's error, with the new file in place)
 //   kept:     the old file stays: the check or the replacement failed (the
@@ -44,7 +47,8 @@ constexpr std::size_t kNoMember = static_cast<std::size_t>(-1);
 struct SetMember {
   std::string path;
   MemberState state = MemberState::kChecked;
-  std::string content;
+  std::unique_ptr<char[]> content;
+  std::size_t contentLength = 0;
   // Of the check or the replacement: where it failed, or kSuccess.
   Replacement::Step step = Replacement::kFinding;
   Error error = kSuccess;
@@ -67,8 +71,12 @@ struct ReplacementSet {
 Error addToSet(ReplacementSet& set, const std::string& path, MissingTarget missing,
                std::size_t* member);
 
-// The content a checked member is to get; a kept member stays kept.
-void giveContent(ReplacementSet& set, std::size_t member, std::string content);
+// The content a checked member is to get, its first length bytes; a kept
+// member stays kept.
+void giveContent(ReplacementSet& set, std::size_t member, std::unique_ptr<char[]> content,
+                 std::size_t length);
+// The same of a text.
+void giveContent(ReplacementSet& set, std::size_t member, std::string_view content);
 
 // Puts every ready member in place, in order, each member that goes after
 // another right after it; every other member is kept. Returns the members

@@ -62,12 +62,19 @@ bool addStandingsFiles(Platform& platform, const StandingsOptions& options, Repl
   return true;
 }
 
+// The page just written in the run's buffer, which the set takes over: the
+// next page is written in a buffer of its own.
+void givePage(ReplacementSet& files, std::size_t member, PageText& page) {
+  giveContent(files, member, std::move(page.bytes), page.length);
+  page = PageText{};
+}
+
 // The part's page as a run of scoreboard in its folder writes it, from the
 // table just scored.
-std::string partPage(Run& run, const Part& part) {
+void givePartPage(Run& run, const Part& part, ReplacementSet& files, std::size_t member) {
   std::vector<int> order = rankedOrder(run.participants);
   formatPage(part.settings, run.participants, order, run.directory, run.pageText);
-  return std::string(view(run.pageText));
+  givePage(files, member, run.pageText);
 }
 
 // Scores one part as a run of scoreboard in its folder would, and adds it
@@ -113,7 +120,7 @@ void scorePart(Platform& platform, Run& run, const Part& part, ReplacementSet* f
       outcome.partStops = true;
     }
   }
-  if (files != nullptr) giveContent(*files, page, partPage(run, part));
+  if (files != nullptr) givePartPage(run, part, *files, page);
 }
 
 int makeStandings(Platform& platform, const StandingsOptions& options, Run& run) {
@@ -158,9 +165,8 @@ int makeStandings(Platform& platform, const StandingsOptions& options, Run& run)
   }
   if (standingsGo && !outcome.partStops) {
     bool withAwards = options.awards.kind != AwardRule::kNone;
-    giveContent(
-        files, table,
-        std::string(formatStandings(parts, standings, run.directory, withAwards, run.pageText)));
+    formatStandings(parts, standings, run.directory, withAwards, run.pageText);
+    givePage(files, table, run.pageText);
     if (chart != kNoMember) giveContent(files, chart, formatChart(parts, standings));
   }
   for (std::size_t kept : commitSet(files)) {
