@@ -4,9 +4,10 @@
 #include "platform/posix_walk.h"
 
 // The platform on Linux. One folder search at a time, which is all a run
-// needs. Its calls live in five files, one concern each: reading and listing
+// needs. Its calls live in six files, one concern each: reading and listing
 // (posix_platform.cpp), the walk of paths and their links (posix_walk.cpp),
-// the replacement's files (posix_replace.cpp), who owns what on a path
+// the rules it judges links and names by (posix_walk_rules.cpp), the
+// replacement's files (posix_replace.cpp), who owns what on a path
 // (posix_owners.cpp) and breaks (posix_signals.cpp).
 class PosixPlatform : public Platform {
  public:

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "platform/held_breaks.h"
+
 Replacement::~Replacement() { abandonReplacement(*this); }
 
 Error findReplacement(Replacement& replacement, const char* path) {

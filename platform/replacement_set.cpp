@@ -4,6 +4,8 @@
 #include <optional>
 #include <utility>
 
+#include "platform/held_breaks.h"
+
 namespace {
 
 void keep(SetMember& member, const Replacement& replacement, const Error& error) {

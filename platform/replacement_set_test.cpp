@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/held_breaks.h"
 #include "platform/platform_wrapper.h"
 #include "test_support/fake_platform.h"
 #include "test_support/faulty_platform.h"
