@@ -20,7 +20,7 @@ import tempfile
 
 sys.dont_write_bytecode = True  # no __pycache__ in the sources
 import testlib  # noqa: E402
-from testlib import fail, find_or_install  # noqa: E402
+from testlib import fail  # noqa: E402
 
 testlib.name = "preview test"
 
@@ -97,10 +97,7 @@ def check(chromium, preview, table_file):
 
 
 def main():
-    chromium = find_or_install("chromium", "chromium")
-    if chromium is None:
-        print("preview test skipped: needs chromium (Debian package chromium), not installed")
-        return
+    chromium = testlib.chromium_or_skip("preview test")
     for pair in sys.argv[1:]:
         preview, _, table = pair.partition("=")
         check(chromium, os.path.abspath(preview), table)

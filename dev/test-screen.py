@@ -29,7 +29,7 @@ import urllib.parse
 
 sys.dont_write_bytecode = True  # no __pycache__ in the sources
 import testlib  # noqa: E402
-from testlib import TOP, contrast, fail, find_or_install  # noqa: E402
+from testlib import TOP, fail  # noqa: E402
 
 testlib.name = "screen test"
 SCREEN = os.path.join(TOP, "publish", "screen.html")
@@ -393,14 +393,8 @@ def check_paging(chromium, large):
     later = [entry for entry in shown if entry[2] == 101]
     if not any(first == 1 and NEWCOMER == entry["rows"][0]["name"] for first, _, _, entry in later):
         fail("the newcomer never shows at the top of the changed table")
-    marks = found["marks"]
-    if {mark["award"] for mark in marks} != {"gold", "silver", "bronze", ""}:
-        fail(f"the \"took no part\" mark shows on the rows {sorted({mark['award'] for mark in marks})} alone")
-    for mark in marks:
-        background = mark["background"] if mark["award"] else "rgb(255, 255, 255)"
-        if contrast(mark["colour"], background) < 4.5:
-            fail(f"the mark {mark['colour']} on the {mark['award'] or 'plain'} row's {background} is "
-                 f"{contrast(mark['colour'], background):.2f} : 1")
+    testlib.check_marks_legible([dict(mark, background=mark["background"] if mark["award"] else "rgb(255, 255, 255)")
+                                 for mark in found["marks"]], f"at {WIDTH} x {HEIGHT}")
     heights = [row["height"] for _, _, _, sample in cycle for row in sample["rows"]]
     return [(first, last) for first, last, _, _ in cycle], min(heights)
 
@@ -417,10 +411,7 @@ def check_parts(chromium, small):
 
 def main():
     build = os.path.abspath(sys.argv[1])
-    chromium = find_or_install("chromium", "chromium")
-    if chromium is None:
-        print("screen test skipped: needs chromium (Debian package chromium), not installed")
-        return
+    chromium = testlib.chromium_or_skip("screen test")
     scratch = tempfile.mkdtemp(prefix="scoreboard-screen-")
     try:
         small = [contest_tables(build, os.path.join(scratch, "small"), 5, newcomer) for newcomer in (False, True)]
