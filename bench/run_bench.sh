@@ -11,12 +11,13 @@
 # the processor time of the same rounds, which the machine's other work
 # does not lengthen as it does the wall time,
 # scoreboard-check's instructions, and whether the ranking is the literal
-# loop's. Then the cost of the flush before the page's rename, and the
-# Debian package's scoreboard, where the package can be built. Then whole
-# contests (5 parts of 2,000 participants and 10 of 3,000, the same
-# participants in every part): scoreboard-standings, with and without
-# --pages, beside scoreboard run once in each part, in instructions, peak
-# memory and wall and processor time. It measures; it asserts nothing.
+# loop's. Then the cost of the flush before the page's rename, and what the
+# Debian package's build costs, its link and its flags apart (the package
+# where it can be built). Then whole contests (5 parts of 2,000
+# participants and 10 of 3,000, the same participants in every part):
+# scoreboard-standings, with and without --pages, beside scoreboard run
+# once in each part, in instructions, peak memory and wall and processor
+# time. It measures; it asserts nothing.
 # Prints two tables.
 #
 #   bench/run_bench.sh BUILD_DIR
@@ -173,13 +174,29 @@ fi
 first=${sizes[0]}
 read -r synced unsynced < <("$sync_cost" "$work/c$first/work" "$(wc -c <"$work/c$first/work/index.htm")" "$runs")
 printf '%-40s %11s %11s\n' "page replace at $first, with / without sync, us" "$synced" "$unsynced"
-# The package's binary, from the package itself when it can be built here.
-packaged="not built"
+# What the package's build costs, apart: its link (the C library shared), in
+# a build of the project's own flags linked so, and its flags (-O2 and the
+# hardening Debian's packages are built with), in the package itself, when
+# it can be built here.
+linked="$build/bench-linked-as-package"
+cmake -S "$top" -B "$linked" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF -DSCOREBOARD_LINK=libc \
+  >/dev/null && cmake --build "$linked" --target scoreboard >/dev/null
+packaged=""
 if deb=$("$top/dev/build-package.sh" "$build" 2>/dev/null); then
   dpkg-deb -x "$deb" "$work/package"
-  packaged=$(instructions "$work/c$first" -- "$work/package/usr/bin/scoreboard")
+  packaged="$work/package/usr/bin/scoreboard"
 fi
-printf '%-40s %11s\n' "packaged scoreboard at $first: instructions" "$packaged"
+printf '%-40s %11s %11s\n' "scoreboard's instructions at" "$first" "$last"
+printf '%-40s %11s %11s\n' "  static, -O3 (the release build)" "${m[run,$first]}" "${m[run,$last]}"
+printf '%-40s %11s %11s\n' "  C library shared, -O3" \
+  "$(instructions "$work/c$first" -- "$linked/scoreboard")" \
+  "$(instructions "$work/c$last" -- "$linked/scoreboard")"
+if [ -n "$packaged" ]; then
+  printf '%-40s %11s %11s\n' "  packaged: shared, -O2, hardening" \
+    "$(instructions "$work/c$first" -- "$packaged")" "$(instructions "$work/c$last" -- "$packaged")"
+else
+  printf '%-40s %11s\n' "  packaged" "not built"
+fi
 # cat's start-up, and so the ratio to it, depends on the locale it sets up.
 printf '%-40s %11s\n' "locale of every run" "${LC_ALL:-${LANG:-unset}}"
 

@@ -49,8 +49,12 @@ grep -q "^ExecStart=.* $prefix/bin/scoreboard$" "$prefix/lib/systemd/system/scor
 grep -q "^ExecStart=.* $prefix/bin/scoreboard-standings$" \
   "$prefix/lib/systemd/system/scoreboard-contest@.service" ||
   { echo "the installed contest's service does not run $prefix/bin/scoreboard-standings"; exit 1; }
-# The runner both services run their runs by, where they name it.
+# The runner both services run their runs by, where they name it, and
+# beside it the rules of its checks, where the setup command reads them.
 [ -x "$prefix/libexec/scoreboard/scoreboard-run" ] || { echo "not installed: libexec/scoreboard/scoreboard-run"; exit 1; }
+grep -qx "checks=$prefix/libexec/scoreboard/run-checks.sh" "$prefix/bin/scoreboard-setup" &&
+  [ -f "$prefix/libexec/scoreboard/run-checks.sh" ] ||
+  { echo "the runner's checks are not where scoreboard-setup reads them"; exit 1; }
 for service in scoreboard@.service scoreboard-contest@.service; do
   grep -q "^ExecStart=$prefix/libexec/scoreboard/scoreboard-run " "$prefix/lib/systemd/system/$service" ||
     { echo "the installed $service does not run $prefix/libexec/scoreboard/scoreboard-run"; exit 1; }

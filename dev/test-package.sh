@@ -78,6 +78,9 @@ IFS=: read -r _ _ uid gid _ home shell <<<"$account"
   { echo "the package has no scoreboard-setup and its man page"; exit 1; }
 grep -qx 'share=/usr/share/scoreboard' "$scratch/root/usr/bin/scoreboard-setup" ||
   { echo "the packaged scoreboard-setup looks for its pieces elsewhere than /usr/share/scoreboard"; exit 1; }
+grep -qx 'checks=/usr/libexec/scoreboard/run-checks.sh' "$scratch/root/usr/bin/scoreboard-setup" &&
+  [ -f "$scratch/root/usr/libexec/scoreboard/run-checks.sh" ] ||
+  { echo "the packaged scoreboard-setup does not find the runner's checks beside it"; exit 1; }
 for piece in setup-layout.sh setup-system.sh index.html standings.html screen.html nginx-site.conf nginx-contest-site.conf \
   apache-site.conf apache-contest-site.conf; do
   [ -f "$scratch/root/usr/share/scoreboard/$piece" ] || { echo "the package has no /usr/share/scoreboard/$piece"; exit 1; }

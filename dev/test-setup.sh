@@ -237,6 +237,42 @@ printf '%s\n' "chmod 711 $folder/table" "chmod 644 $folder/table/index.htm" "cho
 run again "$folder" --nginx scores.example.org --user "$a"
 expect_words again "scoreboard-setup: nothing to change: $folder is set up"
 
+# The arguments file is read by the runs' own rule: what a run takes (CR LF
+# line ends, blanks and quotes, the last line that sets the variable), the
+# setup takes as set up; what a run refuses, the setup refuses in the
+# run's words. Each case: a file's bytes, its mode, and the run's words
+# (none: taken); the runner as make install put it checks the same folder
+# as the account.
+runner=$prefix/libexec/scoreboard/scoreboard-run
+cp -p "$conf" "$scratch/conf.kept"
+while IFS='|' read -r bytes mode problem fix; do
+  # shellcheck disable=SC2059 # the bytes are printf's format, \r and \n in it
+  printf "$bytes" >"$conf"
+  chmod "$mode" "$conf"
+  run read "$folder" --nginx scores.example.org --user "$a"
+  checked=0
+  (cd "$folder/results" && setpriv --reuid="$a" --regid="$a" --init-groups -- \
+    "$runner" --check "$conf" "$prefix/bin/scoreboard") 2>"$scratch/check.err" || checked=$?
+  if [ -z "$problem" ]; then
+    [ "$status" = 0 ] && [ "$checked" = 0 ] || fail "$bytes: the setup ended $status, the runner $checked"
+    expect_words read "scoreboard-setup: nothing to change: $folder is set up"
+  else
+    [ "$status" = 1 ] && [ "$checked" = 1 ] || fail "$bytes: the setup ended $status, the runner $checked"
+    expect_words read "scoreboard-setup: $conf: $problem${fix:+ ($fix)}" \
+      "scoreboard-setup: nothing was changed: mend or move away what is named above, and run scoreboard-setup again"
+    [ "$(cat "$scratch/check.err")" = "scoreboard-run: $conf: error: $problem; nothing was scored${fix:+ ($fix)}" ] ||
+      fail "$bytes: the runner said $(cat "$scratch/check.err")"
+  fi
+done <<EOF
+SCOREBOARD_ARGUMENTS="12 6 3 7"\r\n|644||
+SCOREBOARD_ARGUMENTS='12 6 3 7'  \r\n|644||
+# the tiers\nSCOREBOARD_ARGUMENTS="20 10 5 10"\n  SCOREBOARD_ARGUMENTS=12 6 3 7\n|644||
+SCOREBOARD_ARGUMENTS="12 6 3"\r\n|644|SCOREBOARD_ARGUMENTS holds 3 words, not the 4 arguments of a run (TESTS FIRST-TIER-LAST FIRST-TIER-POINTS SECOND-TIER-POINTS)|
+SCOREBOARD_ARGUMENT="12 6 3 7"\n|644|SCOREBOARD_ARGUMENTS holds 0 words, not the 4 arguments of a run (TESTS FIRST-TIER-LAST FIRST-TIER-POINTS SECOND-TIER-POINTS)|
+SCOREBOARD_ARGUMENTS="12 6 3 7"\n|600|the account $a may not read it|sudo chmod o+r $conf
+EOF
+cp -p "$scratch/conf.kept" "$conf"
+
 # Without systemd running, the unit is enabled for when it does, and
 # nothing is started or reloaded; the words say so.
 touch "$root/offline"
@@ -347,7 +383,7 @@ case_results_a_file() {
 case_db_unreadable() {
   given=(--user "$a")
   install -m 0600 /dev/null "$folder/db.dat"
-  words=("db.dat may not be read by $a, so the page would show file names for the participants' names: chgrp $a $folder/db.dat && chmod 640 $folder/db.dat")
+  words=("db.dat: the account $a may not read it (-rw-------, owned by root), so the page would show every participant by the name of their result file (sudo chgrp $a $folder/db.dat && sudo chmod g+r $folder/db.dat)")
 }
 case_other_arguments() {
   given=(--user "$a" --arguments "12 6 3 7")
@@ -355,11 +391,19 @@ case_other_arguments() {
   echo 'SCOREBOARD_ARGUMENTS="20 10 5 10"' >"$root/etc/scoreboard/$(systemd-escape --path "$folder").conf"
   words=("$root/etc/scoreboard/$(systemd-escape --path "$folder").conf holds SCOREBOARD_ARGUMENTS=\"20 10 5 10\", not \"12 6 3 7\": edit it, or remove it and run scoreboard-setup again")
 }
-case_arguments_in_crlf() {
-  given=(--user "$a")
+# Read as a run reads it: the value without its CR.
+case_other_arguments_in_crlf() {
+  given=(--user "$a" --arguments "12 6 3 7")
   mkdir -p "$root/etc/scoreboard"
   printf 'SCOREBOARD_ARGUMENTS="20 10 5 10"\r\n' >"$root/etc/scoreboard/$(systemd-escape --path "$folder").conf"
-  words=("$root/etc/scoreboard/$(systemd-escape --path "$folder").conf is saved with CR LF line ends: save it with LF")
+  words=("$root/etc/scoreboard/$(systemd-escape --path "$folder").conf holds SCOREBOARD_ARGUMENTS=\"20 10 5 10\", not \"12 6 3 7\": edit it, or remove it and run scoreboard-setup again")
+}
+case_no_standings_options() {
+  given=(--user "$a" --contest)
+  mkdir -p "$root/etc/scoreboard"
+  printf 'SCOREBOARD_STANDING="--chart"\n' >"$root/etc/scoreboard/$(systemd-escape --path "$folder").conf"
+  printf 'results\tResults\n' >"$folder/contest.tsv"
+  words=("$root/etc/scoreboard/$(systemd-escape --path "$folder").conf: sets no SCOREBOARD_STANDINGS, the options of the standings (empty for none)")
 }
 case_a_page_not_made() {
   given=(--user "$a" --nginx page.example.org)
@@ -373,7 +417,7 @@ case_a_site_not_made() {
   words=("$root/etc/nginx/sites-available/site.example.org is a site scoreboard-setup did not make (it is not what scoreboard-setup writes there): move it away, or choose another host name")
 }
 for case in link_a_file links_of_a_contest a_page_of_another a_page_of_root a_table_of_another results_a_file \
-  db_unreadable other_arguments arguments_in_crlf a_page_not_made a_site_not_made; do
+  db_unreadable other_arguments other_arguments_in_crlf no_standings_options a_page_not_made a_site_not_made; do
   in_the_way "$case"
 done
 # A missing account is said alone, before anything else is looked at.
@@ -384,8 +428,8 @@ run no_account --user "no$account" "$folder"
 expect_words no_account "scoreboard-setup: the account no$account does not exist: adduser --system --group --no-create-home no$account"
 echo "setup: each refusal said with its words, and nothing changed: a file, a folder or another link" \
   "where a link goes, a page or table/ of another owner, a page of root's, results/ a file, an" \
-  "unreadable db.dat, an arguments file of other arguments or in CR LF, a page and a site it did not" \
-  "make, a missing account, a folder under /tmp; each wrong command line with status 2"
+  "unreadable db.dat, an arguments file of other arguments (in CR LF too) or without its variable, a page and a site it did" \
+  "not make, a missing account, a folder under /tmp; each wrong command line with status 2"
 
 # A whole contest, published by Apache: contest.tsv with its example part,
 # the parts' drop-in, the links and pages, the service's command line as

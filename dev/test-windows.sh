@@ -164,11 +164,16 @@ code=$?
   fail "a bad argument Zoë ended $code: $(cat "$scratch/names.errors")"
 
 # Each form of the request for help that Windows users type, cmd's among
-# them, is the help, in Windows' terms, and reads and writes nothing: the
-# page beside it stays as it was.
+# them, is the help, in Windows' terms (the paths it names with Windows'
+# separator, and no slash at all), and reads and writes nothing: the page
+# beside it stays as it was.
 mkdir -p "$scratch/help/work"
 printf '%s\r\n' "$old" >"$scratch/help/work/index.htm"
 for program in scoreboard scoreboard-check scoreboard-directory scoreboard-standings; do
+  case $program in
+    scoreboard-standings) path='FOLDER\NAME.TXT' ;;
+    *) path='..\db.dat' ;;
+  esac
   for form in '/?' '/h' '/help' '/HELP' '-?' '-h'; do
     run "$scratch/help" "$program" "$form"
     code=$?
@@ -176,6 +181,8 @@ for program in scoreboard scoreboard-check scoreboard-directory scoreboard-stand
       [ "$(tail -n 1 "$scratch/help.out")" = "Full documentation: README.md, beside $program.exe." ] ||
       fail "$program $form ended $code and printed $(head -c 200 "$scratch/help.out")"
     if grep -q "man \|quote it in a shell" "$scratch/help.out"; then fail "$program $form speaks of Linux"; fi
+    grep -qF "$path" "$scratch/help.out" && ! grep -q / "$scratch/help.out" ||
+      fail "$program $form names its paths otherwise than $path: $(grep -F -e / -e '\' "$scratch/help.out")"
     [ "$(ls -A "$scratch/help/work")" = index.htm ] && [ "$(cat "$scratch/help/work/index.htm")" = "$old"$'\r' ] ||
       fail "$program $form left $(ls -A "$scratch/help/work") and changed the page"
   done

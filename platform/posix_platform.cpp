@@ -99,8 +99,8 @@ Error PosixPlatform::doOpenForReading(const char* path, Handle* file) {
 // as the words name it.
 Error PosixPlatform::doOpenEntry(Handle search, const EntryName& name, Handle* file) {
   const char* path = name.bytes;
-  if (searchFolder_.length > 0) {
-    writePathInFolder(entryPath_, view(searchFolder_), {name.bytes, name.length});
+  if (entryPathStart_ > 0) {
+    std::memcpy(entryPath_ + entryPathStart_, name.bytes, name.length + 1);
     path = entryPath_;
   }
   Walked walked;
@@ -165,13 +165,18 @@ Error PosixPlatform::doClose(Handle file) {
 Error PosixPlatform::doOpenSearch(const char* folder, Handle* search) {
   int fd = -1;
   searchPart_ = kTheWorkingFolder;
-  searchFolder_.length = 0;
+  entryPathStart_ = 0;
   if (std::string_view(folder) == ".") {
     fd = ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) return inPart(lastError(), kTheWorkingFolder);
   } else {
     searchPart_ = kAFolder;
-    assign(searchFolder_, folder);
+    // The folder's part of its entries' paths, for the words; too long a
+    // folder is not named, as its paths would not fit.
+    std::string_view named(folder);
+    if (named.size() < sizeof entryPath_ - sizeof(EntryName::bytes) - 1)
+      entryPathStart_ =
+          static_cast<std::size_t>(writePathInFolder(entryPath_, named, "") - entryPath_);
     // Walked as a file to read is, so that a link to the folder is judged alike.
     Walked walked;
     if (Error error = walkKeeping(folder, IfMissing::kFail, &walked, keptRead_); failed(error))

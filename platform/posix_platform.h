@@ -4,14 +4,16 @@
 #include "platform/posix_walk.h"
 
 // The platform on Linux. One folder search at a time, which is all a run
-// needs. Its calls live in five files, one concern each: reading and listing
+// needs. Its calls live in six files, one concern each: reading and listing
 // (posix_platform.cpp), the walk of paths and their links (posix_walk.cpp),
-// the replacement's files (posix_replace.cpp), who owns what on a path
+// the rules it judges links and names by (posix_walk_rules.cpp), the
+// replacement's files (posix_replace.cpp), who owns what on a path
 // (posix_owners.cpp) and breaks (posix_signals.cpp).
 class PosixPlatform : public Platform {
  public:
   void release(Handle handle) override;
   void removeTemporary(const TemporaryFile& temporary, const ReplaceTarget& target) override;
+  void removeLeftTemporaries(const ReplaceTarget& target) override;
   void writeConsole(std::string_view text) override;
   void writeDiagnostic(std::string_view text) override;
   void describeOwners(const char* path, PathOwners* owners) override;
@@ -66,10 +68,11 @@ class PosixPlatform : public Platform {
   std::size_t entriesLength_ = 0;
   std::size_t entriesPosition_ = 0;
   // Which folder the open search reads, for the words about a failure in
-  // it: its path (empty for the working folder), and an entry's path in it.
+  // it, and an entry's path in it: the folder's part, entryPathStart_ bytes
+  // (0 for the working folder), then the entry's name.
   FailedPart searchPart_ = kTheWorkingFolder;
-  Text<4096> searchFolder_{};
   char entryPath_[4096 + sizeof(EntryName::bytes) + 2];
+  std::size_t entryPathStart_ = 0;
 };
 
 // SIGINT, SIGTERM, SIGHUP and every other signal whose default is to end the

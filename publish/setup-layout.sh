@@ -148,7 +148,9 @@ account_link() {
   if ! there "$link"; then
     step ln -s "$target" "$link"
     step chown -h "$user:$group" "$link"
-  elif [ ! -L "$link" ] || [ "$(readlink -- "$link")" != "$target" ]; then
+  elif [ ! -L "$link" ]; then
+    runner_check "$folder" check_not_in_the_way "$(rel "$link")" "$target" || true
+  elif [ "$(readlink -- "$link")" != "$target" ]; then
     refuse "$(rel "$link") is $(kind "$link"), not the link to $target that the service writes through"
   elif [ "$(stat -c %u:%g "$link")" != "$uid:$gid" ]; then
     step chown -h "$user:$group" "$link"
@@ -156,14 +158,14 @@ account_link() {
 }
 
 # What the account must read to score right: the result files' folders,
-# and db.dat, which a run that may not read it replaces with file names,
-# with success.
+# and db.dat, as every run checks it.
 account_reads() {
   if [ -d "$1" ] && there "$1" && ! as_account test -r "$1" -a -x "$1"; then
     refuse "$(rel "$1") may not be read by $user ($(stat -c '%U, mode %a' "$1")), so nothing in it would be scored"
-  elif [ -f "$1" ] && ! as_account test -r "$1"; then
-    refuse "$(rel "$1") may not be read by $user, so the page would show file names for the participants' names: chgrp $group $1 && chmod 640 $1"
   fi
+}
+directory_reads() {
+  if there "$folder"; then runner_check --with-fix "$folder" check_directory db.dat || true; fi
 }
 
 # The account must reach the folder (or what of its path is there yet).
@@ -174,16 +176,6 @@ check_reachable() {
     refuse "$user cannot reach $path ($(stat -c '%U, mode %a' "$path")): the service reads and writes through it"
 }
 
-# The one line of NAME in an environment file, quotes taken off; fails
-# when there is none.
-variable_of() {
-  local line
-  line=$(sed -n "s/^[[:blank:]]*$1=//p" -- "$2" | tail -n 1)
-  grep -q "^[[:blank:]]*$1=" -- "$2" || return 1
-  line=${line#\"} line=${line%\"}
-  printf '%s' "$line"
-}
-
 # The words of a line, as systemd splits them, one blank between each.
 words_of() {
   local words
@@ -192,21 +184,23 @@ words_of() {
 }
 
 # conf_file NAME VALUE GIVEN: the service's file /etc/scoreboard/INSTANCE.conf,
-# NAME="VALUE"; one there is kept, and must say what was asked.
+# NAME="VALUE"; one there is kept, read as every run reads it, and must say
+# what was asked.
 conf_file() {
-  local name=$1 value=$2 given=$3 held=""
+  local name=$1 value=$2 given=$3 held="" kind=folder file variable=$1
   conf=$root/etc/scoreboard/$instance.conf
+  file=$conf
   if ! there "$conf"; then
     [ -d "$root/etc/scoreboard" ] || step install -d -m 0755 "$root/etc/scoreboard"
     step_into "$conf" printf '%s\n' "$name=\"$value\""
     conf_value=$value
     return
   fi
-  if grep -q $'\r' -- "$conf"; then
-    refuse "$conf is saved with CR LF line ends: save it with LF"
-  elif ! held=$(variable_of "$name" "$conf"); then
-    refuse "$conf sets no $name: mend it, or remove it and run $me again"
-  elif [ "$name" = SCOREBOARD_ARGUMENTS ] && ! [[ "$(words_of "$held")" =~ ^[0-9]+( [0-9]+){3}$ ]]; then
+  $contest && kind=contest
+  runner_check --with-fix / read_arguments || { conf_value="" && return 0; }
+  held=$setting
+  # A run passes words that are not integers on, and scoreboard stops there.
+  if [ "$name" = SCOREBOARD_ARGUMENTS ] && ! [[ "$(words_of "$held")" =~ ^[0-9]+( [0-9]+){3}$ ]]; then
     refuse "$conf holds SCOREBOARD_ARGUMENTS=\"$held\", not the 4 arguments of a run: mend it, or remove it and run $me again"
   elif [ -n "$given" ] && [ "$(words_of "$held")" != "$value" ]; then
     refuse "$conf holds $name=\"$held\", not \"$value\": edit it, or remove it and run $me again"
@@ -222,7 +216,7 @@ plan_folder() {
   account_folder "$folder/table"
   account_page "$folder/table/index.htm"
   account_link "$folder/results/index.htm" ../table/index.htm
-  account_reads "$folder/db.dat"
+  directory_reads
   conf_file SCOREBOARD_ARGUMENTS "${arguments:-20 10 5 10}" "$arguments"
 }
 
@@ -273,6 +267,6 @@ plan_contest() {
   for part in "${parts[@]}"; do account_page "$folder/table/$part/index.htm"; done
   for part in "${parts[@]}"; do account_link "$folder/$part/index.htm" "../table/$part/index.htm"; done
   for page in "${standings_pages[@]}"; do account_link "$folder/$page" "table/$page"; done
-  account_reads "$folder/db.dat"
+  directory_reads
   plan_parts_drop_in
 }

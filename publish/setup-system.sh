@@ -37,11 +37,11 @@ plan_parts_drop_in() {
 
 # Another account than the units' own runs the service by a drop-in.
 plan_service_user() {
-  local file=$root/etc/systemd/system/${unit%.path}.service.d/user.conf held kept='^$'
+  local file=$root/etc/systemd/system/${unit%.path}.service.d/user.conf kept='^$'
   if [ "$user" != scoreboard ]; then
     drop_in "$file" '[Service]' "User=$user" "Group=$group"
-  elif [ -e "$file" ] && held=$(variable_of User "$file") && [ "$held" != scoreboard ]; then
-    refuse "$file runs the service as $held: pass --user $held"
+  elif [ -e "$file" ] && file_setting "$file" User && $is_set && [ "$setting" != scoreboard ]; then
+    refuse "$file runs the service as $setting: pass --user $setting"
   fi
 }
 

@@ -5,23 +5,19 @@
 
 namespace {
 
+// A name's '&' stays as it is, as the page has always written it, so that
+// a display name may hold an entity of its own.
 constexpr std::string_view htmlEntity(char c) {
   switch (c) {
-    case '<':
-      return "&lt;";
-    case '>':
-      return "&gt;";
-    case '"':
-      return "&quot;";
-    case '\'':
-      return "&#39;";
+    case '&':
+      return {};
     // A Linux file name can hold line ends; raw, they would split the page's lines.
     case '\r':
       return "&#13;";
     case '\n':
       return "&#10;";
     default:
-      return {};
+      return markupEntity(c);
   }
 }
 

@@ -15,8 +15,35 @@ inline char* copyText(char* to, std::string_view text) {
   return to + text.size();
 }
 
+// The entity of each byte that markup reads as its own, the same in HTML
+// and in XML: &, <, >, " and '; empty for any other byte.
+constexpr std::string_view markupEntity(char c) {
+  switch (c) {
+    case '&':
+      return "&amp;";
+    case '<':
+      return "&lt;";
+    case '>':
+      return "&gt;";
+    case '"':
+      return "&quot;";
+    case '\'':
+      return "&#39;";
+    default:
+      return {};
+  }
+}
+
 // Large enough for a link with both 50-byte fields fully escaped.
 using NameCellText = Text<640>;
+
+// What a Name cell shows, as text for a listing: the display name of the
+// participant's directory entry at record (findEntry's answer), or for 0 the
+// file name as the page keeps it.
+inline std::string_view nameCellText(const Directory& directory, int record,
+                                     std::string_view fileName) {
+  return record != 0 ? view(directory.entries[record].displayName) : fileName;
+}
 
 // The participant's mailto link when the directory knows them, else the file
 // name. A file name, display name or e-mail address can hold any byte, so the

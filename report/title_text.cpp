@@ -1,27 +1,7 @@
 #include "report/title_text.h"
 
 #include "base/printable.h"
-
-namespace {
-
-constexpr std::string_view markupEntity(char c) {
-  switch (c) {
-    case '&':
-      return "&amp;";
-    case '<':
-      return "&lt;";
-    case '>':
-      return "&gt;";
-    case '"':
-      return "&quot;";
-    case '\'':
-      return "&#39;";
-    default:
-      return {};
-  }
-}
-
-}  // namespace
+#include "report/name_cell.h"
 
 std::string titleText(std::string_view title) {
   // Each byte becomes at most the four of \xHH, which the message holds.

@@ -73,7 +73,11 @@ Error scanResults(Platform& platform, const Settings& settings, ParticipantTable
   place->entry.length = 0;
   place->entry.bytes[0] = '\0';
   place->inFile.test = 0;
-  if (of.wholeNames != nullptr) *of.wholeNames = WholeNames{};
+  if (of.wholeNames != nullptr) {
+    // Emptied, keeping their room for the next folder's names.
+    of.wholeNames->bytes.clear();
+    of.wholeNames->ends.resize(1);
+  }
   OwnedHandle search(platform);
   if (Error error = search.openSearch(of.folder); failed(error)) return error;
   return scanEntries(platform, search.handle(), settings, table, place, observer, of.wholeNames);

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -77,6 +78,34 @@ TEST(FrontDoorTest, EveryHelpFormIsTheHelpAndTouchesNothing) {
         << version.console;
   }
 }
+
+// Each help names the files its program reads and writes as the words name
+// them, with the system's separator: a slash in it is a path's, and on
+// Windows no path shows one.
+#ifdef _WIN32
+#define SEPARATOR "\\"
+#else
+#define SEPARATOR "/"
+#endif
+TEST(FrontDoorTest, EveryHelpNamesItsPathsWithTheSystemsSeparator) {
+  const std::vector<std::string> kPaths[] = {
+      {".." SEPARATOR "db.dat"},
+      {".." SEPARATOR "db.dat"},
+      {".." SEPARATOR "db.dat"},
+      {"FOLDER" SEPARATOR "NAME.TXT", "FOLDER" SEPARATOR "index.htm"},
+  };
+  static_assert(std::size(kPaths) == std::size(kPrograms));
+  for (std::size_t i = 0; i < std::size(kPrograms); ++i) {
+    std::string help = run(kPrograms[i], {"--help"}).console;
+    std::size_t slashes = 0;
+    for (const std::string& path : kPaths[i]) {
+      EXPECT_NE(help.find(path), std::string::npos) << kPrograms[i].name << ": " << path;
+      slashes += static_cast<std::size_t>(std::count(path.begin(), path.end(), '/'));
+    }
+    EXPECT_EQ(static_cast<std::size_t>(std::count(help.begin(), help.end(), '/')), slashes) << help;
+  }
+}
+#undef SEPARATOR
 
 TEST(FrontDoorTest, OtherFormsAreNoRequest) {
   for (const Program& program : kPrograms) {

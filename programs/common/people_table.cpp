@@ -85,3 +85,20 @@ std::string fieldCountProblem(std::string_view expected, std::size_t found) {
   return joined({"expected ", expected, " separated by tabs, found ", std::to_string(found),
                  found == 1 ? " field" : " fields"});
 }
+
+std::vector<std::string_view> writtenFields(std::string_view line) {
+  std::vector<std::string_view> fields;
+  for (std::size_t start = 0;;) {
+    std::size_t tab = line.find('\t', start);
+    fields.push_back(line.substr(start, tab - start));
+    if (tab == std::string_view::npos) return fields;
+    start = tab + 1;
+  }
+}
+
+std::string notUtf8Problem(std::string_view what, std::string_view written) {
+  if (isUtf8(written)) return {};
+  return joined({what, " ", quotedText(written),
+                 " is not UTF-8 (Excel's \"Text (Tab delimited)\" saves Windows-1252); save it as "
+                 "UTF-8"});
+}

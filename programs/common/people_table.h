@@ -71,5 +71,16 @@ std::string repeatsLine(std::string_view what, std::string_view value, int line)
 // "a 51st part: the standings take at most 50"
 std::string oneTooMany(std::string_view what, int most, std::string_view takesAtMost);
 
+// The fields of a line as written, each escape as it stands: the bytes the
+// person's editor saved.
+std::vector<std::string_view> writtenFields(std::string_view line);
+
+// "the title 'Poir\xe9' is not UTF-8 (...); save it as UTF-8" for a field
+// whose bytes as written are no UTF-8, empty for one that is: a page's texts
+// are UTF-8, and such a byte is the mark of a file saved in another
+// encoding, as Excel saves "Text (Tab delimited)" in Windows-1252. A byte
+// written as \xHH is meant, and passes.
+std::string notUtf8Problem(std::string_view what, std::string_view written);
+
 // "expected folder, title and arguments separated by tabs, found 1 field"
 std::string fieldCountProblem(std::string_view expected, std::size_t found);

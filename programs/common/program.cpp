@@ -84,9 +84,16 @@ int finish(Platform& platform, const Ending& ending) {
 }
 
 void appendShownPath(Message& out, std::string_view path) {
-  std::string shown(path);
-  std::replace(shown.begin(), shown.end(), '/', kPathSeparator);
-  appendPath(out, shown);
+  // appendPath writes a slash only for a slash, and none in an escape.
+  std::size_t from = out.length;
+  appendPath(out, path);
+  std::replace(out.bytes + from, out.bytes + out.length, '/', kPathSeparator);
+}
+
+std::string shownPath(std::string_view path) {
+  Message shown{};
+  appendShownPath(shown, path);
+  return std::string(view(shown));
 }
 
 void appendPlace(Message& out, std::string_view program, std::string_view file, int line,
@@ -127,6 +134,10 @@ Ending stopForMemory(Platform& platform, std::string_view program, const MemoryU
   appendPlace(words, program, {}, 0, "error");
   append(words, "not enough memory for ");
   append(words, use.forWhat);
+  if (!use.path.empty()) {
+    append(words, ", ");
+    appendShownPath(words, use.path);
+  }
   append(words,
          " (is the memory of the process limited, by ulimit -v or -d, or a unit's LimitAS= or "
          "LimitDATA=?)");

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <new>
+#include <string>
 #include <string_view>
 
 #include "base/printable.h"
@@ -53,11 +54,13 @@ struct Ending {
 int finish(Platform& platform, const Ending& ending);
 
 // What a program's work is doing, for the fatal stop that an allocation it
-// cannot get makes there: the phase the stop's line names, and what the
-// memory was for, in words ("the table of result files").
+// cannot get makes there: the phase the stop's line names, what the memory
+// was for, in words ("the table of result files"), and the file it was for,
+// if any, shown after them as every path is.
 struct MemoryUse {
   uint16_t phase;
   std::string_view forWhat;
+  std::string_view path = {};
 };
 
 // That stop, said as "PROGRAM: error: not enough memory for FOR-WHAT ..."
@@ -84,8 +87,13 @@ int runProgram(Platform& platform, std::string_view program, const MemoryUse& us
 }
 
 // A path in words, as appendPath writes it, with the system's separator
-// (apples\ANA.TXT on Windows), however the program or the user wrote it.
+// (apples\ANA.TXT on Windows), however the program or the user wrote it;
+// it allocates nothing, for the stop of an allocation that fails.
 void appendShownPath(Message& out, std::string_view path);
+
+// The same path as a text of its own, for the help, which names the files
+// a program reads and writes as its words name them.
+std::string shownPath(std::string_view path);
 
 // Where every message about a place begins, in every program: "FILE:LINE:
 // KIND: " (FILE as appendShownPath shows it), the form editors jump to; "PROGRAM: FILE:

@@ -22,12 +22,8 @@
 
 namespace {
 
-constexpr std::string_view kUsage =
-    "Usage: scoreboard-check [--list] [--stats] [--fail-on=LEVEL] [TESTS FIRST-TIER-LAST "
-    "FIRST-TIER-POINTS SECOND-TIER-POINTS]\n"
-    "Check what scoreboard would read in the working folder, with the same\n"
-    "arguments, and write nothing but what --stats asks for: the result files,\n"
-    "../db.dat and index.htm.\n"
+// The help after the files it names.
+constexpr char kUsageAfterFiles[] =
     "\n"
     "Each finding is one line, FILE:LINE: error|warning|note: what, as editors\n"
     "read them. An error is what would stop a run, and names the error number the\n"
@@ -36,8 +32,8 @@ constexpr std::string_view kUsage =
     "\n"
     "  --list           print the table a run would publish, tab-separated, in page\n"
     "                   order: place, position in the scan (decimal and hexadecimal,\n"
-    "                   as in \"Runtime error NNN at 0005:QQQQ.\"), file, display\n"
-    "                   name, e-mail, total and marks\n"
+    "                   as in \"Runtime error NNN at 0005:QQQQ.\"), file, name\n"
+    "                   (as the page shows it), e-mail, total and marks\n"
     "  --stats          also write stats.htm and stats.svg, the jury's view of each\n"
     "                   test: its points, how many passed it and how many ended with\n"
     "                   each other reason; with --list, print those counts instead\n"
@@ -50,12 +46,22 @@ constexpr std::string_view kUsage =
     "check (\"Runtime error 203 at PPPP:0000.\"), 255 a keyboard break. So\n"
     "'scoreboard-check ARGS && scoreboard ARGS' publishes only what a run can.\n";
 
+// The help, with the directory's path as the words show it.
+std::string usage() {
+  return "Usage: scoreboard-check [--list] [--stats] [--fail-on=LEVEL] [TESTS FIRST-TIER-LAST "
+         "FIRST-TIER-POINTS SECOND-TIER-POINTS]\n"
+         "Check what scoreboard would read in the working folder, with the same\n"
+         "arguments, and write nothing but what --stats asks for: the result files,\n" +
+         shownPath(kDirectoryPath) + " and index.htm.\n" + kUsageAfterFiles;
+}
+
 // The tables a check fills.
 struct Check {
   Settings settings;
   Directory directory;
   ParticipantTable table;
   ScanPlace place;
+  WholeNames names;  // of the result files, beyond the 12 bytes the table keeps
 };
 
 int check(Platform& platform, const CheckOptions& options, MemoryUse& memory) {
@@ -72,20 +78,21 @@ int check(Platform& platform, const CheckOptions& options, MemoryUse& memory) {
   }
   if (describeArgumentCount(text, line)) findings.say(kWarningFinding, {}, 0, text);
   checkTiers(run.settings, findings);
-  memory = {kPhaseDirectoryLoad, "the participant directory, ../db.dat"};
+  memory = {kPhaseDirectoryLoad, "the participant directory", kDirectoryPath};
   bool directoryLoaded = checkDirectory(platform, findings, run.settings, run.directory);
   if (directoryLoaded) checkTwins(run.directory, findings);
   checkPage(platform, findings, run.settings);
   memory = {kPhaseResultScan, "the table of result files"};
   ScanListener listener(findings, run.settings);
-  Error scanned = scanResults(platform, run.settings, run.table, &run.place, &listener);
+  Error scanned =
+      scanResults(platform, run.settings, run.table, &run.place, &listener, {".", &run.names});
   if (failed(scanned)) {
     findings.sayStop(kPhaseResultScan, scanned, {run.settings, run.place, Replacement::kFinding});
   } else {
     checkSomeoneTakesPart(run.table, findings);
   }
   if (directoryLoaded) {
-    checkNames(run.table, run.directory, listener.names(), run.directory.count > 0, findings);
+    checkNames(run.table, run.directory, run.names, run.directory.count > 0, findings);
     if (!failed(scanned)) checkUnmatchedRecords(run.table, run.directory, findings);
   }
   if (findings.errors() > 0) return findings.status();
@@ -98,17 +105,17 @@ int check(Platform& platform, const CheckOptions& options, MemoryUse& memory) {
   }
   rankParticipants(run.table);
   if (options.listing) {
-    listTable(platform, run.table, run.directory, listener.names(), run.settings);
+    listTable(platform, run.table, run.directory, run.names, run.settings);
     return findings.status();
   }
-  noteTies(run.table, listener.names(), findings);
+  noteTies(run.table, run.names, findings);
   return findings.status();
 }
 
 Ending checkAsAsked(Platform& platform, int argc, const char* const* argv, MemoryUse& memory) {
   CheckOptions options = readCheckOptions(argc, argv);
   if (options.request != Request::kNone) {
-    answer(platform, options.request, kCheckerName, kUsage);
+    answer(platform, options.request, kCheckerName, usage());
     return {kCheckPublishes, {}};
   }
   if (options.usageError.length > 0) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -53,7 +54,7 @@ std::string utf16(std::string_view text) {
 
 const CheckCase kCases[] = {
     {"a contest a run completes", [](FakePlatform&) {}, kThreeTests, "", kCheckPublishes},
-    {"no directory file", [](FakePlatform& p) { p.files.erase(p.files.begin()); }, kThreeTests,
+    {"no directory file", [](FakePlatform& p) { p.files.erase("../db.dat"); }, kThreeTests,
      "scoreboard-check: note: no ../db.dat: every participant is shown by the name of their "
      "result file\n",
      kCheckPublishes},
@@ -211,7 +212,7 @@ const CheckCase kCases[] = {
      kThreeTests,
      "scoreboard-check: BEN.TXT: error: cannot read it: " + denied + " (a run stops with 005)\n",
      kCheckWouldStop},
-    {"more tests than a run reads",
+    {"more tests asked for than a run reads",
      [](FakePlatform&) {},
      {"21", "10", "5", "5"},
      "scoreboard-check: ANN.TXT: error: 21 tests asked for, a run reads at most 20 (a run stops "
@@ -230,7 +231,7 @@ const CheckCase kCases[] = {
      "BEN.TXT:4: warning: test 3: the reason code 7 has no letter in the legend (-1 T, 0 F, 1 "
      "O), so the page shows '?'\n",
      kCheckPublishes},
-    {"more tests than a run reads",
+    {"more tests in a file than a run reads",
      [](FakePlatform& p) { p.find("ANN.TXT")->content += "\r\n1 0 0\r\n"; }, kThreeTests,
      "ANN.TXT:5: warning: more tests than the 3 a run reads; from this line on they count for "
      "nothing (are the arguments right?)\n",
@@ -243,7 +244,10 @@ const CheckCase kCases[] = {
      "BEN.TXT:1: error: test 1: the reason code 'O' is not an integer (a run stops with 106)\n"
      "BEN.TXT:2: error: test 2: the value 'x' is not an integer (a run stops with 106)\n",
      kCheckWouldStop},
-    {"no result file", [](FakePlatform& p) { p.files.erase(p.files.begin() + 2, p.files.end()); },
+    {"no result file",
+     [](FakePlatform& p) {
+       for (const char* name : {"ANN.TXT", "BEN.TXT"}) p.files.erase(name);
+     },
      kThreeTests,
      "scoreboard-check: warning: no result file (NAME.TXT) in the working folder, so the page "
      "lists nobody; is this the results folder?\n"
@@ -251,7 +255,7 @@ const CheckCase kCases[] = {
      "scoreboard-check: ../db.dat: warning: record 2, key 'BEN', matches no result file\n",
      kCheckPublishes},
     {"the directory file in the working folder",
-     [](FakePlatform& p) { p.files[0].first = "db.dat"; }, kThreeTests,
+     [](FakePlatform& p) { p.moveFile("../db.dat", "db.dat"); }, kThreeTests,
      "scoreboard-check: note: no ../db.dat: every participant is shown by the name of their "
      "result file\n"
      "scoreboard-check: db.dat: warning: is in the working folder, but a run reads ../db.dat, "
@@ -307,7 +311,7 @@ const CheckCase kCases[] = {
      kCheckWouldStop},
 };
 
-int check(FakePlatform& platform, std::vector<std::string> arguments) {
+int check(Platform& platform, std::vector<std::string> arguments) {
   arguments.insert(arguments.begin(), "scoreboard-check");
   std::vector<const char*> argv;
   for (const std::string& argument : arguments) argv.push_back(argument.c_str());
@@ -324,7 +328,7 @@ TEST(CheckerTest, AnyFailingAllocationStopsAndWritesNothing) {
   for (long k = 1; k <= 1000; ++k) {
     FakePlatform platform;
     addContest(platform);
-    const auto before = platform.files;
+    const std::map<std::string, std::string> before = platform.contents();
     FaultyPlatform faulty(platform);
     faulty.quiet = true;
     allocation_faults::arm(k);
@@ -342,9 +346,7 @@ TEST(CheckerTest, AnyFailingAllocationStopsAndWritesNothing) {
         << faulty.console;
     EXPECT_TRUE(faulty.diagnostics.starts_with(said)) << faulty.diagnostics;
     EXPECT_EQ(faulty.diagnostics.find('\n'), faulty.diagnostics.size() - 1);
-    EXPECT_EQ(platform.files.size(), before.size());
-    for (std::size_t i = 0; i < before.size() && i < platform.files.size(); ++i)
-      EXPECT_EQ(platform.files[i].second.content, before[i].second.content);
+    EXPECT_EQ(platform.contents(), before);
     EXPECT_EQ(platform.openHandles(), 0);
   }
   EXPECT_GT(swept, 10);
@@ -356,14 +358,11 @@ TEST(CheckerTest, FindsWhatARunWouldMeetAndWritesNothing) {
     FakePlatform platform;
     addContest(platform);
     c.arrange(platform);
-    std::vector<std::pair<std::string, FakeFile>> before = platform.files;
+    std::map<std::string, std::string> before = platform.contents();
     int status = check(platform, c.arguments);
     EXPECT_EQ(platform.console, withShownPaths(c.findings, {"../db.dat"})) << c.label;
     EXPECT_EQ(status, c.status) << c.label;
-    ASSERT_EQ(platform.files.size(), before.size()) << c.label << ": a file was added";
-    for (std::size_t i = 0; i < before.size(); ++i) {
-      EXPECT_EQ(platform.files[i].second.content, before[i].second.content) << c.label;
-    }
+    EXPECT_EQ(platform.contents(), before) << c.label << ": a file changed";
     EXPECT_EQ(platform.openHandles(), 0) << c.label;
   }
 }
@@ -380,9 +379,9 @@ TEST(CheckerTest, ListsThePageAsData) {
        },
        {"--list", "3", "3", "5", "5"},
        kHeader + "1\t1\t0001\tANN.TXT\tAnn\\tA.\tann@example.org\t15\t...\n"
-                 "1\t3\t0003\tCY.TXT\t\t\t15\t...\n"
+                 "1\t3\t0003\tCY.TXT\tCY.TXT\t\t15\t...\n"
                  "3\t2\t0002\tBEN.TXT\tBen\tb@x\t10\t.T.\n"
-                 "4\t4\t0004\tDEE.TXT\t\t\t0\tOFF\n",
+                 "4\t4\t0004\tDEE.TXT\tDEE.TXT\t\t0\tOFF\n",
        kCheckPublishes},
       {"three tied, a code without a letter, the option after the arguments",
        [](FakePlatform& p) {
@@ -393,8 +392,8 @@ TEST(CheckerTest, ListsThePageAsData) {
        {"3", "3", "5", "5", "--list"},
        kHeader + "1\t1\t0001\tANN.TXT\tAnn\tann@example.org\t15\t...\n"
                  "1\t2\t0002\tBEN.TXT\tBen\tb@x\t15\t...\n"
-                 "1\t3\t0003\tCY.TXT\t\t\t15\t...\n"
-                 "4\t4\t0004\tDEE.TXT\t\t\t0\t?FT\n",
+                 "1\t3\t0003\tCY.TXT\tCY.TXT\t\t15\t...\n"
+                 "4\t4\t0004\tDEE.TXT\tDEE.TXT\t\t0\t?FT\n",
        kCheckPublishes},
       {"-$1 as the last test of the first tier: an argument, not an option",
        [](FakePlatform&) {},
@@ -470,11 +469,7 @@ TEST(CheckerTest, AWrongCommandLineIsNamedAndChecksNothing) {
     FakePlatform platform;
     addContest(platform);
     FaultyPlatform counted(platform);
-    std::vector<std::string> all = {"scoreboard-check"};
-    all.insert(all.end(), arguments.begin(), arguments.end());
-    std::vector<const char*> argv;
-    for (const std::string& argument : all) argv.push_back(argument.c_str());
-    EXPECT_EQ(runChecker(counted, static_cast<int>(argv.size()), argv.data()), kCheckWouldStop);
+    EXPECT_EQ(check(counted, arguments), kCheckWouldStop);
     EXPECT_EQ(counted.calls, 0);
     EXPECT_EQ(platform.console, "");
     EXPECT_TRUE(

@@ -157,12 +157,11 @@ void checkPage(Platform& platform, Findings& findings, const Settings& settings)
 }
 
 // How the names reach the page: cut to 12 bytes, or without a record.
-void checkNames(const ParticipantTable& table, const Directory& directory,
-                const std::vector<std::string>& names, bool directoryHasRecords,
-                Findings& findings) {
+void checkNames(const ParticipantTable& table, const Directory& directory, const WholeNames& names,
+                bool directoryHasRecords, Findings& findings) {
   for (int p = 1; p <= table.count; ++p) {
     const Participant& participant = table.entries[p];
-    const std::string& whole = names[static_cast<std::size_t>(participant.position)];
+    std::string_view whole = wholeName(names, participant.position);
     if (findEntry(directory, view(participant.fileName)) != 0) continue;
     std::string_view stored = view(participant.fileName);
     if (whole.size() > stored.size()) {
@@ -215,8 +214,7 @@ void checkSomeoneTakesPart(const ParticipantTable& table, Findings& findings) {
   findings.say(kWarningFinding, {}, 0, text);
 }
 
-void noteTies(const ParticipantTable& ranked, const std::vector<std::string>& names,
-              Findings& findings) {
+void noteTies(const ParticipantTable& ranked, const WholeNames& names, Findings& findings) {
   auto totalAt = [&](int i) { return ranked.entries[i + 1].total; };
   forEachTie(ranked.count, totalAt, [&](int first, int last) {
     if (last == first) return;
@@ -227,7 +225,7 @@ void noteTies(const ParticipantTable& ranked, const std::vector<std::string>& na
     append(text, " points:");
     for (int i = first; i <= last; ++i) {
       append(text, i == first ? " " : ", ");
-      appendPrintable(text, names[static_cast<std::size_t>(ranked.entries[i + 1].position)]);
+      appendPrintable(text, wholeName(names, ranked.entries[i + 1].position));
     }
     append(text,
            "; their order on the page comes from the order the folder lists them in, not their "

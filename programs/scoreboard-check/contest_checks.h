@@ -7,6 +7,7 @@
 #include "platform/platform.h"
 #include "programs/scoreboard-check/findings.h"
 #include "results/participant.h"
+#include "results/scan.h"
 #include "results/settings.h"
 
 // The checks of the contest as a whole, around the scan's: the directory
@@ -23,13 +24,11 @@ void checkTwins(const Directory& directory, Findings& findings);
 // Whether the page could be replaced, as a run begins to, creating nothing.
 void checkPage(Platform& platform, Findings& findings, const Settings& settings);
 // How the names reach the page: cut to 12 bytes, or without a record.
-void checkNames(const ParticipantTable& table, const Directory& directory,
-                const std::vector<std::string>& names, bool directoryHasRecords,
-                Findings& findings);
+void checkNames(const ParticipantTable& table, const Directory& directory, const WholeNames& names,
+                bool directoryHasRecords, Findings& findings);
 void checkUnmatchedRecords(const ParticipantTable& table, const Directory& directory,
                            Findings& findings);
 // A run in the wrong folder publishes an empty table; say where it looks.
 void checkSomeoneTakesPart(const ParticipantTable& table, Findings& findings);
 // Participants of equal total in the ranked table.
-void noteTies(const ParticipantTable& ranked, const std::vector<std::string>& names,
-              Findings& findings);
+void noteTies(const ParticipantTable& ranked, const WholeNames& names, Findings& findings);

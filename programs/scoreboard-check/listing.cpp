@@ -2,13 +2,14 @@
 
 #include "base/printable.h"
 #include "base/tsv.h"
+#include "report/name_cell.h"
 #include "report/page.h"
 #include "report/ranking.h"
 
 namespace {
 
 std::string listLine(int place, const Participant& participant, const Directory& directory,
-                     const std::vector<std::string>& names, const Settings& settings) {
+                     const WholeNames& names, const Settings& settings) {
   unsigned position = static_cast<unsigned>(participant.position);
   Message numbers{};
   appendNumber(numbers, place);
@@ -18,10 +19,10 @@ std::string listLine(int place, const Participant& participant, const Directory&
   appendDigits(numbers, position, 4, 16);
   append(numbers, "\t");
   std::string line(view(numbers));
-  appendTsvField(line, names[position]);
+  appendTsvField(line, wholeName(names, participant.position));
   int record = findEntry(directory, view(participant.fileName));
   line += "\t";
-  if (record != 0) appendTsvField(line, view(directory.entries[record].displayName));
+  appendTsvField(line, nameCellText(directory, record, view(participant.fileName)));
   line += "\t";
   if (record != 0) appendTsvField(line, view(directory.entries[record].email));
   Message rest{};
@@ -39,7 +40,7 @@ std::string listLine(int place, const Participant& participant, const Directory&
 }  // namespace
 
 void listTable(Platform& platform, const ParticipantTable& ranked, const Directory& directory,
-               const std::vector<std::string>& names, const Settings& settings) {
+               const WholeNames& names, const Settings& settings) {
   platform.writeConsole("place\tposition\thex\tfile\tname\te-mail\ttotal\tmarks\n");
   std::vector<int> places =
       placesOf(ranked.count, [&](int i) { return ranked.entries[i + 1].total; });

@@ -5,7 +5,7 @@
 #include "report/page.h"
 
 void ScanListener::fileStarted(int position, const EntryName& name) {
-  names_.emplace_back(name.bytes, name.length);
+  file_ = name;
   place_.entry = name;
   position_ = position;
   dataEndSaid_ = false;

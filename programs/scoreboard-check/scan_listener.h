@@ -12,7 +12,7 @@
 class ScanListener : public ScanObserver {
  public:
   ScanListener(Findings& findings, const Settings& settings)
-      : findings_(findings), settings_(settings), names_(1) {}
+      : findings_(findings), settings_(settings) {}
 
   void fileStarted(int position, const EntryName& name) override;
   void fileFailed(int, const Error& error, const ScanPlace& place) override;
@@ -24,18 +24,16 @@ class ScanListener : public ScanObserver {
   void testRead(int test, int codeLine, const TestResult& result) override;
   void moreTests(int line) override;
 
-  // Whole names, by position in the scan; [0] is unused.
-  const std::vector<std::string>& names() const { return names_; }
-
  private:
-  std::string_view file() const { return names_.back(); }
+  // The whole name of the file being read.
+  std::string_view file() const { return {file_.bytes, file_.length}; }
   void warn(int line, const Message& text);
   void sayStop(const Error& error, const ScanPlace& place);
   void checkEncoding(std::string_view bytes);
 
   Findings& findings_;
   const Settings& settings_;
-  std::vector<std::string> names_;
+  EntryName file_{};
   ScanPlace place_{};
   int position_ = 0;
   bool dataEndSaid_ = false;

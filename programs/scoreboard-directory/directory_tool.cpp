@@ -25,7 +25,9 @@ std::string help() {
   auto number = [](std::size_t value) { return std::to_string(value); };
   return std::string(kUsage) +
          "\n"
-         "Write the participant directory that scoreboard reads as ../db.dat, or list it.\n"
+         "Write the participant directory that scoreboard reads as " +
+         shownPath(kDirectoryPath) +
+         ", or list it.\n"
          "\n"
          "  build  reads FILE.tsv ('-' for standard input), one participant a line:\n"
          "         key<TAB>display name<TAB>e-mail, and writes DB only when every line is\n"

@@ -24,32 +24,11 @@ std::string lengthProblem(const char* field, std::string_view text, std::size_t 
   return longerThan(field, most, text.size());
 }
 
-// A page's names are UTF-8. A byte written as it is in the file, not as
-// \xHH, that is no UTF-8 is the mark of a file saved in another encoding,
-// as Excel saves "Text (Tab delimited)" in Windows-1252.
-std::string encodingProblem(const char* field, std::string_view written) {
-  if (isUtf8(written)) return {};
-  return joined({field, " ", quotedText(written),
-                 " is not UTF-8 (Excel's \"Text (Tab delimited)\" saves Windows-1252); save it as "
-                 "UTF-8"});
-}
-
-// The fields of a line as written, each escape as it stands.
-std::vector<std::string_view> writtenFields(std::string_view line) {
-  std::vector<std::string_view> fields;
-  for (std::size_t start = 0;;) {
-    std::size_t tab = line.find('\t', start);
-    fields.push_back(line.substr(start, tab - start));
-    if (tab == std::string_view::npos) return fields;
-    start = tab + 1;
-  }
-}
-
 // The first of the names of a line that is not UTF-8, as written; empty when both are.
 std::string encodingProblem(std::string_view line) {
   std::vector<std::string_view> written = writtenFields(line);
-  std::string problem = encodingProblem("the display name", written[1]);
-  return problem.empty() ? encodingProblem("the e-mail", written[2]) : problem;
+  std::string problem = notUtf8Problem("the display name", written[1]);
+  return problem.empty() ? notUtf8Problem("the e-mail", written[2]) : problem;
 }
 
 std::string lineProblem(const std::vector<std::string>& parts) {

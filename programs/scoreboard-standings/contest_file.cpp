@@ -82,6 +82,10 @@ std::vector<TableProblem> parseContest(std::string_view text, std::vector<Part>&
       problems.push_back({line.number, problem});
       continue;
     }
+    // Taken as it is, as the directory's names are, but its column would show \xHH for the byte.
+    if (std::string problem = notUtf8Problem("the title", writtenFields(line.text)[1]);
+        !problem.empty())
+      problems.push_back({line.number, problem, true});
     if (parts.size() == kMaxParts) {
       problems.push_back(
           {line.number, oneTooMany("part", kMaxParts, "the standings take at most")});

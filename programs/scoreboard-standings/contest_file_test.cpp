@@ -93,6 +93,49 @@ TEST(ParseContestTest, SaysEveryBadLineAtItsLine) {
   }
 }
 
+// A title whose bytes are no UTF-8, as Excel's "Text (Tab delimited)" saves
+// Windows-1252, is taken with a warning at its line, as the directory's names
+// are; a byte written as \xHH is meant, and a line with an error says that alone.
+TEST(ParseContestTest, WarnsOfATitleThatIsNotUtf8) {
+  struct Case {
+    const char* label;
+    std::string line;
+    std::string title;    // the part's title, when it is taken
+    std::string message;  // the problem at the line, or empty
+    bool warning;
+  };
+  const std::string kNotUtf8 =
+      " is not UTF-8 (Excel's \"Text (Tab delimited)\" saves Windows-1252); save it as UTF-8";
+  const Case kCases[] = {
+      {"Windows-1252", "pears\tCaf\xe9\t12 6 3 7", "Caf\xe9", "the title 'Caf\\xe9'" + kNotUtf8,
+       true},
+      {"a UTF-8 character cut short", "pears\tCaf\xc3", "Caf\xc3",
+       "the title 'Caf\\xc3'" + kNotUtf8, true},
+      {"UTF-8", "pears\tCaf\xc3\xa9", "Caf\xc3\xa9", "", false},
+      {"the byte written as an escape", "pears\tCaf\\xe9", "Caf\xe9", "", false},
+      {"a bad line with such a title", "pears\tCaf\xe9\t1 2", "",
+       "the arguments '1 2' are 2 arguments; a part takes 4 (TESTS FIRST-TIER-LAST "
+       "FIRST-TIER-POINTS SECOND-TIER-POINTS) or none",
+       false},
+  };
+  for (const Case& c : kCases) {
+    std::vector<Part> parts;
+    std::vector<TableProblem> problems = parseContest("apples\tApples\n" + c.line + "\n", parts);
+    if (c.message.empty()) {
+      EXPECT_TRUE(problems.empty()) << c.label;
+    } else {
+      ASSERT_EQ(problems.size(), 1u) << c.label;
+      EXPECT_EQ(problems[0].line, 2) << c.label;
+      EXPECT_EQ(problems[0].message, c.message) << c.label;
+      EXPECT_EQ(problems[0].warning, c.warning) << c.label;
+    }
+    ASSERT_EQ(parts.size(), c.title.empty() ? 1u : 2u) << c.label;
+    if (!c.title.empty()) {
+      EXPECT_EQ(parts[1].title, c.title) << c.label;
+    }
+  }
+}
+
 TEST(ParseContestTest, StopsAtThePartBeyondTheLimit) {
   std::string text;
   for (int i = 1; i <= kMaxParts + 2; ++i) {

@@ -4,33 +4,37 @@
 
 #include "programs/common/option_reader.h"
 
-const std::string_view kStandingsUsage =
-    "Usage: scoreboard-standings [--awards=G,S,B | --awards=fractions] [--chart] [--pages]\n"
-    "                            [--list]\n"
-    "Score every part of a contest as scoreboard in the part's folder would, and\n"
-    "write the overall standings to standings.htm as one HTML table. Run it in the\n"
-    "contest folder, which holds contest.tsv, db.dat and one folder per part.\n"
-    "\n"
-    "  --awards=G,S,B      gold to every place up to G, silver up to G+S, bronze\n"
-    "                      up to G+S+B; a tie shares one place, so one award\n"
-    "  --awards=fractions  at least a twelfth gold, at least a quarter gold or\n"
-    "                      silver, at most a half any medal; a tie is never split\n"
-    "  --chart             also write standings.svg, the participants at each total\n"
-    "  --pages             also write each part's index.htm, as scoreboard in the\n"
-    "                      part's folder with its arguments would\n"
-    "  --list              print the standings as tab-separated data and write nothing\n"
-    "\n"
-    "Reads   contest.tsv, one part a line: folder<TAB>title<TAB>arguments\n"
-    "        FOLDER/NAME.TXT of every part, and db.dat\n"
-    "Writes  standings.htm (and standings.svg, FOLDER/index.htm), each replaced in\n"
-    "        one rename, all made ready before the first is renamed\n"
-    "\n"
-    "Exit status: 0 written, 1 a wrong command line or contest.tsv, 2 a part that\n"
-    "would stop scoreboard (the standings and its page keep the old ones, the other\n"
-    "parts' pages are written), 3 the standings or a page could not be written,\n"
-    "203 not enough memory (\"Runtime error 203 at PPPP:0000.\"; every file keeps\n"
-    "its old content), 255 a keyboard break. Each is said in words on standard\n"
-    "error.\n";
+std::string standingsUsage() {
+  return std::string(
+             "Usage: scoreboard-standings [--awards=G,S,B | --awards=fractions] [--chart] "
+             "[--pages]\n"
+             "                            [--list]\n"
+             "Score every part of a contest as scoreboard in the part's folder would, and\n"
+             "write the overall standings to standings.htm as one HTML table. Run it in the\n"
+             "contest folder, which holds contest.tsv, db.dat and one folder per part.\n"
+             "\n"
+             "  --awards=G,S,B      gold to every place up to G, silver up to G+S, bronze\n"
+             "                      up to G+S+B; a tie shares one place, so one award\n"
+             "  --awards=fractions  at least a twelfth gold, at least a quarter gold or\n"
+             "                      silver, at most a half any medal; a tie is never split\n"
+             "  --chart             also write standings.svg, the participants at each total\n"
+             "  --pages             also write each part's index.htm, as scoreboard in the\n"
+             "                      part's folder with its arguments would\n"
+             "  --list              print the standings as tab-separated data and write nothing\n"
+             "\n"
+             "Reads   contest.tsv, one part a line: folder<TAB>title<TAB>arguments\n") +
+         "        " + shownPath("FOLDER/NAME.TXT") + " of every part, and db.dat\n" +
+         "Writes  standings.htm (and standings.svg, " + shownPath("FOLDER/index.htm") +
+         "), each replaced in\n" +
+         "        one rename, all made ready before the first is renamed\n"
+         "\n"
+         "Exit status: 0 written, 1 a wrong command line or contest.tsv, 2 a part that\n"
+         "would stop scoreboard (the standings and its page keep the old ones, the other\n"
+         "parts' pages are written), 3 the standings or a page could not be written,\n"
+         "203 not enough memory (\"Runtime error 203 at PPPP:0000.\"; every file keeps\n"
+         "its old content), 255 a keyboard break. Each is said in words on standard\n"
+         "error.\n";
+}
 
 StandingsOptions readStandingsOptions(int argc, const char* const* argv) {
   StandingsOptions options;

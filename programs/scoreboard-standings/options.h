@@ -1,5 +1,6 @@
 #pragma once
 
+#include <string>
 #include <string_view>
 
 #include "base/printable.h"
@@ -7,7 +8,7 @@
 #include "programs/scoreboard-standings/standings.h"
 
 // scoreboard-standings --help.
-extern const std::string_view kStandingsUsage;
+std::string standingsUsage();
 
 struct StandingsOptions {
   Request request = Request::kNone;

@@ -21,11 +21,11 @@ int ceilingOf(int numerator, int denominator) {
 }
 
 // A file's matching name, in a buffer with room for eight zeros after it,
-// so that its bytes are mixed into the hash a whole word at a time.
+// so that its bytes are taken a whole word at a time, and its key.
 struct FoldedName {
   char bytes[sizeof(EntryName::bytes) + sizeof(uint64_t)];
   std::size_t length;
-  uint64_t hash;
+  Standings::NameKey key;
 };
 
 void foldName(std::string_view wholeName, FoldedName& name) {
@@ -38,32 +38,43 @@ void foldName(std::string_view wholeName, FoldedName& name) {
     hash = (hash ^ word) * 0x9E3779B97F4A7C15u;
     hash ^= hash >> 29;
   }
-  name.hash = hash;
+  name.key.hash = hash;
+  std::memcpy(&name.key.start, name.bytes, sizeof name.key.start);
+}
+
+bool sameName(const Standings& standings, std::size_t row, const FoldedName& name) {
+  const Standings::NameKey& key = standings.keys[row];
+  if (key.hash != name.key.hash || key.start != name.key.start) return false;
+  const std::string& known = standings.rows[row].matchingName;
+  constexpr std::size_t kStart = sizeof key.start;
+  return known.size() == name.length &&
+         (name.length <= kStart ||
+          std::memcmp(known.data() + kStart, name.bytes + kStart, name.length - kStart) == 0);
+}
+
+std::size_t firstSlot(const Standings& standings, uint64_t hash) {
+  return static_cast<std::size_t>(hash >> 40) & (standings.index.size() - 1);
 }
 
 // The row whose matching name is name, or the free slot where it would go.
-std::size_t findSlot(const Standings& standings, std::string_view name, uint64_t hash) {
+std::size_t findSlot(const Standings& standings, const FoldedName& name) {
   std::size_t mask = standings.index.size() - 1;
-  for (std::size_t slot = static_cast<std::size_t>(hash >> 40) & mask;; slot = (slot + 1) & mask) {
+  for (std::size_t slot = firstSlot(standings, name.key.hash);; slot = (slot + 1) & mask) {
     uint32_t taken = standings.index[slot];
-    if (taken == 0) return slot;
-    std::size_t row = taken - 1;
-    const std::string& known = standings.rows[row].matchingName;
-    if (standings.hashes[row] == hash && known.size() == name.size() &&
-        std::memcmp(known.data(), name.data(), name.size()) == 0)
-      return slot;
+    if (taken == 0 || sameName(standings, taken - 1, name)) return slot;
   }
 }
 
-// Every row again, in an index of at least twice as many slots as rows.
+// Every row again, in an index of at least twice as many slots as rows;
+// each row's name is there once, so a free slot is all it looks for.
 void indexRows(Standings& standings) {
   std::size_t size = 256;
   while (size < 2 * standings.rows.size()) size *= 2;
   standings.index.assign(size, 0);
   for (std::size_t row = 0; row < standings.rows.size(); ++row) {
-    uint64_t hash = standings.hashes[row];
-    standings.index[findSlot(standings, standings.rows[row].matchingName, hash)] =
-        static_cast<uint32_t>(row + 1);
+    std::size_t slot = firstSlot(standings, standings.keys[row].hash);
+    while (standings.index[slot] != 0) slot = (slot + 1) & (size - 1);
+    standings.index[slot] = static_cast<uint32_t>(row + 1);
   }
 }
 
@@ -82,11 +93,12 @@ void makeRoomForAPart(Standings& standings) {
 }
 
 // A new row for the participant, indexed at slot.
-std::size_t addRow(Standings& standings, std::string_view name, uint64_t hash, std::size_t slot,
+std::size_t addRow(Standings& standings, const FoldedName& name, std::size_t slot,
                    const Participant& participant) {
   std::size_t row = standings.rows.size();
-  standings.rows.push_back({std::string(name), participant.fileName, 0, 0, kNoAward, -1, 0});
-  standings.hashes.push_back(hash);
+  standings.rows.push_back(
+      {std::string(name.bytes, name.length), participant.fileName, 0, 0, kNoAward, -1, 0});
+  standings.keys.push_back(name.key);
   standings.points.resize(
       standings.points.size() + static_cast<std::size_t>(standings.partCapacity),
       PartPoints{false, 0});
@@ -103,7 +115,7 @@ void undoPart(Standings& standings, std::size_t rowsBefore, const std::vector<st
     if (row < rowsBefore) standings.rows[row].lastPart = -1;
   }
   standings.rows.resize(rowsBefore);
-  standings.hashes.resize(rowsBefore);
+  standings.keys.resize(rowsBefore);
   standings.points.resize(rowsBefore * static_cast<std::size_t>(standings.partCapacity));
   indexRows(standings);
 }
@@ -133,16 +145,14 @@ PartAdded addPart(Standings& standings, const ParticipantTable& table, const Who
   for (int position = 1; position <= table.count; ++position) {
     FoldedName folded;
     foldName(wholeName(names, position), folded);
-    std::string_view name(folded.bytes, folded.length);
-    uint64_t hash = folded.hash;
-    std::size_t slot = findSlot(standings, name, hash);
+    std::size_t slot = findSlot(standings, folded);
     std::size_t row = standings.index[slot] - std::size_t{1};
     if (standings.index[slot] == 0) {
       if (static_cast<int>(standings.rows.size()) == most) {
         undoPart(standings, rowsBefore, rowOf, position - 1);
         return {PartAdded::kTooManyParticipants, position, 0};
       }
-      row = addRow(standings, name, hash, slot, table.entries[position]);
+      row = addRow(standings, folded, slot, table.entries[position]);
     } else if (standings.rows[row].lastPart == part) {
       int earlier = standings.rows[row].lastPosition;
       undoPart(standings, rowsBefore, rowOf, position - 1);
@@ -165,23 +175,18 @@ PartAdded addPart(Standings& standings, const ParticipantTable& table, const Who
 
 void rankStandings(Standings& standings) {
   const std::vector<StandingsRow>& rows = standings.rows;
-  // Sorted on a key of the total and the first bytes of the name, so that
-  // most comparisons never reach the names themselves.
-  struct Key {
+  // Sorted on the total and the name's first bytes, read in the order of
+  // the bytes, so that most comparisons never reach the names themselves.
+  struct Order {
     int64_t total;
-    uint64_t start;  // the name's first eight bytes, in an order of their bytes
+    uint64_t start;
     uint32_t row;
   };
-  std::vector<Key> keys(rows.size());
-  for (std::size_t row = 0; row < rows.size(); ++row) {
-    unsigned char start[8] = {};
-    std::string_view name = rows[row].matchingName;
-    std::memcpy(start, name.data(), std::min<std::size_t>(name.size(), sizeof start));
-    uint64_t packed = 0;
-    for (unsigned char byte : start) packed = packed << 8 | byte;
-    keys[row] = {rows[row].total, packed, static_cast<uint32_t>(row)};
-  }
-  std::sort(keys.begin(), keys.end(), [&](const Key& a, const Key& b) {
+  std::vector<Order> order(rows.size());
+  for (std::size_t row = 0; row < rows.size(); ++row)
+    order[row] = {rows[row].total, __builtin_bswap64(standings.keys[row].start),
+                  static_cast<uint32_t>(row)};
+  std::sort(order.begin(), order.end(), [&](const Order& a, const Order& b) {
     if (a.total != b.total) return a.total > b.total;
     if (a.start != b.start) return a.start < b.start;
     return rows[a.row].matchingName < rows[b.row].matchingName;
@@ -190,22 +195,21 @@ void rankStandings(Standings& standings) {
   ranked.partCount = standings.partCount;
   ranked.partCapacity = standings.partCapacity;
   ranked.rows.reserve(rows.size());
-  ranked.hashes.reserve(rows.size());
-  ranked.points.reserve(standings.points.size());
+  ranked.keys.reserve(rows.size());
+  ranked.points.resize(standings.points.size());
   std::size_t capacity = static_cast<std::size_t>(standings.partCapacity);
-  for (const Key& key : keys) {
-    std::size_t row = key.row;
+  for (std::size_t at = 0; at < order.size(); ++at) {
+    std::size_t row = order[at].row;
     ranked.rows.push_back(std::move(standings.rows[row]));
-    ranked.hashes.push_back(standings.hashes[row]);
-    auto from = standings.points.begin() + static_cast<std::ptrdiff_t>(row * capacity);
-    ranked.points.insert(ranked.points.end(), from, from + static_cast<std::ptrdiff_t>(capacity));
+    ranked.keys.push_back(standings.keys[row]);
+    for (std::size_t part = 0; part < capacity; ++part)
+      ranked.points[at * capacity + part] = standings.points[row * capacity + part];
   }
   std::vector<int> places = placesOf(static_cast<int>(ranked.rows.size()), [&](int i) {
     return ranked.rows[static_cast<std::size_t>(i)].total;
   });
   for (std::size_t i = 0; i < places.size(); ++i) ranked.rows[i].place = places[i];
-  indexRows(ranked);
-  standings = std::move(ranked);
+  standings = std::move(ranked);  // its index is made again when a part is added
 }
 
 bool parseAwardRule(std::string_view text, AwardRule* rule) {

@@ -47,8 +47,14 @@ struct Standings {
   std::vector<StandingsRow> rows;
   int partCapacity = 0;            // of each row's points; grows as parts are added
   std::vector<PartPoints> points;  // rows.size() * partCapacity, a row's parts together
-  std::vector<uint64_t> hashes;    // of each row's matching name
-  std::vector<uint32_t> index;     // 0 for a free slot, else 1 + the row
+  // Of each row's matching name, its hash and its first eight bytes (zeros
+  // after a shorter one), which hold the whole of most names.
+  struct NameKey {
+    uint64_t hash;
+    uint64_t start;
+  };
+  std::vector<NameKey> keys;
+  std::vector<uint32_t> index;  // 0 for a free slot, else 1 + the row; empty until needed
 };
 
 // Room for the parts of a contest, before the first is added.

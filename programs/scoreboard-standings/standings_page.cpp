@@ -72,8 +72,7 @@ std::string_view number(int64_t value, char (&digits)[kLongestNumber]) {
 }  // namespace
 
 std::string_view formatStandings(const std::vector<Part>& parts, const Standings& standings,
-                                 const Directory& directory, bool withAwards) {
-  static PageText page;
+                                 const Directory& directory, bool withAwards, PageText& page) {
   startPageText(page,
                 512 + parts.size() * kLongestTitleLine +
                     standings.rows.size() * (kLongestRowLines + parts.size() * kLongestPartLine));
@@ -107,9 +106,8 @@ std::string listStandings(const std::vector<Part>& parts, const Standings& stand
     list += "\t";
     appendTsvField(list, row.matchingName);
     list += "\t";
-    int record = findEntry(directory, view(row.fileName));
-    appendTsvField(list,
-                   record != 0 ? view(directory.entries[record].displayName) : view(row.fileName));
+    std::string_view fileName = view(row.fileName);
+    appendTsvField(list, nameCellText(directory, findEntry(directory, fileName), fileName));
     for (const PartPoints& points : pointsOf(standings, at)) {
       list += "\t";
       if (points.tookPart) list += number(points.points, digits);

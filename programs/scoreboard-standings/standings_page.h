@@ -6,6 +6,7 @@
 #include "directory/directory.h"
 #include "programs/scoreboard-standings/contest_file.h"
 #include "programs/scoreboard-standings/standings.h"
+#include "report/page.h"
 
 constexpr char kStandingsPath[] = "standings.htm";
 // Beside each part's page, with --pages: the part's title, which the
@@ -16,10 +17,10 @@ constexpr char kPartTitlePath[] = "title.htm";
 // a header row (Place, Name, each part's title, Total, and Award when
 // awards are given) and a row a participant, in the ranked order. A name
 // reaches it as the run writes it in its Name cell, a title by titleText
-// (report/title_text.h), as the chart shows it. The text stays until the
-// next call.
+// (report/title_text.h), as the chart shows it. Written in page, whose room
+// a part's page may have taken before, and returned as its text.
 std::string_view formatStandings(const std::vector<Part>& parts, const Standings& standings,
-                                 const Directory& directory, bool withAwards);
+                                 const Directory& directory, bool withAwards, PageText& page);
 
 // The standings as tab-separated lines with a header, each field by the
 // rule of base/tsv.h: place, matching name, the Name cell's text, each

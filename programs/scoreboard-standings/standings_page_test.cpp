@@ -15,6 +15,7 @@ namespace {
 
 ParticipantTable table;
 Directory directory;
+PageText page;
 
 void addFiles(Standings& standings, const std::vector<std::pair<std::string, int32_t>>& files) {
   WholeNames names = fillScoredPart(table, files);
@@ -53,7 +54,7 @@ std::string golden(const char* name) {
 
 TEST(StandingsPageTest, HasTheBytesOfTheGoldenFile) {
   Standings standings = smallContest();
-  EXPECT_EQ(formatStandings(parts(), standings, directory, true), golden("standings.htm"));
+  EXPECT_EQ(formatStandings(parts(), standings, directory, true, page), golden("standings.htm"));
 }
 
 // One rule for every file, so that a title reads the same in each: an
@@ -63,7 +64,7 @@ TEST(StandingsPageTest, ATitleShowsTheSameInThePageTheChartAndThePartsHeading) {
   std::vector<Part> named = parts();
   named[1].title = "Apples &amp; pears\x1b[2J \\ 'x'";
   const std::string shown = "Apples &amp;amp; pears\\x1b[2J \\ &#39;x&#39;";
-  EXPECT_NE(formatStandings(named, standings, directory, false)
+  EXPECT_NE(formatStandings(named, standings, directory, false, page)
                 .find("  <th align=\"right\">" + shown + "</th>\r\n"),
             std::string::npos);
   EXPECT_NE(formatChart(named, standings).find("; " + shown + "</desc>"), std::string::npos);
@@ -72,14 +73,14 @@ TEST(StandingsPageTest, ATitleShowsTheSameInThePageTheChartAndThePartsHeading) {
 
 TEST(StandingsPageTest, WithoutAwardsHasNoAwardColumnOrClass) {
   Standings standings = smallContest();
-  std::string page(formatStandings(parts(), standings, directory, false));
-  EXPECT_EQ(page.find("Award"), std::string::npos);
-  EXPECT_EQ(page.find("class=\"gold\""), std::string::npos);
-  EXPECT_EQ(page.find("<tr>\r\n  <td align=\"right\">1</td>\r\n"), page.find("<tr>\r\n  <td"));
+  std::string text(formatStandings(parts(), standings, directory, false, page));
+  EXPECT_EQ(text.find("Award"), std::string::npos);
+  EXPECT_EQ(text.find("class=\"gold\""), std::string::npos);
+  EXPECT_EQ(text.find("<tr>\r\n  <td align=\"right\">1</td>\r\n"), text.find("<tr>\r\n  <td"));
 }
 
 TEST(StandingsPageTest, OfNobodyIsTheHeaderAlone) {
-  EXPECT_EQ(formatStandings({}, Standings{}, directory, false),
+  EXPECT_EQ(formatStandings({}, Standings{}, directory, false, page),
             "<table class=\"standings\" border=\"1\" cellpadding=\"4\" cellspacing=\"0\" "
             "style=\"border-collapse: collapse\">\r\n"
             "<tr>\r\n"
@@ -154,6 +155,51 @@ TEST(ChartTest, MarksEachAwardGivenAndEscapesItsText) {
   EXPECT_EQ(svg.find(">bronze from"), std::string::npos) << "no bronze was given";
   EXPECT_NE(svg.find("<title id=\"title\">Totals of 4 participants</title>"), std::string::npos);
   for (char c : svg) EXPECT_TRUE(c == '\n' || static_cast<unsigned char>(c) >= 0x20);
+}
+
+// The number in attribute name of the first element from at on.
+int attributeAt(const std::string& svg, std::size_t at, const std::string& name) {
+  std::size_t found = svg.find(" " + name + "=\"", at);
+  return found == std::string::npos ? -1 : std::stoi(svg.substr(found + name.size() + 3));
+}
+
+// Where an award goes to several totals, its line marks the lowest of them:
+// it stands within that total's bar and no other.
+TEST(ChartTest, AnAwardOfSeveralTotalsIsMarkedAtItsLowest) {
+  Standings standings;
+  addFiles(standings, {{"a.txt", 30},
+                       {"b.txt", 30},
+                       {"c.txt", 25},
+                       {"d.txt", 20},
+                       {"e.txt", 15},
+                       {"f.txt", 15},
+                       {"g.txt", 10}});
+  rankStandings(standings);
+  giveAwards(standings, {AwardRule::kCounts, 3, 2, 0});
+  std::string svg = formatChart(parts(), standings);
+  auto barOf = [&](int total) {
+    return svg.rfind("<rect", svg.find(" data-from=\"" + std::to_string(total) + "\""));
+  };
+  const struct {
+    const char* award;
+    int lowest;
+    int highest;
+  } kLines[] = {{"gold", 25, 30}, {"silver", 15, 20}};
+  for (const auto& line : kLines) {
+    std::size_t at = svg.find(std::string("<line class=\"") + line.award + "\"");
+    ASSERT_NE(at, std::string::npos) << line.award;
+    int x = attributeAt(svg, at, "x1");
+    for (int total : {line.lowest, line.highest}) {
+      std::size_t bar = barOf(total);
+      int left = attributeAt(svg, bar, "x");
+      int right = left + attributeAt(svg, bar, "width");
+      bool within = left - 1 <= x && x <= right;
+      EXPECT_EQ(within, total == line.lowest) << line.award << " at " << x << ", bar of " << total;
+    }
+    EXPECT_NE(svg.find(std::string(">") + line.award + " from " + std::to_string(line.lowest) +
+                       "</text>"),
+              std::string::npos);
+  }
 }
 
 }  // namespace

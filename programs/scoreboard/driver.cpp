@@ -47,7 +47,9 @@ std::string usage() {
          "\n"
          "Reads   NAME.TXT, one per participant, three numbers a test: status (1 is\n"
          "        passed), a value, and the reason code (-1 T, 0 F, 1 O)\n"
-         "        ../db.dat, display names and e-mail addresses (scoreboard-directory)\n"
+         "        " +
+         shownPath(kDirectoryPath) +
+         ", display names and e-mail addresses (scoreboard-directory)\n"
          "Writes  index.htm, replaced in one rename; nothing else\n"
          "\n"
          "Exit status: 0 the page was written, 1 a bad argument, 255 a keyboard break,\n"
@@ -95,7 +97,7 @@ Ending runPhases(Platform& platform, Run& run) {
   // The page's owner: the temporary file goes on every way out but the rename.
   Replacement page(platform);
   Error notThere;
-  *run.memory = {kPhaseDirectoryLoad, "the participant directory, ../db.dat"};
+  *run.memory = {kPhaseDirectoryLoad, "the participant directory", kDirectoryPath};
   if (Error error = loadDirectory(platform, run.directory, &notThere); failed(error))
     return stopAt(platform, run, kPhaseDirectoryLoad, error, page);
   sayDirectoryUnread(platform, "scoreboard", kDirectoryPath, notThere);
