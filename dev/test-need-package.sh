@@ -34,7 +34,8 @@ if [ -x $policy ] && { $policy nginx start; [ \$? = 101 ]; }; then echo held >>$
 exec sleep 60
 EOF
 chmod 755 "$scratch/apt-get"
-need() { PATH="$scratch:$PATH" "$top/dev/need-package" scoreboard-no-such-command scoreboard-no-such-package; }
+# Under CI a package that cannot be had fails need-package; here that is the stand-in's doing.
+need() { CI= PATH="$scratch:$PATH" "$top/dev/need-package" scoreboard-no-such-command scoreboard-no-such-package; }
 
 # An install that ends (here without the command): the policy held during
 # it, and is gone after it.
@@ -49,7 +50,7 @@ need 2>/dev/null || status=$?
 # policy is gone too.
 : >"$scratch/status"
 for signal in INT TERM HUP; do
-  setsid env --default-signal=INT,QUIT bash -c "PATH='$scratch:$PATH' exec '$top/dev/need-package' scoreboard-no-such-command scoreboard-no-such-package" \
+  setsid env --default-signal=INT,QUIT CI= bash -c "PATH='$scratch:$PATH' exec '$top/dev/need-package' scoreboard-no-such-command scoreboard-no-such-package" \
     2>/dev/null &
   killed=$!
   for _ in $(seq 100); do pgrep -s "$killed" -x sleep >/dev/null && break; sleep 0.1; done

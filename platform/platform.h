@@ -92,6 +92,10 @@ struct Breaks {
 // calls (the do... functions) and says what breaks arrived (breaks()).
 class Platform {
  public:
+  Platform() = default;
+  // A copy of a wrapper would be a second wrapper of the same platform.
+  Platform(const Platform&) = delete;
+  Platform& operator=(const Platform&) = delete;
   virtual ~Platform() = default;
 
   // A regular file only: anything else is access denied, and no other kind
@@ -212,6 +216,12 @@ class Platform {
   // Cleanup after a stop: these never fail and never notice a break.
   virtual void release(Handle handle) = 0;  // a file, a search or a folder
   virtual void removeTemporary(const TemporaryFile& temporary, const ReplaceTarget& target) = 0;
+  // Removes from the target's folder every temporary file that a killed run
+  // left there: each regular file of a temporary file's name
+  // (isTemporaryName) that no live run holds, as a live run holds its own
+  // until it closes it just before the rename. Nothing else, and never
+  // through a link.
+  virtual void removeLeftTemporaries(const ReplaceTarget& target) = 0;
   virtual void writeConsole(std::string_view text) = 0;
   // Standard error, for words to people.
   virtual void writeDiagnostic(std::string_view text) = 0;
@@ -252,8 +262,13 @@ class Platform {
   // The break rule, once: a Ctrl-C that has arrived ends the run here, by
   // a KeyboardBreak, unless a replacement has begun its rename.
   void endRunOnCtrlC() {
-    if (!breaksHeld_ && breaks().ctrlC) throw KeyboardBreak{};
+    if (!innermost().breaksHeld_ && breaks().ctrlC) throw KeyboardBreak{};
   }
+
+  // The platform at the bottom of a chain of wrappers, which keeps whether
+  // breaks are held for the whole chain, so that breaks held through any
+  // of them are held through all.
+  virtual Platform& innermost() { return *this; }
 
  private:
   friend class HeldBreaks;
@@ -267,12 +282,15 @@ class Platform {
 // that has begun to put the new file in place ends with it, so that a
 // break's status always means the old file. Once they are let go, a break
 // that arrived meanwhile ends the run at its next call, before a second
-// replacement could begin. Holders nest: a program that puts several files
-// in place holds breaks around all of their renames, and each
-// replacement's own holder then lets go of nothing.
+// replacement could begin. Holders nest: a set of replacements holds breaks
+// from its first rename until its last file is done (replacement_set.h),
+// and each replacement's own holder then lets go of nothing. Breaks held
+// through a platform are held through every platform that wraps it or that
+// it wraps.
 class HeldBreaks {
  public:
-  explicit HeldBreaks(Platform& platform) : platform_(platform), before_(platform.breaksHeld_) {
+  explicit HeldBreaks(Platform& platform)
+      : platform_(platform.innermost()), before_(platform_.breaksHeld_) {
     platform_.breaksHeld_ = true;
   }
   ~HeldBreaks() { platform_.breaksHeld_ = before_; }

@@ -7,120 +7,17 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/owners.h"
 #include "platform/replacement.h"
-#include "platform/system_platform.h"
-#include "test_support/fake_platform.h"
 #include "test_support/faulty_platform.h"
 #include "test_support/platform_calls.h"
-#include "test_support/scratch.h"
-
-namespace fs = std::filesystem;
+#include "test_support/world.h"
 
 namespace {
-
-// Where a platform works: its files, set up and looked at from outside it.
-// Names are relative to the working folder; "../NAME" is one folder up.
-class World {
- public:
-  virtual ~World() = default;
-  virtual Platform& platform() = 0;
-  virtual void put(const std::string& name, const std::string& content) = 0;
-  virtual void makeFolder(const std::string& name) = 0;
-  virtual void makeReadOnly(const std::string& name) = 0;
-  // The file's bytes, or "<missing>".
-  virtual std::string content(const std::string& name) = 0;
-  // The working folder's names, or a folder's in it, sorted.
-  virtual std::vector<std::string> names(const std::string& folder = ".") = 0;
-  // Handles open now that were not before the world was made.
-  virtual int openHandles() = 0;
-};
-
-class MemoryWorld : public World {
- public:
-  explicit MemoryWorld(bool namedTemporaries) { fake_.namedTemporaries = namedTemporaries; }
-  Platform& platform() override { return fake_; }
-  void put(const std::string& name, const std::string& content) override {
-    if (FakeFile* file = fake_.find(name)) {
-      file->content = content;
-      return;
-    }
-    fake_.addFile(name, content);
-  }
-  void makeFolder(const std::string& name) override {
-    fake_.addFile(name, "");
-    fake_.find(name)->kind = FakeFile::kDirectory;
-  }
-  void makeReadOnly(const std::string& name) override { fake_.find(name)->mode = 0444; }
-  std::string content(const std::string& name) override {
-    return fake_.contentOf(name).value_or("<missing>");
-  }
-  std::vector<std::string> names(const std::string& folder) override {
-    std::vector<std::string> names;
-    if (folder == ".") {
-      names = fake_.workingFolderNames();
-    } else {
-      for (const auto& [name, file] : fake_.files) {
-        if (name.starts_with(folder + "/")) names.push_back(name.substr(folder.size() + 1));
-      }
-    }
-    std::sort(names.begin(), names.end());
-    return names;
-  }
-  int openHandles() override { return fake_.openHandles(); }
-
- private:
-  FakePlatform fake_;
-};
-
-class SystemWorld : public World {
- public:
-  SystemWorld() : before_(openHandleCount()), platform_(makeSystemPlatform()) {}
-  // Windows deletes no read-only file, and so no scratch folder that holds one.
-  ~SystemWorld() override {
-    for (const std::string& name : readOnly_)
-      fs::permissions(pathOf(name), fs::perms::owner_write, fs::perm_options::add);
-  }
-  Platform& platform() override { return *platform_; }
-  void put(const std::string& name, const std::string& content) override {
-    writeFile(pathOf(name), content);
-  }
-  void makeFolder(const std::string& name) override { fs::create_directory(pathOf(name)); }
-  // On Windows, the read-only attribute.
-  void makeReadOnly(const std::string& name) override {
-    fs::permissions(pathOf(name),
-                    fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
-    readOnly_.push_back(name);
-  }
-  std::string content(const std::string& name) override { return readFile(pathOf(name)); }
-  std::vector<std::string> names(const std::string& folder) override {
-    return listFolder(pathOf(folder));
-  }
-  int openHandles() override { return openHandleCount() - before_; }
-
- private:
-  // Names are UTF-8, as the platform takes them, whatever Windows' code page.
-  static fs::path pathOf(const std::string& name) {
-    return fs::path(std::u8string(name.begin(), name.end()));
-  }
-
-  ContestAsWorkingFolder scope_;
-  int before_;
-  std::unique_ptr<Platform> platform_;
-  std::vector<std::string> readOnly_;
-};
-
-enum class Where { kMemory, kMemoryWithNamedTemporaries, kSystem };
-
-std::unique_ptr<World> makeWorld(Where where) {
-  if (where == Where::kSystem) return std::make_unique<SystemWorld>();
-  return std::make_unique<MemoryWorld>(where == Where::kMemoryWithNamedTemporaries);
-}
 
 class PlatformContractTest : public ::testing::TestWithParam<Where> {
  protected:
@@ -181,6 +78,33 @@ TEST_P(PlatformContractTest, ListsEveryEntryOnceByANameThatOpensAgain) {
   EXPECT_FALSE(failed(error));
 }
 
+// A folder below lists as the working folder does, a folder that holds
+// only a folder among the names of each; a file and a missing name are no
+// folder to list.
+TEST_P(PlatformContractTest, ListsAFolderBelowAndRefusesAFileOrAMissingOne) {
+  world().put("part/A.TXT", "a");
+  world().makeFolder("part/inner");
+  world().put("outer/inner/B.TXT", "");
+  world().put("B.TXT", "");
+  struct Case {
+    const char* folder;
+    std::vector<std::string> names;
+  };
+  for (const Case& c : {Case{".", {"B.TXT", "outer", "part"}}, Case{"part", {"A.TXT", "inner"}},
+                        Case{"outer", {"inner"}}, Case{"outer/inner", {"B.TXT"}}}) {
+    Error error;
+    EXPECT_EQ(listedThrough(world().platform(), &error, c.folder), c.names) << c.folder;
+    EXPECT_FALSE(failed(error)) << c.folder;
+  }
+  Error error;
+  listedThrough(world().platform(), &error, "missing");
+  EXPECT_EQ(error.number, kFileNotFound);
+  listedThrough(world().platform(), &error, "B.TXT");
+  EXPECT_TRUE(failed(error));
+  EXPECT_EQ(readThrough(world().platform(), "part/A.TXT", &error), "a")
+      << "a file in the folder opens by its path";
+}
+
 // A folder's entries open in that folder, whatever the working folder holds
 // under the same names, by the rule of openForReading.
 TEST_P(PlatformContractTest, OpensEachEntryInTheFolderItsSearchReads) {
@@ -238,9 +162,40 @@ TEST_P(PlatformContractTest, AnAbandonedReplacementLeavesNothingBehind) {
   EXPECT_EQ(world().names(), std::vector<std::string>{"index.htm"}) << "no target was created";
 }
 
+// A temporary file that a killed run left beside the target goes with the
+// next replacement in its folder, and nothing else does: not a name that is
+// not quite a temporary file's, nor a folder of one, nor one in another
+// folder, nor the temporary file of a replacement under way.
+TEST_P(PlatformContractTest, AReplacementRemovesTheTemporaryFilesAKilledRunLeft) {
+  const std::vector<std::string> others = {".scoreboard-abc12.tmp", ".scoreboard-abc123.old",
+                                           ".scoreboard-xyz789.TMP", "x.scoreboard-abc123.tmp"};
+  world().put("index.htm", "old");
+  world().put("other.htm", "old");
+  world().put(".scoreboard-abc123.tmp", "half a page");
+  world().put(".scoreboard-0a1b2c.tmp", "");
+  for (const std::string& name : others) world().put(name, "not ours");
+  world().makeFolder(".scoreboard-def456.tmp");
+  world().put("part/.scoreboard-ghi789.tmp", "another folder's");
+  {
+    Replacement underWay(world().platform());
+    ASSERT_FALSE(failed(beginReplacement(underWay, "index.htm", MissingTarget::kLeaveMissing)));
+    Replacement next(world().platform());
+    ASSERT_FALSE(failed(beginReplacement(next, "other.htm", MissingTarget::kLeaveMissing)));
+    ASSERT_FALSE(failed(finishReplacement(next, "new", 3)));
+    ASSERT_FALSE(failed(finishReplacement(underWay, "new", 3)));
+  }
+  EXPECT_EQ(world().content("index.htm"), "new");
+  EXPECT_EQ(world().content("other.htm"), "new");
+  std::vector<std::string> expected = others;
+  for (const char* name : {".scoreboard-def456.tmp", "index.htm", "other.htm", "part"})
+    expected.push_back(name);
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(world().names(), expected);
+  EXPECT_EQ(world().names("part"), std::vector<std::string>{".scoreboard-ghi789.tmp"});
+}
+
 // Replacements begun one after another in several folders stay each in its
-// own until each is put in place or abandoned, as the standings replace
-// every part's page before the first is renamed.
+// own until each is put in place or abandoned.
 TEST_P(PlatformContractTest, KeepsReplacementsInSeveralFoldersApart) {
   for (const char* folder : {"a", "b"}) world().makeFolder(folder);
   const std::vector<std::string> paths = {"a/page.htm", "b/page.htm", "page.htm"};
@@ -372,13 +327,11 @@ TEST_P(PlatformContractTest, AFailedCloseIsNotClosedAgainOnTheWayOut) {
   EXPECT_EQ(world().names(), (std::vector<std::string>{"A.TXT", "B.TXT", "index.htm"}));
 }
 
-constexpr const char* kWhereNames[] = {"Memory", "MemoryWithNamedTemporaries", "System"};
-
 INSTANTIATE_TEST_SUITE_P(Platforms, PlatformContractTest,
                          ::testing::Values(Where::kMemory, Where::kMemoryWithNamedTemporaries,
                                            Where::kSystem),
                          [](const ::testing::TestParamInfo<Where>& info) {
-                           return std::string(kWhereNames[static_cast<int>(info.param)]);
+                           return std::string(whereName(info.param));
                          });
 
 }  // namespace

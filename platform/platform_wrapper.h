@@ -4,9 +4,10 @@
 
 // A platform that passes every call on to another one, as LevelDB's
 // EnvWrapper does, for a platform that changes only some calls (the
-// fault-injecting one of the tests). The calls go to the other platform's
-// own, so that a break is noticed once, by this platform's rule and while
-// its replacement holds breaks, never by the wrapped one's.
+// fault-injecting one of the tests, a part's folder of the standings). The
+// calls go to the other platform's own, so that a break is noticed once, by
+// this platform's rule, never by the wrapped one's; whether breaks are held
+// is the wrapped one's, so that a holder on either holds both.
 class PlatformWrapper : public Platform {
  public:
   explicit PlatformWrapper(Platform& target) : target_(target) {}
@@ -14,6 +15,9 @@ class PlatformWrapper : public Platform {
   void release(Handle handle) override { target_.release(handle); }
   void removeTemporary(const TemporaryFile& temporary, const ReplaceTarget& target) override {
     target_.removeTemporary(temporary, target);
+  }
+  void removeLeftTemporaries(const ReplaceTarget& target) override {
+    target_.removeLeftTemporaries(target);
   }
   void writeConsole(std::string_view text) override { target_.writeConsole(text); }
   void writeDiagnostic(std::string_view text) override { target_.writeDiagnostic(text); }
@@ -23,6 +27,7 @@ class PlatformWrapper : public Platform {
   Breaks breaks() override { return target_.breaks(); }
 
  protected:
+  Platform& innermost() override { return target_.innermost(); }
   Error doOpenForReading(const char* path, Handle* file) override {
     return target_.doOpenForReading(path, file);
   }

@@ -12,6 +12,7 @@ class PosixPlatform : public Platform {
  public:
   void release(Handle handle) override;
   void removeTemporary(const TemporaryFile& temporary, const ReplaceTarget& target) override;
+  void removeLeftTemporaries(const ReplaceTarget& target) override;
   void writeConsole(std::string_view text) override;
   void writeDiagnostic(std::string_view text) override;
   void describeOwners(const char* path, PathOwners* owners) override;

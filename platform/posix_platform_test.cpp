@@ -4,7 +4,9 @@
 
 #include "platform/posix_platform.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -46,24 +48,43 @@ TEST_F(PosixPlatformTest, RefusesAFifoAndAPathThroughAFileWithoutOpeningThem) {
   }
 }
 
-TEST_F(PosixPlatformTest, ListsAFolderBelowByTheRuleOfItsLinksAndRefusesAFile) {
+// Beside the contract's listing of a folder below: a link to it is followed
+// by the rule of links.
+TEST_F(PosixPlatformTest, ListsAFolderBelowByTheRuleOfItsLinks) {
   fs::create_directories("part/inner");
   writeFile("part/A.TXT", "");
-  writeFile("B.TXT", "");
   fs::create_directory_symlink("part", "link");
   Error error;
-  EXPECT_EQ(listedThrough(platform_, &error, "part"), (std::vector<std::string>{"A.TXT", "inner"}));
-  EXPECT_FALSE(failed(error));
   EXPECT_EQ(listedThrough(platform_, &error, "link"), (std::vector<std::string>{"A.TXT", "inner"}))
       << "a link of the user's own is followed";
-  listedThrough(platform_, &error, "missing");
-  EXPECT_EQ(error.number, kFileNotFound);
-  listedThrough(platform_, &error, "B.TXT");
+  EXPECT_FALSE(failed(error));
+  listedThrough(platform_, &error, "part/A.TXT");
   EXPECT_EQ(error.systemError, ENOTDIR);
   if (::geteuid() != 0) GTEST_SKIP() << "a link of another user's needs root to make";
   ASSERT_EQ(::lchown("link", 65534, 65534), 0);
   listedThrough(platform_, &error, "link");
   EXPECT_EQ(error.refusal, kForeignLink);
+}
+
+// A live run holds its temporary file locked, which keeps another run's
+// replacement from removing it; a link by a temporary file's name is no
+// file a run left, and what it leads to stays too.
+TEST_F(PosixPlatformTest, ATemporaryFileALiveRunHoldsAndALinkStay) {
+  writeFile("index.htm", "old");
+  writeFile("kept.htm", "kept");
+  for (const char* name : {".scoreboard-aaaaaa.tmp", ".scoreboard-bbbbbb.tmp"}) writeFile(name, "");
+  fs::create_symlink("kept.htm", ".scoreboard-cccccc.tmp");
+  int live = ::open(".scoreboard-aaaaaa.tmp", O_WRONLY | O_CLOEXEC);
+  ASSERT_GE(live, 0);
+  ASSERT_EQ(::flock(live, LOCK_EX), 0);
+  Replacement replacement(platform_);
+  ASSERT_FALSE(failed(beginReplacement(replacement, "index.htm", MissingTarget::kLeaveMissing)));
+  ASSERT_FALSE(failed(finishReplacement(replacement, "new", 3)));
+  ::close(live);
+  EXPECT_EQ(listFolder("."),
+            (std::vector<std::string>{".scoreboard-aaaaaa.tmp", ".scoreboard-cccccc.tmp",
+                                      "index.htm", "kept.htm"}));
+  EXPECT_EQ(readFile("kept.htm"), "kept");
 }
 
 // The words of a refusal tell of what the refusing call's own walk met:

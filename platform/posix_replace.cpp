@@ -1,7 +1,9 @@
 // The files of a replacement: the target the walk finds, the temporary file
 // beside it, and the rename that puts one in the other's place.
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -54,6 +56,30 @@ bool canNameUnnamedFiles() {
 
 constexpr int kCreateFlags = O_WRONLY | O_CREAT | O_EXCL | O_NOCTTY | O_CLOEXEC;
 
+// A live run's temporary file is locked by it until it is closed, so that
+// another run's removeLeftTemporaries leaves it alone; the lock goes with
+// the process that held it. A file system that cannot lock leaves the file
+// unlocked, and then only the lock a runner takes keeps runs apart.
+int locked(int fd) {
+  if (fd >= 0) ::flock(fd, LOCK_EX | LOCK_NB);
+  return fd;
+}
+
+// Whether the file of that name in folder is a regular file that this
+// process may write and that no live run holds locked.
+bool leftBehind(int folder, const char* name) {
+  struct stat listed;
+  if (::fstatat(folder, name, &listed, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(listed.st_mode))
+    return false;
+  int fd = ::openat(folder, name, O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct stat opened;
+  bool left = ::fstat(fd, &opened) == 0 && opened.st_dev == listed.st_dev &&
+              opened.st_ino == listed.st_ino && ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+  ::close(fd);
+  return left;
+}
+
 }  // namespace
 
 Error PosixPlatform::doFindReplaceTarget(const char* path, ReplaceTarget* target) {
@@ -97,7 +123,7 @@ Error PosixPlatform::doCreateTarget(ReplaceTarget* target) {
 Error PosixPlatform::doCreateTemporary(const ReplaceTarget& target, TemporaryFile* temporary) {
   int folder = static_cast<int>(target.folder);
   if (canNameUnnamedFiles()) {
-    int fd = ::openat(folder, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+    int fd = locked(::openat(folder, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666));
     if (fd >= 0) {
       temporary->file = fd;
       temporary->name.length = 0;
@@ -108,7 +134,7 @@ Error PosixPlatform::doCreateTemporary(const ReplaceTarget& target, TemporaryFil
     if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) return lastError();
   }
   return withFreshName(&temporary->name, EEXIST, randomBits, [&](const EntryName& name) {
-    int fd = ::openat(folder, name.bytes, kCreateFlags, 0666);
+    int fd = locked(::openat(folder, name.bytes, kCreateFlags, 0666));
     temporary->file = fd;
     return fd >= 0 ? kSuccess : lastError();
   });
@@ -154,4 +180,21 @@ Error PosixPlatform::doSyncFolder(Handle folder) {
 
 void PosixPlatform::removeTemporary(const TemporaryFile& temporary, const ReplaceTarget& target) {
   ::unlinkat(static_cast<int>(target.folder), temporary.name.bytes, 0);
+}
+
+void PosixPlatform::removeLeftTemporaries(const ReplaceTarget& target) {
+  int folder = static_cast<int>(target.folder);
+  int listing = ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (listing < 0) return;
+  // A buffer of its own, since a search of the folder may be under way.
+  alignas(8) unsigned char entries[4096];
+  for (ssize_t count; (count = ::getdents64(listing, entries, sizeof entries)) > 0;) {
+    for (ssize_t at = 0; at < count;) {
+      const auto* entry = reinterpret_cast<const dirent64*>(entries + at);
+      at += entry->d_reclen;
+      if (isTemporaryName(entry->d_name) && leftBehind(folder, entry->d_name))
+        ::unlinkat(folder, entry->d_name, 0);
+    }
+  }
+  ::close(listing);
 }

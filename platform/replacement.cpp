@@ -14,13 +14,17 @@ Error findReplacement(Replacement& replacement, const char* path) {
   return platform.checkCanCreate(replacement.target);
 }
 
+Error findOrCreateTarget(Replacement& replacement, const char* path, MissingTarget missing) {
+  if (Error error = findReplacement(replacement, path); failed(error)) return error;
+  if (replacement.target.exists || missing == MissingTarget::kLeaveMissing) return kSuccess;
+  replacement.step = Replacement::kCreatingTarget;
+  return replacement.platform.createTarget(&replacement.target);
+}
+
 Error beginReplacement(Replacement& replacement, const char* path, MissingTarget missing) {
   Platform& platform = replacement.platform;
-  if (Error error = findReplacement(replacement, path); failed(error)) return error;
-  if (!replacement.target.exists && missing == MissingTarget::kCreateEmpty) {
-    replacement.step = Replacement::kCreatingTarget;
-    if (Error error = platform.createTarget(&replacement.target); failed(error)) return error;
-  }
+  if (Error error = findOrCreateTarget(replacement, path, missing); failed(error)) return error;
+  platform.removeLeftTemporaries(replacement.target);
   replacement.step = Replacement::kCreatingTemporary;
   if (Error error = platform.createTemporary(replacement.target, &replacement.temporary);
       failed(error))
@@ -94,9 +98,22 @@ void abandonReplacement(Replacement& replacement) {
   replacement.state = Replacement::kInactive;
 }
 
+namespace {
+
+constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+constexpr std::size_t kRandomLetters = 6;
+
+}  // namespace
+
+bool isTemporaryName(std::string_view name) {
+  if (name.size() != kTemporaryPrefix.size() + kRandomLetters + kTemporarySuffix.size() ||
+      !name.starts_with(kTemporaryPrefix) || !name.ends_with(kTemporarySuffix))
+    return false;
+  std::string_view letters = name.substr(kTemporaryPrefix.size(), kRandomLetters);
+  return letters.find_first_not_of(kLetters) == std::string_view::npos;
+}
+
 void makeTemporaryName(uint64_t bits, EntryName* name) {
-  static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
-  constexpr std::size_t kRandomLetters = 6;
   bits *= 0x9E3779B97F4A7C15u;  // spreads a clock's few changing bits over all of them
   char* to = name->bytes;
   std::memcpy(to, kTemporaryPrefix.data(), kTemporaryPrefix.size());

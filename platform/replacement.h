@@ -34,7 +34,13 @@
 //
 // Abandoning releases whatever the state holds and removes a named temporary
 // file, so the target keeps its old content (or stays absent) on every way
-// out before the rename.
+// out before the rename. Only a kill can leave a temporary file, in the
+// instant between its naming and its rename (or, where files cannot be
+// unnamed, from its creation on): begin removes every such file that it
+// finds in the target's folder before it creates its own. So a replacement
+// is committed before another begins in its folder (once closed, its
+// temporary file would look to that one like a killed run's): several files
+// go through a ReplacementSet (platform/replacement_set.h), one at a time.
 struct Replacement {
   enum State { kInactive, kFound, kOpen, kClosed, kRenamed };
   // The platform call under way, so that a failure can be said in words.
@@ -72,8 +78,13 @@ enum class MissingTarget { kLeaveMissing, kCreateEmpty };
 // check that asks whether a replacement could be made.
 Error findReplacement(Replacement& replacement, const char* path);
 
-// Finds the target, creates it empty when it is missing and asked to, and
-// creates the temporary file beside it.
+// findReplacement, and then creates the target empty when it is missing
+// and asked to, as a run makes its page before it reads a result file.
+Error findOrCreateTarget(Replacement& replacement, const char* path, MissingTarget missing);
+
+// Finds the target, creates it empty when it is missing and asked to,
+// removes the temporary files a killed run left beside it, and creates its
+// own there.
 Error beginReplacement(Replacement& replacement, const char* path, MissingTarget missing);
 
 // Writes data into the temporary file and puts it in the target's place:
@@ -82,8 +93,7 @@ Error finishReplacement(Replacement& replacement, const char* data, std::size_t 
 
 // Writes data into the temporary file, flushes it, gives it the target's
 // owner and mode, names and closes it: every step that can fail for want
-// of room or rights, so that a program replacing several files can make
-// all of them ready before it puts any in place.
+// of room or rights, before the rename.
 Error completeReplacement(Replacement& replacement, const char* data, std::size_t size);
 
 // Renames the closed temporary file over the target, and flushes the folder.
@@ -98,9 +108,16 @@ constexpr std::string_view kTemporaryPrefix = ".scoreboard-";
 constexpr std::string_view kTemporarySuffix = ".tmp";
 constexpr unsigned kMostNameAttempts = 100;
 
-// Whether a file of that name is one a replacement made, as a killed run
-// can leave behind.
-constexpr bool isTemporaryName(std::string_view name) { return name.starts_with(kTemporaryPrefix); }
+// Whether a file of that name is a replacement's temporary file, of the
+// form makeTemporaryName gives, as a killed run can leave behind: the only
+// files a run ever removes that it did not make itself.
+bool isTemporaryName(std::string_view name);
+
+// Whether a file of that name is any a replacement makes beside its target:
+// a temporary file, or (on Windows) the old file put aside for a moment.
+constexpr bool isReplacementName(std::string_view name) {
+  return name.starts_with(kTemporaryPrefix);
+}
 
 // A fresh temporary name from the bits of a system's random source.
 void makeTemporaryName(uint64_t bits, EntryName* name);

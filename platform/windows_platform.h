@@ -15,13 +15,14 @@
 
 // The platform on Windows, with the wide-character Win32 calls; paths and
 // names are UTF-8 above it. One folder search at a time, which is all a
-// run needs, and any number of replacements, each in its own folder (the
-// standings replace every part's page before the first is renamed). Reading, listing and breaks
-// live in windows_platform.cpp, the replacement's files in windows_replace.cpp.
+// run needs, and any number of replacements at once, in one folder or
+// several. Reading, listing and breaks live in windows_platform.cpp, the
+// replacement's files in windows_replace.cpp.
 class WindowsPlatform : public Platform {
  public:
   void release(Handle handle) override;
   void removeTemporary(const TemporaryFile& temporary, const ReplaceTarget& target) override;
+  void removeLeftTemporaries(const ReplaceTarget& target) override;
   void writeConsole(std::string_view text) override;
   void writeDiagnostic(std::string_view text) override;
   void describeOwners(const char* path, PathOwners* owners) override;

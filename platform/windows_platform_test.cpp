@@ -77,21 +77,6 @@ TEST_F(WindowsPlatformTest, TellsWhatAFileIsByItsAttributes) {
   }
 }
 
-TEST_F(WindowsPlatformTest, ListsAFolderBelowAndRefusesAFileOrAMissingOne) {
-  fs::create_directories("part/inner");
-  writeFile("part/A.TXT", "");
-  writeFile("B.TXT", "");
-  Error error;
-  EXPECT_EQ(listedThrough(platform_, &error, "part"), (std::vector<std::string>{"A.TXT", "inner"}));
-  EXPECT_FALSE(failed(error));
-  listedThrough(platform_, &error, "missing");
-  EXPECT_EQ(error.number, kFileNotFound);
-  listedThrough(platform_, &error, "B.TXT");
-  EXPECT_TRUE(failed(error));
-  readAll("part/A.TXT", &error);
-  EXPECT_FALSE(failed(error)) << "a file in the folder opens by its path";
-}
-
 // A reader that does not share deletion keeps the page from being replaced:
 // the old page stays, and neither our temporary file nor a backup is left.
 TEST_F(WindowsPlatformTest, APageHeldByAReaderStaysAsItWas) {

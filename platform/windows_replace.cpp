@@ -198,3 +198,36 @@ void WindowsPlatform::removeTemporary(const TemporaryFile& temporary, const Repl
   static wchar_t full[kWidePathCapacity];
   if (inFolder(target, nameOf(temporary.name), full)) DeleteFileW(full);
 }
+
+// A live run holds its temporary file open for writing until it is closed,
+// and an open that shares no writing cannot be had then: each file of a
+// temporary file's name that this open gets is one a killed run left.
+void WindowsPlatform::removeLeftTemporaries(const ReplaceTarget& target) {
+  auto folder = folders_.find(target.folder);
+  if (folder == folders_.end()) return;
+  static wchar_t pattern[kWidePathCapacity];
+  std::wstring_view path = folder->second;
+  std::wmemcpy(pattern, path.data(), path.size());
+  std::string prefix = std::string(kTemporaryPrefix) + "*";
+  if (!toWide(prefix, pattern + path.size(), kWidePathCapacity - path.size())) return;
+  WIN32_FIND_DATAW found;
+  HANDLE search =
+      FindFirstFileExW(pattern, FindExInfoBasic, &found, FindExSearchNameMatch, nullptr, 0);
+  if (search == INVALID_HANDLE_VALUE) return;
+  do {
+    char name[sizeof EntryName{}.bytes];
+    std::size_t length = 0;
+    if ((found.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) ||
+        !toUtf8(found.cFileName, name, sizeof name, &length) ||
+        !isTemporaryName(std::string_view(name, length)))
+      continue;
+    std::wstring full = folder->second + found.cFileName;
+    HANDLE file = CreateFileW(full.c_str(), DELETE, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr,
+                              OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    if (file == INVALID_HANDLE_VALUE) continue;
+    FILE_DISPOSITION_INFO dispose{TRUE};
+    SetFileInformationByHandle(file, FileDispositionInfo, &dispose, sizeof dispose);
+    CloseHandle(file);
+  } while (FindNextFileW(search, &found));
+  FindClose(search);
+}

@@ -136,7 +136,7 @@ TEST(ScanResultsTest, StopsWithTheErrorAndThePositionBeingHandled) {
     FakePlatform platform;
     for (int i = 1; i <= c.files; ++i)
       platform.addFile(std::string("P").append(std::to_string(i)).append(".TXT"), "1 0 0\n");
-    if (c.secondIsNotRegular) platform.files[1].second.kind = FakeFile::kDirectory;
+    if (c.secondIsNotRegular) platform.find("P2.TXT")->kind = FakeFile::kDirectory;
     FaultyPlatform faulty(platform);
     faulty.fault = c.fault;
     Error error = scanResults(faulty, c.settings, table, &place);

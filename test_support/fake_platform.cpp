@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <utility>
 
 #include "platform/replacement.h"
 #include "platform/system_error.h"
@@ -15,55 +16,89 @@ Error refusalOf(const FakeFile& file) {
   return refused(file.kind == FakeFile::kDirectory ? kIsFolder : kIsSpecialFile);
 }
 
-void setName(const std::string& text, EntryName* name) {
+void setName(std::string_view text, EntryName* name) {
   name->length = std::min(text.size(), sizeof name->bytes - 1);
   std::memcpy(name->bytes, text.data(), name->length);
   name->bytes[name->length] = '\0';
 }
 
+std::string_view nameOf(const EntryName& name) { return {name.bytes, name.length}; }
+
+// What stands before a folder's names in their paths: nothing for the working folder.
+std::string prefixOf(std::string_view folder) {
+  return folder == "." ? std::string() : std::string(folder) + "/";
+}
+
+// An unnamed file is kept under a path that begins with a slash, in no folder.
+constexpr std::string_view kUnnamed = "/unnamed-";
+
+std::string unnamedFile(Handle file) { return std::string(kUnnamed) + std::to_string(file); }
+
 }  // namespace
 
-void FakePlatform::addFile(const std::string& name, const std::string& content, unsigned mode) {
-  FakeFile file;
+void FakePlatform::addFile(const std::string& path, const std::string& content, unsigned mode) {
+  FakeFile& file = files[path];
   file.content = content;
   file.mode = mode;
-  files.emplace_back(name, file);
+  if (file.named == 0) file.named = ++namesMade_;
 }
 
-// A run opens the files in the order they are listed and reads each to its
-// end, so the search starts at the last file found: a contest of 32,767
-// files costs no more than its files.
-FakeFile* FakePlatform::find(const std::string& name) {
-  for (std::size_t tried = 0; tried < files.size(); ++tried) {
-    std::size_t at = (lastFound_ + tried) % files.size();
-    if (files[at].first == name) {
-      lastFound_ = at;
-      return &files[at].second;
-    }
-  }
-  return nullptr;
+void FakePlatform::addFolder(const std::string& path) {
+  addFile(path, "");
+  files[path].kind = FakeFile::kDirectory;
 }
 
-std::optional<std::string> FakePlatform::contentOf(const std::string& name) {
-  FakeFile* file = find(name);
+void FakePlatform::moveFile(const std::string& from, const std::string& to) {
+  FakeFile moved = files.at(from);
+  files.erase(from);
+  moved.named = ++namesMade_;
+  files.insert_or_assign(to, moved);
+}
+
+FakeFile* FakePlatform::find(const std::string& path) {
+  auto found = files.find(path);
+  return found == files.end() ? nullptr : &found->second;
+}
+
+std::optional<std::string> FakePlatform::contentOf(const std::string& path) {
+  FakeFile* file = find(path);
   if (file == nullptr) return std::nullopt;
   return file->content;
 }
 
-std::vector<std::string> FakePlatform::workingFolderNames() const {
-  std::vector<std::string> names;
-  for (const auto& entry : files) {
-    if (entry.first.find('/') == std::string::npos) names.push_back(entry.first);
+std::map<std::string, std::string> FakePlatform::contents() const {
+  std::map<std::string, std::string> all;
+  for (const auto& [path, file] : files) all.emplace(path, file.content);
+  return all;
+}
+
+// Each name once: a folder's own entry, or the first path that runs through it.
+std::vector<std::string> FakePlatform::names(std::string_view folder) const {
+  const std::string prefix = prefixOf(folder);
+  std::map<std::string, uint64_t> named;
+  for (auto at = files.lower_bound(prefix); at != files.end() && at->first.starts_with(prefix);
+       ++at) {
+    std::string_view rest = std::string_view(at->first).substr(prefix.size());
+    if (rest.empty() || rest.starts_with("/") || rest.starts_with("../")) continue;
+    std::string name(rest.substr(0, rest.find('/')));
+    auto [entry, added] = named.emplace(name, at->second.named);
+    if (!added) entry->second = std::min(entry->second, at->second.named);
   }
-  return names;
+  std::vector<std::pair<uint64_t, std::string>> ordered;
+  for (auto& [name, when] : named) ordered.emplace_back(when, name);
+  std::sort(ordered.begin(), ordered.end());
+  std::vector<std::string> listed;
+  for (auto& [when, name] : ordered) listed.push_back(std::move(name));
+  return listed;
 }
 
 std::vector<std::string> FakePlatform::temporaryFiles() const {
-  std::vector<std::string> names;
-  for (const std::string& name : workingFolderNames()) {
-    if (isTemporaryName(name)) names.push_back(name);
+  std::vector<std::string> paths;
+  for (const auto& [path, file] : files) {
+    std::string_view name = std::string_view(path).substr(path.rfind('/') + 1);
+    if (isReplacementName(name)) paths.push_back(path);
   }
-  return names;
+  return paths;
 }
 
 int FakePlatform::openHandles() const {
@@ -91,8 +126,9 @@ Handle FakePlatform::addHandle(const std::string& name) {
   return static_cast<Handle>(handles_.size() - 1);
 }
 
-void FakePlatform::remove(const std::string& name) {
-  std::erase_if(files, [&](const auto& entry) { return entry.first == name; });
+bool FakePlatform::isOpen(const std::string& path) const {
+  return std::any_of(handles_.begin(), handles_.end(),
+                     [&](const FakeHandle& h) { return h.open && h.name == path; });
 }
 
 Error FakePlatform::doOpenForReading(const char* path, Handle* file) {
@@ -106,8 +142,7 @@ Error FakePlatform::doOpenForReading(const char* path, Handle* file) {
 
 Error FakePlatform::doOpenStandardInput(Handle* file) {
   constexpr char kName[] = "/standard input";
-  if (find(kName) == nullptr) addFile(kName, "");
-  find(kName)->content = standardInput;
+  addFile(kName, standardInput);
   *file = addHandle(kName);
   return kSuccess;
 }
@@ -136,30 +171,23 @@ Error FakePlatform::doClose(Handle file) {
 
 Error FakePlatform::doOpenSearch(const char* folder, Handle* search) {
   std::string name(folder);
-  searchFolder_ = name;
-  if (name == ".") {
-    searchNames_ = workingFolderNames();
-  } else {
+  if (name != ".") {
     FakeFile* file = find(name);
     if (file != nullptr && file->kind != FakeFile::kDirectory)
       return systemError(systemCode(ENOTDIR));
-    std::string prefix = name + "/";
-    searchNames_.clear();
-    for (const auto& entry : files) {
-      std::string_view path = entry.first;
-      if (path.starts_with(prefix) && path.find('/', prefix.size()) == std::string_view::npos)
-        searchNames_.emplace_back(path.substr(prefix.size()));
-    }
-    if (file == nullptr && searchNames_.empty()) return systemError(systemCode(ENOENT));
+    if (!folderThere(name)) return systemError(systemCode(ENOENT));
   }
+  searchNames_ = names(name);
   searchPosition_ = 0;
-  *search = addHandle(".");
+  *search = addHandle(name);
   return kSuccess;
 }
 
-Error FakePlatform::doOpenEntry(Handle, const EntryName& name, Handle* file) {
-  if (searchFolder_ == ".") return doOpenForReading(name.bytes, file);
-  return doOpenForReading((searchFolder_ + "/").append(name.bytes).c_str(), file);
+// The search's handle names the folder it reads.
+Error FakePlatform::doOpenEntry(Handle search, const EntryName& name, Handle* file) {
+  FakeHandle* open = handle(search);
+  if (open == nullptr) return systemError(systemCode(EBADF));
+  return doOpenForReading((prefixOf(open->name) + name.bytes).c_str(), file);
 }
 
 Error FakePlatform::doNextEntry(Handle, EntryName* name, bool* found) {
@@ -168,74 +196,70 @@ Error FakePlatform::doNextEntry(Handle, EntryName* name, bool* found) {
   return kSuccess;
 }
 
-// A folder is there when it holds a file, or is a kDirectory entry itself;
-// the parent always is.
-bool FakePlatform::folderThere(std::string_view folder) {
-  if (folder == "..") return true;
-  FakeFile* entry = find(std::string(folder));
-  if (entry != nullptr) return entry->kind == FakeFile::kDirectory;
-  return std::any_of(files.begin(), files.end(), [&](const auto& file) {
-    return file.first.size() > folder.size() && file.first.starts_with(folder) &&
-           file.first[folder.size()] == '/';
-  });
+// The parent and the working folder always are.
+bool FakePlatform::folderThere(const std::string& folder) const {
+  if (folder == ".." || folder == ".") return true;
+  if (auto entry = files.find(folder); entry != files.end())
+    return entry->second.kind == FakeFile::kDirectory;
+  const std::string prefix = folder + "/";
+  auto below = files.lower_bound(prefix);
+  return below != files.end() && below->first.starts_with(prefix);
+}
+
+std::string FakePlatform::pathIn(const ReplaceTarget& target, std::string_view name) const {
+  const FakeHandle& folder = handles_[static_cast<std::size_t>(target.folder)];
+  return prefixOf(folder.name) + std::string(name);
 }
 
 Error FakePlatform::doFindReplaceTarget(const char* path, ReplaceTarget* target) {
+  std::string_view whole(path);
+  std::size_t slash = whole.rfind('/');
+  std::string folder = slash == std::string_view::npos ? "." : std::string(whole.substr(0, slash));
   // As a walk finds no file in a folder that is not there.
-  std::string_view name(path);
-  if (std::size_t slash = name.rfind('/');
-      slash != std::string_view::npos && !folderThere(name.substr(0, slash)))
-    return systemError(systemCode(ENOENT));
+  if (!folderThere(folder)) return systemError(systemCode(ENOENT));
   FakeFile* file = find(path);
   if (file != nullptr && file->kind != FakeFile::kRegular) return refusalOf(*file);
   if (file != nullptr && (file->mode & 0222) == 0) return refused(kNoWriteBit);
-  setName(path, &target->name);
+  setName(slash == std::string_view::npos ? whole : whole.substr(slash + 1), &target->name);
   target->exists = file != nullptr;
   target->mode = file != nullptr ? file->mode : 0;
   target->owner = file != nullptr ? file->owner : 0;
   target->group = 0;
-  target->folderPart = kTheWorkingFolder;
-  target->folder = addHandle(".");
+  target->folderPart = folder == "." ? kTheWorkingFolder : kAFolder;
+  target->folder = addHandle(folder);
   return kSuccess;
 }
 
-Error FakePlatform::doCheckCanCreate(const ReplaceTarget&) {
-  return folderWritable ? kSuccess : inPart(systemError(systemCode(EACCES)), kTheWorkingFolder);
+Error FakePlatform::doCheckCanCreate(const ReplaceTarget& target) {
+  return folderWritable ? kSuccess : inPart(systemError(systemCode(EACCES)), target.folderPart);
 }
 
 Error FakePlatform::doCreateTarget(ReplaceTarget* target) {
   if (!folderWritable) return systemError(systemCode(EACCES));
-  addFile(target->name.bytes, "", 0644);
+  addFile(pathIn(*target, nameOf(target->name)), "", 0644);
   target->exists = true;
   target->mode = 0644;
   return kSuccess;
 }
 
-namespace {
-
-// An unnamed file is kept under a name with a slash, which no listing shows.
-constexpr std::string_view kUnnamed = "/unnamed-";
-
-std::string unnamedFile(Handle file) { return std::string(kUnnamed) + std::to_string(file); }
-
-}  // namespace
-
 // A fresh name by the rule every platform names its temporary files by,
 // from a counter, so that a run's names are the same each time.
-Error FakePlatform::freshTemporaryName(EntryName* name) {
+Error FakePlatform::freshTemporaryName(const ReplaceTarget& target, EntryName* name) {
   return withFreshName(
       name, systemCode(EEXIST), [this] { return ++temporaryCount_; },
-      [this](const EntryName& fresh) {
-        return find(fresh.bytes) != nullptr ? systemError(systemCode(EEXIST)) : kSuccess;
+      [&](const EntryName& fresh) {
+        return find(pathIn(target, nameOf(fresh))) != nullptr ? systemError(systemCode(EEXIST))
+                                                              : kSuccess;
       });
 }
 
-Error FakePlatform::doCreateTemporary(const ReplaceTarget&, TemporaryFile* temporary) {
+Error FakePlatform::doCreateTemporary(const ReplaceTarget& target, TemporaryFile* temporary) {
   if (!folderWritable) return systemError(systemCode(EACCES));
   if (namedTemporaries) {
-    if (Error error = freshTemporaryName(&temporary->name); failed(error)) return error;
-    addFile(temporary->name.bytes, "", 0644);
-    temporary->file = addHandle(temporary->name.bytes);
+    if (Error error = freshTemporaryName(target, &temporary->name); failed(error)) return error;
+    std::string path = pathIn(target, nameOf(temporary->name));
+    addFile(path, "", 0644);
+    temporary->file = addHandle(path);
     return kSuccess;
   }
   temporary->file = addHandle("");
@@ -246,16 +270,15 @@ Error FakePlatform::doCreateTemporary(const ReplaceTarget&, TemporaryFile* tempo
   return kSuccess;
 }
 
-Error FakePlatform::doNameTemporary(TemporaryFile* temporary, const ReplaceTarget&) {
+Error FakePlatform::doNameTemporary(TemporaryFile* temporary, const ReplaceTarget& target) {
   FakeHandle* open = handle(temporary->file);
   if (temporary->name.length > 0) return kSuccess;
   if (open == nullptr) return systemError(systemCode(EBADF));
   EntryName name;
-  if (Error error = freshTemporaryName(&name); failed(error)) return error;
-  for (auto& entry : files) {
-    if (entry.first == open->name) entry.first = name.bytes;
-  }
-  open->name = name.bytes;
+  if (Error error = freshTemporaryName(target, &name); failed(error)) return error;
+  std::string path = pathIn(target, nameOf(name));
+  moveFile(open->name, path);
+  open->name = path;
   temporary->name = name;
   return kSuccess;
 }
@@ -287,12 +310,9 @@ Error FakePlatform::doSetMode(Handle file, unsigned mode) {
 }
 
 Error FakePlatform::doMoveOver(const TemporaryFile& temporary, const ReplaceTarget& target) {
-  FakeFile* from = find(temporary.name.bytes);
-  if (from == nullptr) return systemError(systemCode(ENOENT));
-  FakeFile moved = *from;
-  remove(target.name.bytes);
-  remove(temporary.name.bytes);
-  files.emplace_back(target.name.bytes, moved);
+  std::string from = pathIn(target, nameOf(temporary.name));
+  if (find(from) == nullptr) return systemError(systemCode(ENOENT));
+  moveFile(from, pathIn(target, nameOf(target.name)));
   return kSuccess;
 }
 
@@ -304,11 +324,23 @@ void FakePlatform::release(Handle file) {
   FakeHandle* open = handle(file);
   if (open == nullptr) return;
   open->open = false;
-  if (open->name.starts_with(kUnnamed)) remove(open->name);  // gone with its last handle
+  if (open->name.starts_with(kUnnamed)) files.erase(open->name);  // gone with its last handle
 }
 
-void FakePlatform::removeTemporary(const TemporaryFile& temporary, const ReplaceTarget&) {
-  remove(temporary.name.bytes);
+void FakePlatform::removeTemporary(const TemporaryFile& temporary, const ReplaceTarget& target) {
+  files.erase(pathIn(target, nameOf(temporary.name)));
+}
+
+// A live run's temporary file is open: only what no handle holds was left.
+void FakePlatform::removeLeftTemporaries(const ReplaceTarget& target) {
+  const FakeHandle& folder = handles_[static_cast<std::size_t>(target.folder)];
+  for (const std::string& name : names(folder.name)) {
+    std::string path = pathIn(target, name);
+    FakeFile* file = find(path);
+    if (isTemporaryName(name) && file != nullptr && file->kind == FakeFile::kRegular &&
+        !isOpen(path))
+      files.erase(path);
+  }
 }
 
 void FakePlatform::writeConsole(std::string_view text) { console.append(text); }

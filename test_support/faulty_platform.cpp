@@ -36,6 +36,7 @@ bool FaultyPlatform::hits(Call call, const std::string& path) {
                (fault.path.empty() || fault.path == path);
   if (!aimed || fault.nth == 0 || ++aimedCalls_ != fault.nth) return false;
   faultHit = call;
+  hitAt = calls;
   faultPath = path;
   switch (fault.kind) {
     case Fault::kCtrlC:
@@ -210,6 +211,11 @@ void FaultyPlatform::release(Handle handle) {
 void FaultyPlatform::removeTemporary(const TemporaryFile& temporary, const ReplaceTarget& target) {
   const allocation_faults::Uncounted system;
   target_.removeTemporary(temporary, target);
+}
+
+void FaultyPlatform::removeLeftTemporaries(const ReplaceTarget& target) {
+  const allocation_faults::Uncounted system;
+  target_.removeLeftTemporaries(target);
 }
 
 void FaultyPlatform::describeOwners(const char* path, PathOwners* owners) {

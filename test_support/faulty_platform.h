@@ -62,6 +62,7 @@ class FaultyPlatform : public PlatformWrapper {
   Fault fault;
   int calls = 0;  // every call a fault can hit
   std::optional<Call> faultHit;
+  int hitAt = 0;          // the number of the call it hit, counting every call
   std::string faultPath;  // the file the hit call was about, if any
   // What the program said, also passed on to the platform unless quiet.
   std::string console;
@@ -74,6 +75,7 @@ class FaultyPlatform : public PlatformWrapper {
 
   void release(Handle handle) override;
   void removeTemporary(const TemporaryFile& temporary, const ReplaceTarget& target) override;
+  void removeLeftTemporaries(const ReplaceTarget& target) override;
   void describeOwners(const char* path, PathOwners* owners) override;
   void writeConsole(std::string_view text) override;
   void writeDiagnostic(std::string_view text) override;

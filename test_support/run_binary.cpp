@@ -93,16 +93,21 @@ bool limit(int resource, long value) {
   _exit(127);
 }
 
-std::string readUntilClosed(int fd, pid_t child) {
+std::string readUntilClosed(int fd, pid_t child, long killAfterMicroseconds) {
   std::string output;
-  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  auto start = std::chrono::steady_clock::now();
+  bool planned = killAfterMicroseconds > 0;
+  auto deadline = planned ? start + std::chrono::microseconds(killAfterMicroseconds)
+                          : start + std::chrono::seconds(10);
   for (;;) {
-    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+    auto left = std::chrono::duration_cast<std::chrono::microseconds>(
         deadline - std::chrono::steady_clock::now());
+    timespec wait = {static_cast<time_t>(left.count() / 1000000),
+                     static_cast<long>(left.count() % 1000000) * 1000};
     pollfd ready = {fd, POLLIN, 0};
-    if (left.count() <= 0 || poll(&ready, 1, static_cast<int>(left.count())) == 0) {
+    if (left.count() <= 0 || ppoll(&ready, 1, &wait, nullptr) == 0) {
       kill(child, SIGKILL);
-      return output + "<killed: the run hung>";
+      return planned ? output : output + "<killed: the run hung>";
     }
     char buffer[4096];
     ssize_t count = read(fd, buffer, sizeof buffer);
@@ -126,7 +131,7 @@ RunResult runProgramIn(const std::filesystem::path& dir, const RunOptions& optio
     execTool(dir, options, pipeFds[1], fileno(errors));
   }
   close(pipeFds[1]);
-  RunResult result{-1, readUntilClosed(pipeFds[0], child), ""};
+  RunResult result{-1, readUntilClosed(pipeFds[0], child, options.killAfterMicroseconds), ""};
   close(pipeFds[0]);
   int status = 0;
   waitpid(child, &status, 0);

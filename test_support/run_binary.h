@@ -37,6 +37,8 @@ struct RunOptions {
   bool closedOutput = false;
   // The working folder as an open descriptor, for a path too long to name; -1 for dir.
   int folderFd = -1;
+  // Killed with SIGKILL this many microseconds after it starts, when not 0.
+  long killAfterMicroseconds = 0;
 };
 
 // The full path of command, installing its Debian package with
@@ -60,5 +62,6 @@ std::string runningUserName();
 std::string filledIn(std::string text, std::string_view placeholder, std::string_view value);
 
 // Runs the built scoreboard (or options.binary, such as the directory tool)
-// in dir; a run that takes more than ten seconds is killed.
+// in dir; a run that takes more than ten seconds is killed, and so is one
+// that outlasts options.killAfterMicroseconds (its status is then -1).
 RunResult runProgramIn(const std::filesystem::path& dir, const RunOptions& options = {});

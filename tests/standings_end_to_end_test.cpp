@@ -3,8 +3,11 @@
 // a part's own page, and that the page --pages writes is that page.
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
+#include <iostream>
 #include <map>
 #include <random>
 #include <set>
@@ -269,6 +272,136 @@ TEST_F(StandingsEndToEndTest, EveryKindOfBadLineOfContestFileIsSaidAndNothingWri
                                               "contest.tsv:10: error", "contest.tsv:11: error"}))
       << outcome.errors;
   EXPECT_EQ(listFolder(root()), (std::vector<std::string>{"apples", "contest.tsv", "work"}));
+}
+
+// A contest of parts part0, part1, ... with results files in each, and
+// every file the standings write there holding kOldTable; returns those
+// files.
+std::vector<fs::path> writeContestOfParts(const fs::path& root, int parts, int filesEach) {
+  std::string tsv;
+  std::vector<fs::path> written = {root / "standings.htm", root / "standings.svg"};
+  for (int p = 0; p < parts; ++p) {
+    std::string folder = "part" + std::to_string(p);
+    fs::create_directory(root / folder);
+    tsv += folder + "\tPart " + std::to_string(p) + "\n";
+    for (int f = 0; f < filesEach; ++f) {
+      std::string passed;
+      for (int test = 0; test <= (f + p) % 20; ++test) passed += "1 0 0\n";
+      writeFile(root / folder / std::string("P").append(std::to_string(f)).append(".TXT"), passed);
+    }
+    written.push_back(root / folder / "index.htm");
+  }
+  writeFile(root / "contest.tsv", tsv);
+  for (const fs::path& file : written) writeFile(file, kOldTable);
+  return written;
+}
+
+// The temporary files in the contest folder and in every folder in it.
+int temporaryFilesIn(const fs::path& root) {
+  int found = 0;
+  for (const fs::directory_entry& entry : fs::recursive_directory_iterator(root))
+    found += entry.path().filename().string().starts_with(".scoreboard-");
+  return found;
+}
+
+// One descriptor a part would not do: under a limit of 16 open files, 20
+// parts are scored and each page written, as each part's own run under the
+// same limit writes it.
+TEST_F(StandingsEndToEndTest, SixteenOpenFilesAreEnoughForTwentyParts) {
+  std::vector<fs::path> files = writeContestOfParts(root(), 20, 3);
+  auto limited = [&](const fs::path& folder, const std::string& tool,
+                     std::vector<std::string> arguments) {
+    RunOptions options;
+    options.binary = "/bin/sh";
+    options.arguments = {"-c", "ulimit -n 16; exec \"$0\" \"$@\"", tool};
+    options.arguments.insert(options.arguments.end(), arguments.begin(), arguments.end());
+    return runProgramIn(folder, options);
+  };
+  RunResult outcome = limited(root(), SCOREBOARD_STANDINGS_BINARY, {"--pages", "--chart"});
+  EXPECT_EQ(outcome.status, 0);
+  EXPECT_EQ(outcome.errors, "");
+  for (const fs::path& file : files) EXPECT_NE(readFile(file), kOldTable) << file;
+  for (int p = 0; p < 20; ++p) {
+    fs::path folder = root() / ("part" + std::to_string(p));
+    std::string page = readFile(folder / "index.htm");
+    RunResult own = limited(folder, SCOREBOARD_BINARY, {});
+    ASSERT_EQ(own.status, 0) << own.errors;
+    EXPECT_EQ(page, readFile(folder / "index.htm")) << folder;
+  }
+  EXPECT_EQ(temporaryFilesIn(root()), 0);
+}
+
+// Runs of --pages killed at random moments leave every file whole, old or
+// new, and once a run that is not killed has followed them, no temporary
+// file anywhere. With unnamed temporary files a kill leaves at most the one
+// named just before its rename; without them, as where /proc cannot be
+// seen (so that an unnamed file could not be named), each killed run can
+// leave the file it was writing, which the next run removes.
+TEST_F(StandingsEndToEndTest, KilledRunsLeaveNoTemporaryFileOnceARunFollows) {
+  std::vector<fs::path> files = writeContestOfParts(root(), 10, 150);
+  const std::vector<std::string> kPages = {"--pages", "--chart"};
+  std::mt19937 random(282);
+  for (bool named : {false, true}) {
+    SCOPED_TRACE(named ? "named temporary files" : "unnamed temporary files");
+    if (named && geteuid() != 0) {
+      std::cout << "named temporary files skipped: hiding /proc needs root\n";
+      continue;
+    }
+#ifdef __SANITIZE_ADDRESS__
+    if (named) {
+      std::cout << "named temporary files tried in the release build: the sanitizers need /proc\n";
+      continue;
+    }
+#endif
+    RunOptions options;
+    options.binary = SCOREBOARD_STANDINGS_BINARY;
+    options.arguments = kPages;
+    if (named) {
+      options.binary = "/usr/bin/unshare";
+      options.arguments = {"--mount",
+                           "--propagation",
+                           "private",
+                           "/bin/sh",
+                           "-c",
+                           "mount -t tmpfs none /proc && exec \"$0\" \"$@\"",
+                           SCOREBOARD_STANDINGS_BINARY};
+      options.arguments.insert(options.arguments.end(), kPages.begin(), kPages.end());
+    }
+    auto start = std::chrono::steady_clock::now();
+    RunResult clean = runProgramIn(root(), options);
+    long length = static_cast<long>(std::chrono::duration_cast<std::chrono::microseconds>(
+                                        std::chrono::steady_clock::now() - start)
+                                        .count());
+    ASSERT_EQ(clean.status, 0) << clean.errors;
+    std::vector<std::string> complete;
+    for (const fs::path& file : files) complete.push_back(readFile(file));
+    int killed = 0;
+    int leftBehind = 0;
+    for (int round = 0; round < 60; ++round) {
+      for (const fs::path& file : files) writeFile(file, kOldTable);
+      options.killAfterMicroseconds =
+          1 + static_cast<long>(random() % static_cast<unsigned>(length));
+      RunResult outcome = runProgramIn(root(), options);
+      killed += outcome.status == -1;
+      for (std::size_t i = 0; i < files.size(); ++i) {
+        std::string now = readFile(files[i]);
+        EXPECT_TRUE(now == kOldTable || now == complete[i]) << files[i] << ", round " << round;
+      }
+      int left = temporaryFilesIn(root());
+      if (!named) {
+        EXPECT_LE(left, 1) << "round " << round;
+      }
+      leftBehind += left > 0;
+    }
+    EXPECT_GT(killed, 20);
+    if (named) {
+      EXPECT_GT(leftBehind, 0) << "no kill fell while a file was written";
+    }
+    options.killAfterMicroseconds = 0;
+    RunResult good = runProgramIn(root(), options);
+    EXPECT_EQ(good.status, 0) << good.errors;
+    EXPECT_EQ(temporaryFilesIn(root()), 0);
+  }
 }
 
 // A folder's name of 255 bytes, the most a file system takes, and a title of

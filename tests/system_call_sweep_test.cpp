@@ -183,7 +183,8 @@ TEST_F(SystemCallSweepTest, FailuresThatUsedToPassForSuccessStopTheRun) {
   ASSERT_EQ(clean.status, 0);
   std::vector<std::string> lines = linesOf(trace());
   const InjectionCase kCases[] = {
-      {"a folder read that fails as if the folder were gone", "getdents64", "rt_sigprocmask",
+      // The scan's, after the page's folder was read for a killed run's temporary files.
+      {"a folder read that fails as if the folder were gone", "getdents64", "O_TMPFILE",
        "error=ENOENT", 2, "Runtime error 002 at 0005:0000.\r\n"},
       {"a directory file that fails to open", "openat", "rt_sigprocmask", "error=EIO", 162,
        "Runtime error 162 at 0002:0000.\r\n"},

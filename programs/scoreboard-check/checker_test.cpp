@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -53,7 +54,7 @@ std::string utf16(std::string_view text) {
 
 const CheckCase kCases[] = {
     {"a contest a run completes", [](FakePlatform&) {}, kThreeTests, "", kCheckPublishes},
-    {"no directory file", [](FakePlatform& p) { p.files.erase(p.files.begin()); }, kThreeTests,
+    {"no directory file", [](FakePlatform& p) { p.files.erase("../db.dat"); }, kThreeTests,
      "scoreboard-check: note: no ../db.dat: every participant is shown by the name of their "
      "result file\n",
      kCheckPublishes},
@@ -243,7 +244,10 @@ const CheckCase kCases[] = {
      "BEN.TXT:1: error: test 1: the reason code 'O' is not an integer (a run stops with 106)\n"
      "BEN.TXT:2: error: test 2: the value 'x' is not an integer (a run stops with 106)\n",
      kCheckWouldStop},
-    {"no result file", [](FakePlatform& p) { p.files.erase(p.files.begin() + 2, p.files.end()); },
+    {"no result file",
+     [](FakePlatform& p) {
+       for (const char* name : {"ANN.TXT", "BEN.TXT"}) p.files.erase(name);
+     },
      kThreeTests,
      "scoreboard-check: warning: no result file (NAME.TXT) in the working folder, so the page "
      "lists nobody; is this the results folder?\n"
@@ -251,7 +255,7 @@ const CheckCase kCases[] = {
      "scoreboard-check: ../db.dat: warning: record 2, key 'BEN', matches no result file\n",
      kCheckPublishes},
     {"the directory file in the working folder",
-     [](FakePlatform& p) { p.files[0].first = "db.dat"; }, kThreeTests,
+     [](FakePlatform& p) { p.moveFile("../db.dat", "db.dat"); }, kThreeTests,
      "scoreboard-check: note: no ../db.dat: every participant is shown by the name of their "
      "result file\n"
      "scoreboard-check: db.dat: warning: is in the working folder, but a run reads ../db.dat, "
@@ -324,7 +328,7 @@ TEST(CheckerTest, AnyFailingAllocationStopsAndWritesNothing) {
   for (long k = 1; k <= 1000; ++k) {
     FakePlatform platform;
     addContest(platform);
-    const auto before = platform.files;
+    const std::map<std::string, std::string> before = platform.contents();
     FaultyPlatform faulty(platform);
     faulty.quiet = true;
     allocation_faults::arm(k);
@@ -342,9 +346,7 @@ TEST(CheckerTest, AnyFailingAllocationStopsAndWritesNothing) {
         << faulty.console;
     EXPECT_TRUE(faulty.diagnostics.starts_with(said)) << faulty.diagnostics;
     EXPECT_EQ(faulty.diagnostics.find('\n'), faulty.diagnostics.size() - 1);
-    EXPECT_EQ(platform.files.size(), before.size());
-    for (std::size_t i = 0; i < before.size() && i < platform.files.size(); ++i)
-      EXPECT_EQ(platform.files[i].second.content, before[i].second.content);
+    EXPECT_EQ(platform.contents(), before);
     EXPECT_EQ(platform.openHandles(), 0);
   }
   EXPECT_GT(swept, 10);
@@ -356,14 +358,11 @@ TEST(CheckerTest, FindsWhatARunWouldMeetAndWritesNothing) {
     FakePlatform platform;
     addContest(platform);
     c.arrange(platform);
-    std::vector<std::pair<std::string, FakeFile>> before = platform.files;
+    std::map<std::string, std::string> before = platform.contents();
     int status = check(platform, c.arguments);
     EXPECT_EQ(platform.console, withShownPaths(c.findings, {"../db.dat"})) << c.label;
     EXPECT_EQ(status, c.status) << c.label;
-    ASSERT_EQ(platform.files.size(), before.size()) << c.label << ": a file was added";
-    for (std::size_t i = 0; i < before.size(); ++i) {
-      EXPECT_EQ(platform.files[i].second.content, before[i].second.content) << c.label;
-    }
+    EXPECT_EQ(platform.contents(), before) << c.label << ": a file changed";
     EXPECT_EQ(platform.openHandles(), 0) << c.label;
   }
 }

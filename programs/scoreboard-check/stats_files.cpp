@@ -1,8 +1,9 @@
 #include "programs/scoreboard-check/stats_files.h"
 
 #include <string>
+#include <utility>
 
-#include "platform/replacement.h"
+#include "platform/replacement_set.h"
 #include "programs/common/program.h"
 #include "programs/common/stop_words.h"
 #include "programs/scoreboard-check/checker.h"
@@ -11,11 +12,11 @@
 
 namespace {
 
-void sayNotWritten(Platform& platform, Phase phase, const Error& error,
-                   const Replacement& replacement, const char* path, const Settings& settings) {
+void sayNotWritten(Platform& platform, const SetMember& file, const Settings& settings) {
   ScanPlace none{};
   StopWords words;
-  describeStop(words, phase, error, {settings, none, replacement.step, &platform, path});
+  describeStop(words, kPhasePageWriting, file.error,
+               {settings, none, file.step, &platform, file.path.c_str()});
   Message text{};
   appendStopWords(text, kCheckerName, words);
   sayLine(platform, text);
@@ -29,29 +30,20 @@ int writeStats(Platform& platform, const std::vector<PartOutcomes>& parts, bool 
     platform.writeConsole(listOutcomes(parts));
     return kCheckPublishes;
   }
-  const char* paths[] = {kStatsChartPath, kStatsPagePath};
-  const std::string contents[] = {formatStatsChart(parts), formatStatsPage(parts)};
-  Replacement chart(platform);
-  Replacement page(platform);
-  Replacement* files[] = {&chart, &page};
-  for (int i = 0; i < 2; ++i) {
-    Error error = beginReplacement(*files[i], paths[i], MissingTarget::kLeaveMissing);
-    Phase phase = kPhasePageCreation;
-    if (!failed(error)) {
-      error = completeReplacement(*files[i], contents[i].data(), contents[i].size());
-      phase = kPhasePageWriting;
-    }
-    if (failed(error)) {
-      sayNotWritten(platform, phase, error, *files[i], paths[i], settings);
+  // The chart goes in place first, and the page, which shows it, after it.
+  ReplacementSet files(platform);
+  std::size_t chart = kNoMember;
+  std::size_t page = kNoMember;
+  for (auto [path, member] : {std::pair{kStatsChartPath, &chart}, {kStatsPagePath, &page}}) {
+    if (failed(addToSet(files, path, MissingTarget::kLeaveMissing, member))) {
+      sayNotWritten(platform, files.members[*member], settings);
       return kCheckNotWritten;
     }
   }
-  HeldBreaks held(platform);
-  for (int i = 0; i < 2; ++i) {
-    if (Error error = commitReplacement(*files[i]); failed(error)) {
-      sayNotWritten(platform, kPhasePageWriting, error, *files[i], paths[i], settings);
-      return kCheckNotWritten;
-    }
-  }
-  return kCheckPublishes;
+  files.members[page].after = chart;
+  giveContent(files, chart, formatStatsChart(parts));
+  giveContent(files, page, formatStatsPage(parts));
+  std::vector<std::size_t> kept = commitSet(files);
+  for (std::size_t member : kept) sayNotWritten(platform, files.members[member], settings);
+  return kept.empty() ? kCheckPublishes : kCheckNotWritten;
 }

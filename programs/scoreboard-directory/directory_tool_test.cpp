@@ -181,7 +181,7 @@ TEST(DirectoryToolTest, AFailedWriteKeepsTheOldFileAndNoTemporary) {
                                         std::string(describeSystemError(systemCode(ENOSPC))) +
                                         "\n");
     EXPECT_EQ(*platform.contentOf("db.dat"), "old");
-    EXPECT_EQ(platform.workingFolderNames(), (std::vector<std::string>{"people.tsv", "db.dat"}));
+    EXPECT_EQ(platform.names(), (std::vector<std::string>{"people.tsv", "db.dat"}));
   }
 }
 
@@ -191,7 +191,7 @@ TEST(DirectoryToolTest, AFailedWriteOfANewFileLeavesNoFile) {
   FaultyPlatform faulty(platform);
   faulty.fault = {Call::kWrite, 1, Fault::kError, ENOSPC};
   EXPECT_EQ(run(faulty, {"build", "people.tsv", "db.dat"}), kToolBadInput);
-  EXPECT_EQ(platform.workingFolderNames(), (std::vector<std::string>{"people.tsv"}));
+  EXPECT_EQ(platform.names(), (std::vector<std::string>{"people.tsv"}));
 }
 
 TEST(DirectoryToolTest, AWrongCommandLineSaysWhatIsWrongAndWhereHelpIs) {
@@ -240,7 +240,7 @@ TEST(DirectoryToolTest, ABreakAtAnyCallLeavesTheOldFileAndNoTemporary) {
       SCOPED_TRACE("Ctrl-C at call " + std::to_string(k) + (named ? ", named temporary" : ""));
       bool renamed = platform.contentOf("db.dat") != "old";
       EXPECT_EQ(status, renamed ? kToolSuccess : 255);
-      EXPECT_EQ(platform.workingFolderNames(), (std::vector<std::string>{"people.tsv", "db.dat"}));
+      EXPECT_EQ(platform.names(), (std::vector<std::string>{"people.tsv", "db.dat"}));
       EXPECT_EQ(platform.openHandles(), 0);
       return true;
     });
@@ -271,7 +271,7 @@ TEST(DirectoryToolTest, AnyFailingAllocationLeavesTheOldFileAndNoTemporary) {
               "the memory of the process limited, by ulimit -v or -d, or a unit's LimitAS= or "
               "LimitDATA=?)\n");
     EXPECT_EQ(platform.contentOf("db.dat"), "old");
-    EXPECT_EQ(platform.workingFolderNames(), (std::vector<std::string>{"people.tsv", "db.dat"}));
+    EXPECT_EQ(platform.names(), (std::vector<std::string>{"people.tsv", "db.dat"}));
     EXPECT_EQ(platform.openHandles(), 0);
   }
   EXPECT_GT(swept, 5);

@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -100,151 +101,39 @@ TEST(RunStandingsTest, AnUnreadableDirectorySaysWhyTheNamesAreFileNames) {
   EXPECT_EQ(*platform.contentOf("standings.htm"), complete.withoutDirectory);
 }
 
+// A listing writes no file: --pages or --chart beside --list is refused,
+// and nothing is written or made, a missing page included.
 TEST(RunStandingsTest, ListsWithoutWritingAnything) {
-  FakePlatform platform;
-  addContest(platform);
-  FaultyPlatform counted(platform);
-  EXPECT_EQ(run(counted, {"--list", "--awards=fractions"}), 0);
-  EXPECT_EQ(platform.console,
-            "place\tmatching name\tname\tapples\tpears\ttotal\taward\n"
-            "1\tANA\tAna A.\t150\t4\t154\tgold\n"
-            "2\tBOB\tbob.txt\t10\t\t10\t\n"
-            "3\tCAROL\tCAROL.TXT\t\t6\t6\t\n");
-  EXPECT_EQ(*platform.contentOf("standings.htm"), kOldTable);
-  EXPECT_TRUE(platform.temporaryFiles().empty());
+  const std::string listing =
+      "place\tmatching name\tname\tapples\tpears\ttotal\taward\n"
+      "1\tANA\tAna A.\t150\t4\t154\tgold\n"
+      "2\tBOB\tbob.txt\t10\t\t10\t\n"
+      "3\tCAROL\tCAROL.TXT\t\t6\t6\t\n";
+  auto refused = [](const char* option) {
+    return "scoreboard-standings: --list writes nothing, so it takes no " + std::string(option) +
+           "\nTry 'scoreboard-standings --help' for more information.\n";
+  };
+  struct Case {
+    const char* also;
+    int status;
+    std::string console;
+    std::string words;
+  };
+  for (const Case& c : {Case{nullptr, 0, listing, ""}, Case{"--pages", 1, "", refused("--pages")},
+                        Case{"--chart", 1, "", refused("--chart")}}) {
+    FakePlatform platform;
+    addContest(platform);
+    platform.addFile("apples/index.htm", "yesterday's apples");
+    const std::map<std::string, std::string> before = platform.contents();
+    std::vector<const char*> arguments = {"--list", "--awards=fractions"};
+    if (c.also != nullptr) arguments.push_back(c.also);
+    std::string label = c.also != nullptr ? c.also : "--list alone";
+    EXPECT_EQ(run(platform, arguments), c.status) << label;
+    EXPECT_EQ(platform.console, c.console) << label;
+    EXPECT_EQ(platform.diagnostics, c.words) << label;
+    EXPECT_EQ(platform.contents(), before) << label;
+  }
 }
-
-// A count of 32,767 golds is the most a place can be, and gives every row gold.
-TEST(RunStandingsTest, TakesTheMostGoldsThereArePlaces) {
-  FakePlatform platform;
-  addContest(platform);
-  EXPECT_EQ(run(platform, {"--list", "--awards=32767,0,0"}), 0);
-  EXPECT_EQ(platform.console,
-            "place\tmatching name\tname\tapples\tpears\ttotal\taward\n"
-            "1\tANA\tAna A.\t150\t4\t154\tgold\n"
-            "2\tBOB\tbob.txt\t10\t\t10\tgold\n"
-            "3\tCAROL\tCAROL.TXT\t\t6\t6\tgold\n");
-  FakePlatform beyond;
-  addContest(beyond);
-  EXPECT_EQ(run(beyond, {"--list", "--awards=32768,0,0"}), 1);
-  EXPECT_EQ(beyond.console, "");
-}
-
-struct StopCase {
-  const char* label;
-  void (*arrange)(FakePlatform&);
-  std::vector<const char*> arguments;
-  Fault fault;
-  int status;
-  std::string words;  // what standard error must hold
-};
-
-const StopCase kStopCases[] = {
-    {"a bad token in a part",
-     [](FakePlatform& p) { p.addFile("pears/EVE.TXT", "1 0 0\nO 0 0\n"); },
-     {},
-     {},
-     2,
-     "pears/EVE.TXT:2: error: test 2: the status 'O' is not an integer (result file 3 in the "
-     "order the folder lists them)\n"
-     "scoreboard-standings: pears: note: a run of scoreboard in it stops: Runtime error 106 at "
-     "0005:0003.\n"},
-    {"a 21st test asked for",
-     [](FakePlatform& p) { p.find("contest.tsv")->content += "plums\tPlums\t21 1 1 1\n"; },
-     {},
-     {},
-     2,
-     "scoreboard-standings: plums/ANN.TXT: error: 21 tests asked for, a run reads at most 20\n"
-     "scoreboard-standings: plums: note: a run of scoreboard in it stops: Runtime error 201 at "
-     "0005:0001.\n"},
-    {"a missing part folder",
-     [](FakePlatform& p) { p.find("contest.tsv")->content += "figs\tFigs\n"; },
-     {},
-     {},
-     2,
-     "contest.tsv:4: error: the part's folder 'figs' is not in the contest folder: {ENOENT}\n"},
-    {"a part's folder that fails to be read",
-     [](FakePlatform&) {},
-     {},
-     {Call::kNextEntry, 1, Fault::kError, EIO},
-     2,
-     "contest.tsv:2: error: the part's folder 'apples' cannot be read: {EIO}\n"},
-    {"two files of one part that are one participant",
-     [](FakePlatform& p) { p.addFile("apples/Ana.txt", resultLines(1, 0)); },
-     {},
-     {},
-     2,
-     "scoreboard-standings: apples/Ana.txt: error: is the same participant as apples/ANA.TXT "
-     "(ASCII letter case aside); a part holds one file a participant\n"},
-    {"a short directory record",
-     [](FakePlatform& p) { p.find("db.dat")->content += "short"; },
-     {},
-     {},
-     2,
-     "scoreboard-standings: db.dat: error: record 2 is cut short: the file must be whole records "
-     "of 111 "
-     "bytes\n"},
-    {"no contest.tsv",
-     [](FakePlatform& p) { p.find("contest.tsv")->kind = FakeFile::kDirectory; },
-     {},
-     {},
-     1,
-     "scoreboard-standings: contest.tsv: error: cannot open it: is a folder (run "
-     "scoreboard-standings in the contest folder, which holds it)\n"},
-    {"a UTF-16 contest.tsv",
-     [](FakePlatform& p) {
-       std::string text = "\xFF\xFE";
-       for (char c : std::string("apples\tApples\r\n")) text += std::string{c, '\0'};
-       p.find("contest.tsv")->content = text;
-     },
-     {},
-     {},
-     1,
-     "scoreboard-standings: contest.tsv: error: is UTF-16, which scoreboard-standings cannot "
-     "read; save it as UTF-8\n"},
-    {"bad lines of contest.tsv",
-     [](FakePlatform& p) { p.find("contest.tsv")->content += "a/b\tAB\nc\tC\t1 2\n"; },
-     {},
-     {},
-     1,
-     "contest.tsv:4: error: the folder 'a/b' is not one name: a part's folder stands directly in "
-     "the contest folder (no /, \\ or NUL)\n"
-     "contest.tsv:5: error: the arguments '1 2' are 2 arguments; a part takes 4 (TESTS "
-     "FIRST-TIER-LAST FIRST-TIER-POINTS SECOND-TIER-POINTS) or none\n"},
-    {"an unknown option",
-     [](FakePlatform&) {},
-     {"--award=1,1,1"},
-     {},
-     1,
-     "scoreboard-standings: unrecognized option '--award=1,1,1'\n"
-     "Try 'scoreboard-standings --help' for more information.\n"},
-    {"a bad award rule",
-     [](FakePlatform&) {},
-     {"--awards=1,1"},
-     {},
-     1,
-     "scoreboard-standings: --awards takes G,S,B (three counts from 0 to 32767) or fractions, "
-     "not '1,1'\nTry 'scoreboard-standings --help' for more information.\n"},
-    {"standings.htm that is a folder",
-     [](FakePlatform& p) { p.find("standings.htm")->kind = FakeFile::kDirectory; },
-     {},
-     {},
-     3,
-     "scoreboard-standings: standings.htm: error: is a folder, not a page a run can replace\n"},
-    {"a read-only chart",
-     [](FakePlatform& p) { p.find("standings.svg")->mode = 0444; },
-     {"--chart"},
-     {},
-     3,
-     "scoreboard-standings: standings.svg: error: {NOWRITE}, so a run leaves it alone\n"},
-    {"a full disk",
-     [](FakePlatform&) {},
-     {"--chart"},
-     {Call::kWrite, 2, Fault::kError, ENOSPC},
-     3,
-     "scoreboard-standings: standings.svg: error: cannot write the new page, so the old one stays: "
-     "{ENOSPC}\n"},
-};
 
 // The system's own words for {ENOENT}, {EIO} and {ENOSPC}, and the
 // platform's for a file without a write bit ({NOWRITE}), which differ
@@ -264,83 +153,14 @@ std::string withCauses(std::string words) {
   return words;
 }
 
-TEST(RunStandingsTest, AStopSaysWhyAndKeepsTheOldFiles) {
-  for (const StopCase& c : kStopCases) {
-    FakePlatform platform;
-    addContest(platform);
-    platform.addFile("plums/ANN.TXT", "1 0 0\n");
-    c.arrange(platform);
-    FaultyPlatform faulty(platform);
-    faulty.fault = c.fault;
-    faulty.quiet = true;
-    EXPECT_EQ(run(faulty, c.arguments), c.status) << c.label;
-    EXPECT_EQ(faulty.diagnostics, withCauses(c.words)) << c.label;
-    EXPECT_EQ(platform.console, "") << c.label;
-    if (FakeFile* table = platform.find("standings.htm"); table->kind == FakeFile::kRegular) {
-      EXPECT_EQ(table->content, kOldTable) << c.label;
-    }
-    EXPECT_EQ(*platform.contentOf("standings.svg"), kOldChart) << c.label;
-    EXPECT_TRUE(platform.temporaryFiles().empty()) << c.label;
-    EXPECT_EQ(platform.openHandles(), 0) << c.label;
-  }
-}
-
 TEST(RunStandingsTest, AFirstRunThatStopsLeavesNoStandings) {
   FakePlatform platform;
   addContest(platform);
-  platform.files.erase(platform.files.begin() + 2, platform.files.begin() + 4);
+  for (const char* name : {"standings.htm", "standings.svg"}) platform.files.erase(name);
   platform.addFile("pears/EVE.TXT", "x\n");
   EXPECT_EQ(run(platform, {"--chart"}), 2);
   EXPECT_EQ(platform.find("standings.htm"), nullptr);
   EXPECT_EQ(platform.find("standings.svg"), nullptr);
-}
-
-// Every platform call of a run fails in turn, and then a Ctrl-C and a
-// Ctrl-Break arrive at each: the files are the old ones, or the new ones
-// when the run ends 0; only a failing rename or flush of the table, after
-// the chart's rename, leaves the new chart beside the old table.
-TEST(RunStandingsTest, EveryFailingCallAndEveryBreakKeepsTheOldFilesOrWritesBoth) {
-  Written complete = completeFiles();
-  for (Fault::Kind kind : {Fault::kError, Fault::kCtrlC, Fault::kCtrlBreak}) {
-    int swept = sweepCalls(400, [&](int k) {
-      FakePlatform platform;
-      addContest(platform);
-      FaultyPlatform faulty(platform);
-      faulty.fault = {Call::kAny, k, kind, 0};
-      faulty.quiet = true;
-      int status = run(faulty, kChartAndAwards);
-      std::string table = *platform.contentOf("standings.htm");
-      std::string chart = *platform.contentOf("standings.svg");
-      if (!faulty.faultHit) return false;
-      std::string at = "call " + std::to_string(k) + ", " + faulty.faultPath;
-      bool bothNew = table == complete.table && chart == complete.chart;
-      bool bothOld = table == kOldTable && chart == kOldChart;
-      if (kind == Fault::kCtrlBreak) {
-        EXPECT_EQ(status, 255) << at;
-        EXPECT_EQ(faulty.console, "^C\r\n") << at;
-      } else if (status == 0) {
-        // A db.dat that cannot be opened for want of it is no directory, as for a run.
-        bool withoutDirectory = faulty.faultHit == Call::kOpenForReading &&
-                                faulty.faultPath == "db.dat" && table == complete.withoutDirectory;
-        EXPECT_TRUE(bothNew || withoutDirectory) << at;
-      } else if (kind == Fault::kCtrlC) {
-        EXPECT_EQ(status, 255) << at;
-        EXPECT_TRUE(bothOld) << at;
-      } else {
-        EXPECT_NE(faulty.diagnostics, "") << at;
-        bool afterChart =
-            faulty.faultHit == Call::kSyncFolder || faulty.faultHit == Call::kMoveOver;
-        EXPECT_TRUE(bothOld || (afterChart && chart == complete.chart &&
-                                (table == kOldTable || table == complete.table)))
-            << at << ": " << faulty.diagnostics;
-      }
-      EXPECT_TRUE(bothOld || bothNew || kind == Fault::kError) << at;
-      EXPECT_TRUE(platform.temporaryFiles().empty()) << at;
-      EXPECT_EQ(platform.openHandles(), 0) << at;
-      return true;
-    });
-    EXPECT_GT(swept, 30);
-  }
 }
 
 // Each part's page from before, as a part's run of scoreboard finds it.
@@ -376,6 +196,18 @@ const std::string kPearsPage =
     expected_page::page(expected_page::row("CAROL.TXT", expected_page::marks("...."), "6") +
                         expected_page::row(kAnaCell, expected_page::marks("...T"), "4"));
 
+// What each file holds after a run of a contest with pages from before,
+// complete, or without a directory.
+std::map<std::string, std::string> writtenFiles(const std::vector<const char*>& arguments,
+                                                bool withDirectory = true) {
+  FakePlatform platform;
+  addContest(platform);
+  addPages(platform);
+  if (!withDirectory) platform.find("db.dat")->content = "";
+  EXPECT_EQ(run(platform, arguments), 0);
+  return contentsOf(platform);
+}
+
 TEST(RunStandingsTest, WithPagesEachPartsPageIsTheOneItsOwnRunWrites) {
   Written complete = completeFiles();
   FakePlatform platform;
@@ -400,208 +232,377 @@ TEST(RunStandingsTest, WithPagesEachPartsPageIsTheOneItsOwnRunWrites) {
   EXPECT_EQ(first.find("apples/index.htm")->mode, 0644u);
 }
 
-struct PagesCase {
-  const char* label;
-  void (*arrange)(FakePlatform&);
-  Fault fault;
+// A count of 32,767 golds is the most a place can be, and gives every row gold.
+TEST(RunStandingsTest, TakesTheMostGoldsThereArePlaces) {
+  FakePlatform platform;
+  addContest(platform);
+  EXPECT_EQ(run(platform, {"--list", "--awards=32767,0,0"}), 0);
+  EXPECT_EQ(platform.console,
+            "place\tmatching name\tname\tapples\tpears\ttotal\taward\n"
+            "1\tANA\tAna A.\t150\t4\t154\tgold\n"
+            "2\tBOB\tbob.txt\t10\t\t10\tgold\n"
+            "3\tCAROL\tCAROL.TXT\t\t6\t6\tgold\n");
+  FakePlatform beyond;
+  addContest(beyond);
+  EXPECT_EQ(run(beyond, {"--list", "--awards=32768,0,0"}), 1);
+  EXPECT_EQ(beyond.console, "");
+}
+
+// What a run ends with: its status, what standard error holds, and the
+// files that are not as before, with what they hold (kNewFile: what a
+// complete run writes there).
+struct Ending {
   int status;
   std::string words;
-  std::map<std::string, std::string> pages;  // the pages that are not as before, and what they hold
-  bool standingsWritten = false;
+  std::map<std::string, std::string> changed = {};
 };
+
+const std::string kNewFile = "(as a complete run writes it)";
 
 const std::string kStandingsKept =
     "scoreboard-standings: standings.htm: note: keeps the old standings, and standings.svg the "
     "old chart\n";
 
-// Where a part would stop its own run, its page stays as that run leaves
-// it, and the standings stay; every other part's page is written. A page
-// that cannot be replaced keeps its old table alone.
-const PagesCase kPagesCases[] = {
+// A run without --pages and one with it: where a part would stop its own
+// run, the standings stay, and with --pages the part's page stays as that
+// run leaves it while every other part's page is written. A file that
+// cannot be replaced keeps its old content alone.
+struct StopCase {
+  const char* label;
+  void (*arrange)(FakePlatform&);
+  std::vector<const char*> arguments;  // before --pages
+  Fault fault;
+  std::optional<Ending> alone;      // without --pages
+  std::optional<Ending> withPages;  // with --pages
+};
+
+const StopCase kStopCases[] = {
     {"a bad token in a part",
      [](FakePlatform& p) { p.addFile("pears/EVE.TXT", "1 0 0\nO 0 0\n"); },
+     kChartAndAwards,
      {},
-     2,
-     "pears/EVE.TXT:2: error: test 2: the status 'O' is not an integer (result file 3 in the "
-     "order the folder lists them)\n"
-     "scoreboard-standings: pears: note: its page keeps the old table, as a run of scoreboard in "
-     "it stops: Runtime error 106 at 0005:0003.\n" +
-         kStandingsKept,
-     {{"apples/index.htm", kApplesPage}}},
+     Ending{2,
+            "pears/EVE.TXT:2: error: test 2: the status 'O' is not an integer (result file 3 in "
+            "the order the folder lists them)\n"
+            "scoreboard-standings: pears: note: a run of scoreboard in it stops: Runtime error 106 "
+            "at 0005:0003.\n"},
+     Ending{2,
+            "pears/EVE.TXT:2: error: test 2: the status 'O' is not an integer (result file 3 in "
+            "the order the folder lists them)\n"
+            "scoreboard-standings: pears: note: its page keeps the old table, as a run of "
+            "scoreboard in it stops: Runtime error 106 at 0005:0003.\n" +
+                kStandingsKept,
+            {{"apples/index.htm", kApplesPage}}}},
     {"a bad token in a part without a page",
      [](FakePlatform& p) {
        p.addFile("pears/EVE.TXT", "x\n");
-       std::erase_if(p.files, [](const auto& file) { return file.first == "pears/index.htm"; });
+       p.files.erase("pears/index.htm");
      },
+     kChartAndAwards,
      {},
-     2,
-     "pears/EVE.TXT:1: error: test 1: the status 'x' is not an integer (result file 3 in the "
-     "order the folder lists them)\n"
-     "scoreboard-standings: pears: note: its page keeps the old table, as a run of scoreboard in "
-     "it stops: Runtime error 106 at 0005:0003.\n" +
-         kStandingsKept,
-     {{"apples/index.htm", kApplesPage}, {"pears/index.htm", ""}}},
-    {"two files of one part that are one participant",
-     [](FakePlatform& p) { p.addFile("apples/Ana.txt", resultLines(1, 0)); },
      {},
-     2,
-     "scoreboard-standings: apples/Ana.txt: error: is the same participant as apples/ANA.TXT "
-     "(ASCII letter case aside); a part holds one file a participant\n" +
-         kStandingsKept,
-     {{"apples/index.htm",
-       expected_page::page(
-           expected_page::row(kAnaCell, expected_page::marks(std::string(20, '.')), "150") +
-           expected_page::row("bob.txt", expected_page::marks(".." + std::string(18, 'T')),
-                              "10") +
-           expected_page::row(kAnaCell, expected_page::marks("." + std::string(19, 'F')), "5"))},
-      {"pears/index.htm", kPearsPage}}},
+     Ending{2,
+            "pears/EVE.TXT:1: error: test 1: the status 'x' is not an integer (result file 3 in "
+            "the order the folder lists them)\n"
+            "scoreboard-standings: pears: note: its page keeps the old table, as a run of "
+            "scoreboard in it stops: Runtime error 106 at 0005:0003.\n" +
+                kStandingsKept,
+            {{"apples/index.htm", kApplesPage}, {"pears/index.htm", ""}}}},
+    {"a 21st test asked for",
+     [](FakePlatform& p) { p.find("contest.tsv")->content += "plums\tPlums\t21 1 1 1\n"; },
+     {},
+     {},
+     Ending{2,
+            "scoreboard-standings: plums/ANN.TXT: error: 21 tests asked for, a run reads at most "
+            "20\n"
+            "scoreboard-standings: plums: note: a run of scoreboard in it stops: Runtime error "
+            "201 at 0005:0001.\n"},
+     {}},
     {"a missing part folder",
      [](FakePlatform& p) { p.find("contest.tsv")->content += "figs\tFigs\n"; },
+     kChartAndAwards,
      {},
-     2,
-     "contest.tsv:4: error: the part's folder 'figs' is not in the contest folder: {ENOENT}\n" +
-         kStandingsKept,
-     {{"apples/index.htm", kApplesPage}, {"pears/index.htm", kPearsPage}}},
-    {"a read-only page",
-     [](FakePlatform& p) { p.find("pears/index.htm")->mode = 0444; },
+     Ending{2, "contest.tsv:4: error: the part's folder 'figs' is not in the contest folder: "
+               "{ENOENT}\n"},
+     Ending{2,
+            "contest.tsv:4: error: the part's folder 'figs' is not in the contest folder: "
+            "{ENOENT}\n" +
+                kStandingsKept,
+            {{"apples/index.htm", kApplesPage}, {"pears/index.htm", kPearsPage}}}},
+    {"a part's folder that fails to be read",
+     [](FakePlatform&) {},
+     kChartAndAwards,
+     {Call::kNextEntry, 1, Fault::kError, EIO},
+     Ending{2, "contest.tsv:2: error: the part's folder 'apples' cannot be read: {EIO}\n"},
+     Ending{2,
+            "contest.tsv:2: error: the part's folder 'apples' cannot be read: {EIO}\n" +
+                kStandingsKept,
+            {{"pears/index.htm", kPearsPage}}}},
+    {"two files of one part that are one participant",
+     [](FakePlatform& p) { p.addFile("apples/Ana.txt", resultLines(1, 0)); },
+     kChartAndAwards,
      {},
-     3,
-     "scoreboard-standings: pears/index.htm: error: {NOWRITE}, so a run leaves it alone\n",
-     {{"apples/index.htm", kApplesPage}}, true},
-    {"a full disk at a page",
+     Ending{2,
+            "scoreboard-standings: apples/Ana.txt: error: is the same participant as "
+            "apples/ANA.TXT (ASCII letter case aside); a part holds one file a participant\n"},
+     Ending{2,
+            "scoreboard-standings: apples/Ana.txt: error: is the same participant as "
+            "apples/ANA.TXT (ASCII letter case aside); a part holds one file a participant\n" +
+                kStandingsKept,
+            {{"apples/index.htm",
+              expected_page::page(
+                  expected_page::row(kAnaCell, expected_page::marks(std::string(20, '.')), "150") +
+                  expected_page::row("bob.txt",
+                                     expected_page::marks(".." + std::string(18, 'T')), "10") +
+                  expected_page::row(kAnaCell, expected_page::marks("." + std::string(19, 'F')),
+                                     "5"))},
+             {"pears/index.htm", kPearsPage}}}},
+    {"a short directory record",
+     [](FakePlatform& p) { p.find("db.dat")->content += "short"; },
+     kChartAndAwards,
+     {},
+     Ending{2, "scoreboard-standings: db.dat: error: record 2 is cut short: the file must be "
+               "whole records of 111 bytes\n"},
+     Ending{2, "scoreboard-standings: db.dat: error: record 2 is cut short: the file must be "
+               "whole records of 111 bytes\n"}},
+    {"no contest.tsv",
+     [](FakePlatform& p) { p.find("contest.tsv")->kind = FakeFile::kDirectory; },
+     {},
+     {},
+     Ending{1, "scoreboard-standings: contest.tsv: error: cannot open it: is a folder (run "
+               "scoreboard-standings in the contest folder, which holds it)\n"},
+     {}},
+    {"a UTF-16 contest.tsv",
+     [](FakePlatform& p) {
+       std::string text = "\xFF\xFE";
+       for (char c : std::string("apples\tApples\r\n")) text += std::string{c, '\0'};
+       p.find("contest.tsv")->content = text;
+     },
+     {},
+     {},
+     Ending{1, "scoreboard-standings: contest.tsv: error: is UTF-16, which scoreboard-standings "
+               "cannot read; save it as UTF-8\n"},
+     {}},
+    {"bad lines of contest.tsv",
+     [](FakePlatform& p) { p.find("contest.tsv")->content += "a/b\tAB\nc\tC\t1 2\n"; },
+     kChartAndAwards,
+     {},
+     Ending{1, "contest.tsv:4: error: the folder 'a/b' is not one name: a part's folder stands "
+               "directly in the contest folder (no /, \\ or NUL)\n"
+               "contest.tsv:5: error: the arguments '1 2' are 2 arguments; a part takes 4 (TESTS "
+               "FIRST-TIER-LAST FIRST-TIER-POINTS SECOND-TIER-POINTS) or none\n"},
+     Ending{1, "contest.tsv:4: error: the folder 'a/b' is not one name: a part's folder stands "
+               "directly in the contest folder (no /, \\ or NUL)\n"
+               "contest.tsv:5: error: the arguments '1 2' are 2 arguments; a part takes 4 (TESTS "
+               "FIRST-TIER-LAST FIRST-TIER-POINTS SECOND-TIER-POINTS) or none\n"}},
+    {"an unknown option",
      [](FakePlatform&) {},
-     {Call::kWrite, 1, Fault::kError, ENOSPC},
-     3,
-     "scoreboard-standings: apples/index.htm: error: cannot write the new page, so the old one "
-     "stays: {ENOSPC}\n",
-     {{"pears/index.htm", kPearsPage}}, true},
-    {"a failing rename of the last page",
+     {"--award=1,1,1"},
+     {},
+     Ending{1, "scoreboard-standings: unrecognized option '--award=1,1,1'\n"
+               "Try 'scoreboard-standings --help' for more information.\n"},
+     {}},
+    {"a bad award rule",
      [](FakePlatform&) {},
-     {Call::kMoveOver, 4, Fault::kError, EIO},
-     3,
-     "scoreboard-standings: pears/index.htm: error: cannot write the new page, so the old one "
-     "stays: {EIO}\n",
-     {{"apples/index.htm", kApplesPage}}, true},
+     {"--awards=1,1"},
+     {},
+     Ending{1, "scoreboard-standings: --awards takes G,S,B (three counts from 0 to 32767) or "
+               "fractions, not '1,1'\nTry 'scoreboard-standings --help' for more information.\n"},
+     {}},
+    {"standings.htm that is a folder",
+     [](FakePlatform& p) { p.find("standings.htm")->kind = FakeFile::kDirectory; },
+     kChartAndAwards,
+     {},
+     Ending{3, "scoreboard-standings: standings.htm: error: is a folder, not a page a run can "
+               "replace\n"},
+     Ending{3,
+            "scoreboard-standings: standings.htm: error: is a folder, not a page a run can "
+            "replace\n",
+            {{"apples/index.htm", kApplesPage}, {"pears/index.htm", kPearsPage}}}},
     {"standings.htm that is a folder, and a bad token",
      [](FakePlatform& p) {
        p.find("standings.htm")->kind = FakeFile::kDirectory;
        p.addFile("apples/EVE.TXT", "1 x 0\n");
      },
+     kChartAndAwards,
      {},
-     2,
-     "scoreboard-standings: standings.htm: error: is a folder, not a page a run can replace\n"
-     "apples/EVE.TXT:1: error: test 1: the value 'x' is not an integer (result file 3 in the "
-     "order the folder lists them)\n"
-     "scoreboard-standings: apples: note: its page keeps the old table, as a run of scoreboard in "
-     "it stops: Runtime error 106 at 0005:0003.\n" +
-         kStandingsKept,
-     {{"pears/index.htm", kPearsPage}}},
-    {"a short directory record",
-     [](FakePlatform& p) { p.find("db.dat")->content += "short"; },
      {},
-     2,
-     "scoreboard-standings: db.dat: error: record 2 is cut short: the file must be whole records "
-     "of 111 bytes\n",
-     {}},
-    {"a bad line of contest.tsv",
-     [](FakePlatform& p) { p.find("contest.tsv")->content += "a/b\tAB\n"; },
+     Ending{2,
+            "scoreboard-standings: standings.htm: error: is a folder, not a page a run can "
+            "replace\n"
+            "apples/EVE.TXT:1: error: test 1: the value 'x' is not an integer (result file 3 in "
+            "the order the folder lists them)\n"
+            "scoreboard-standings: apples: note: its page keeps the old table, as a run of "
+            "scoreboard in it stops: Runtime error 106 at 0005:0003.\n" +
+                kStandingsKept,
+            {{"pears/index.htm", kPearsPage}}}},
+    // The status is the part's: a part that stops outranks a page that
+    // cannot be written.
+    {"a bad token in a part, and a read-only page in another",
+     [](FakePlatform& p) {
+       p.addFile("apples/EVE.TXT", "1 x 0\n");
+       p.find("pears/index.htm")->mode = 0444;
+     },
+     kChartAndAwards,
      {},
-     1,
-     "contest.tsv:4: error: the folder 'a/b' is not one name: a part's folder stands directly in "
-     "the contest folder (no /, \\ or NUL)\n",
-     {}},
+     {},
+     Ending{2,
+            "apples/EVE.TXT:1: error: test 1: the value 'x' is not an integer (result file 3 in "
+            "the order the folder lists them)\n"
+            "scoreboard-standings: apples: note: its page keeps the old table, as a run of "
+            "scoreboard in it stops: Runtime error 106 at 0005:0003.\n"
+            "scoreboard-standings: pears/index.htm: error: {NOWRITE}, so a run leaves it alone\n" +
+                kStandingsKept}},
+    {"a read-only chart",
+     [](FakePlatform& p) { p.find("standings.svg")->mode = 0444; },
+     kChartAndAwards,
+     {},
+     Ending{3, "scoreboard-standings: standings.svg: error: {NOWRITE}, so a run leaves it alone\n"},
+     Ending{3, "scoreboard-standings: standings.svg: error: {NOWRITE}, so a run leaves it alone\n",
+            {{"apples/index.htm", kApplesPage}, {"pears/index.htm", kPearsPage}}}},
+    {"a read-only page",
+     [](FakePlatform& p) { p.find("pears/index.htm")->mode = 0444; },
+     kChartAndAwards,
+     {},
+     {},
+     Ending{3, "scoreboard-standings: pears/index.htm: error: {NOWRITE}, so a run leaves it alone\n",
+            {{"apples/index.htm", kApplesPage},
+             {"standings.htm", kNewFile},
+             {"standings.svg", kNewFile}}}},
+    // The chart is written first, then the table, which goes in place after
+    // it, then each page.
+    {"a full disk at the chart",
+     [](FakePlatform&) {},
+     kChartAndAwards,
+     {Call::kWrite, 1, Fault::kError, ENOSPC},
+     Ending{3, "scoreboard-standings: standings.svg: error: cannot write the new page, so the old "
+               "one stays: {ENOSPC}\n"},
+     Ending{3,
+            "scoreboard-standings: standings.svg: error: cannot write the new page, so the old "
+            "one stays: {ENOSPC}\n",
+            {{"apples/index.htm", kApplesPage}, {"pears/index.htm", kPearsPage}}}},
+    {"a full disk at a page",
+     [](FakePlatform&) {},
+     kChartAndAwards,
+     {Call::kWrite, 3, Fault::kError, ENOSPC},
+     {},
+     Ending{3,
+            "scoreboard-standings: apples/index.htm: error: cannot write the new page, so the "
+            "old one stays: {ENOSPC}\n",
+            {{"pears/index.htm", kPearsPage},
+             {"standings.htm", kNewFile},
+             {"standings.svg", kNewFile}}}},
+    {"a failing rename of the last page",
+     [](FakePlatform&) {},
+     kChartAndAwards,
+     {Call::kMoveOver, 4, Fault::kError, EIO},
+     {},
+     Ending{3,
+            "scoreboard-standings: pears/index.htm: error: cannot write the new page, so the "
+            "old one stays: {EIO}\n",
+            {{"apples/index.htm", kApplesPage},
+             {"standings.htm", kNewFile},
+             {"standings.svg", kNewFile}}}},
 };
 
-TEST(RunStandingsTest, WithPagesAPartThatStopsKeepsItsPageAndTheStandingsAlone) {
-  Written complete = completeFiles();
-  for (const PagesCase& c : kPagesCases) {
-    FakePlatform platform;
-    addContest(platform);
-    addPages(platform);
-    c.arrange(platform);
-    FaultyPlatform faulty(platform);
-    faulty.fault = c.fault;
-    faulty.quiet = true;
-    EXPECT_EQ(run(faulty, kWithPages), c.status) << c.label;
-    EXPECT_EQ(faulty.diagnostics, withCauses(c.words)) << c.label;
-    EXPECT_EQ(platform.console, "") << c.label;
-    std::map<std::string, std::string> expected = kOldFiles;
-    if (c.standingsWritten) {
-      expected["standings.htm"] = complete.table;
-      expected["standings.svg"] = complete.chart;
-    }
-    for (const auto& [name, content] : c.pages) expected[name] = content;
-    std::map<std::string, std::string> contents = contentsOf(platform);
-    if (platform.find("standings.htm")->kind == FakeFile::kDirectory)
-      contents.erase("standings.htm"), expected.erase("standings.htm");
-    EXPECT_EQ(contents, expected) << c.label;
-    EXPECT_EQ(platform.find("figs/index.htm"), nullptr) << c.label;
-    EXPECT_TRUE(platform.temporaryFiles().empty()) << c.label;
-    EXPECT_EQ(platform.openHandles(), 0) << c.label;
-  }
-}
-
-// Every platform call of a run with --pages fails in turn, and then a
-// Ctrl-C and a Ctrl-Break arrive at each: every file is the old one or the
-// new one; a break before the first rename leaves them all old, and one
-// after it all new; a part that stops keeps the standings.
-TEST(RunStandingsTest, WithPagesEveryFailingCallAndEveryBreakKeepsEachFileOldOrNew) {
-  auto written = [](bool withDirectory) {
-    FakePlatform platform;
-    addContest(platform);
-    addPages(platform);
-    if (!withDirectory) platform.find("db.dat")->content = "";
-    EXPECT_EQ(run(platform, kWithPages), 0);
-    return contentsOf(platform);
-  };
-  const std::map<std::string, std::string> complete = written(true);
-  const std::map<std::string, std::string> withoutDirectory = written(false);
-  for (Fault::Kind kind : {Fault::kError, Fault::kCtrlC, Fault::kCtrlBreak}) {
-    int swept = sweepCalls(600, [&](int k) {
+TEST(RunStandingsTest, AStopSaysWhyAndKeepsTheOldFiles) {
+  const std::map<std::string, std::string> complete = writtenFiles(kWithPages);
+  for (const StopCase& c : kStopCases) {
+    for (bool pages : {false, true}) {
+      const std::optional<Ending>& ending = pages ? c.withPages : c.alone;
+      if (!ending) continue;
+      std::string label = std::string(c.label) + (pages ? ", with --pages" : "");
       FakePlatform platform;
       addContest(platform);
       addPages(platform);
+      platform.addFile("plums/ANN.TXT", "1 0 0\n");
+      c.arrange(platform);
       FaultyPlatform faulty(platform);
-      faulty.fault = {Call::kAny, k, kind, 0};
+      faulty.fault = c.fault;
       faulty.quiet = true;
-      int status = run(faulty, kWithPages);
-      if (!faulty.faultHit) return false;
-      std::string at = "call " + std::to_string(k) + ", " + faulty.faultPath;
+      std::vector<const char*> arguments = c.arguments;
+      if (pages) arguments.push_back("--pages");
+      EXPECT_EQ(run(faulty, arguments), ending->status) << label;
+      EXPECT_EQ(faulty.diagnostics, withCauses(ending->words)) << label;
+      EXPECT_EQ(platform.console, "") << label;
+      std::map<std::string, std::string> expected = kOldFiles;
+      for (const auto& [name, content] : ending->changed)
+        expected[name] = content == kNewFile ? complete.at(name) : content;
       std::map<std::string, std::string> contents = contentsOf(platform);
-      // A db.dat that cannot be opened for want of it is no directory, as for a run.
-      bool noDirectory = kind == Fault::kError && faulty.faultHit == Call::kOpenForReading &&
-                         faulty.faultPath == "db.dat";
-      const auto& fresh = noDirectory ? withoutDirectory : complete;
-      for (const std::string& name : kWrittenFiles)
-        EXPECT_TRUE(contents[name] == kOldFiles.at(name) || contents[name] == fresh.at(name))
-            << at << ": " << name;
-      if (kind == Fault::kCtrlBreak) {
-        EXPECT_EQ(status, 255) << at;
-        EXPECT_EQ(faulty.console, "^C\r\n") << at;
-      } else if (status == 0) {
-        EXPECT_EQ(contents, fresh) << at;
-      } else if (status == 255) {
-        EXPECT_EQ(kind, Fault::kCtrlC) << at;
-        EXPECT_EQ(contents, kOldFiles) << at;
-      } else {
-        EXPECT_EQ(kind, Fault::kError) << at;
-        EXPECT_NE(faulty.diagnostics, "") << at;
-        if (status == 2) {
-          EXPECT_EQ(contents["standings.htm"], kOldTable) << at;
-          EXPECT_EQ(contents["standings.svg"], kOldChart) << at;
+      if (platform.find("standings.htm")->kind == FakeFile::kDirectory)
+        contents.erase("standings.htm"), expected.erase("standings.htm");
+      EXPECT_EQ(contents, expected) << label;
+      EXPECT_EQ(platform.find("figs/index.htm"), nullptr) << label;
+      EXPECT_TRUE(platform.temporaryFiles().empty()) << label;
+      EXPECT_EQ(platform.openHandles(), 0) << label;
+    }
+  }
+}
+
+// Every platform call of a run fails in turn, and then a Ctrl-C and a
+// Ctrl-Break arrive at each, with --pages and without: every file is the
+// old one or the new one, the table new only with its chart; a Ctrl-C
+// before the first rename leaves them all old, and one from it on all
+// new; a part that stops keeps the standings.
+TEST(RunStandingsTest, EveryFailingCallAndEveryBreakKeepsEachFileOldOrNew) {
+  for (const std::vector<const char*>& arguments : {kChartAndAwards, kWithPages}) {
+    const std::map<std::string, std::string> complete = writtenFiles(arguments);
+    const std::map<std::string, std::string> withoutDirectory = writtenFiles(arguments, false);
+    // The chart's rename, the first, as the how-manieth call of a run.
+    FakePlatform clean;
+    addContest(clean);
+    addPages(clean);
+    FaultyPlatform counted(clean);
+    counted.fault = {Call::kMoveOver, 1, Fault::kCtrlBreak, 0};
+    counted.quiet = true;
+    run(counted, arguments);
+    const int firstRename = counted.hitAt;
+    ASSERT_GT(firstRename, 0);
+    for (Fault::Kind kind : {Fault::kError, Fault::kCtrlC, Fault::kCtrlBreak}) {
+      int swept = sweepCalls(600, [&](int k) {
+        FakePlatform platform;
+        addContest(platform);
+        addPages(platform);
+        FaultyPlatform faulty(platform);
+        faulty.fault = {Call::kAny, k, kind, 0};
+        faulty.quiet = true;
+        int status = run(faulty, arguments);
+        if (!faulty.faultHit) return false;
+        std::string at = "call " + std::to_string(k) + " of " + std::to_string(arguments.size()) +
+                         " arguments, " + faulty.faultPath;
+        std::map<std::string, std::string> contents = contentsOf(platform);
+        // A db.dat that cannot be opened for want of it is no directory, as for a run.
+        bool noDirectory = kind == Fault::kError && faulty.faultHit == Call::kOpenForReading &&
+                           faulty.faultPath == "db.dat";
+        const auto& fresh = noDirectory ? withoutDirectory : complete;
+        for (const std::string& name : kWrittenFiles)
+          EXPECT_TRUE(contents[name] == kOldFiles.at(name) || contents[name] == fresh.at(name))
+              << at << ": " << name;
+        if (kind == Fault::kCtrlBreak) {
+          EXPECT_EQ(status, 255) << at;
+          EXPECT_EQ(faulty.console, "^C\r\n") << at;
+          EXPECT_EQ(contents, fresh) << at;
+        } else if (kind == Fault::kCtrlC) {
+          EXPECT_EQ(status, k < firstRename ? 255 : 0) << at;
+          EXPECT_EQ(contents, k < firstRename ? kOldFiles : fresh) << at;
+        } else if (status == 0) {
+          EXPECT_EQ(contents, fresh) << at;
+        } else {
+          EXPECT_NE(faulty.diagnostics, "") << at;
+          if (status == 2) {
+            EXPECT_EQ(contents["standings.htm"], kOldTable) << at;
+            EXPECT_EQ(contents["standings.svg"], kOldChart) << at;
+          }
         }
-      }
-      // The table goes in place after the chart, and only a failing rename
-      // or flush can part them.
-      bool afterChart = faulty.faultHit == Call::kSyncFolder || faulty.faultHit == Call::kMoveOver;
-      bool tableNew = contents["standings.htm"] == fresh.at("standings.htm");
-      bool chartNew = contents["standings.svg"] == fresh.at("standings.svg");
-      EXPECT_TRUE(tableNew == chartNew || (chartNew && afterChart)) << at;
-      EXPECT_TRUE(platform.temporaryFiles().empty()) << at;
-      EXPECT_EQ(platform.openHandles(), 0) << at;
-      return true;
-    });
-    EXPECT_GT(swept, 60);
+        bool tableNew = contents["standings.htm"] == fresh.at("standings.htm");
+        bool chartNew = contents["standings.svg"] == fresh.at("standings.svg");
+        EXPECT_TRUE(tableNew == chartNew || (chartNew && k > firstRename)) << at;
+        EXPECT_TRUE(platform.temporaryFiles().empty()) << at;
+        EXPECT_EQ(platform.openHandles(), 0) << at;
+        return true;
+      });
+      EXPECT_GT(swept, 30);
+    }
   }
 }
 

@@ -79,7 +79,7 @@ int runCase(FakePlatform& platform, const FaultCase& c) {
 // read gives the same page of file names, and one line that says why.
 TEST(RunScoreboardTest, AnUnreadableDirectorySaysWhyTheNamesAreFileNames) {
   const FaultCase cases[] = {
-      {"not there", [](FakePlatform& p) { p.files.erase(p.files.begin()); }, {}, ""},
+      {"not there", [](FakePlatform& p) { p.files.erase("../db.dat"); }, {}, ""},
       {"unreadable",
        [](FakePlatform&) {},
        {Call::kOpenForReading, 1, Fault::kError, EACCES},

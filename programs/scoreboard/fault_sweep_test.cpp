@@ -12,18 +12,13 @@
 #include <string>
 #include <vector>
 
-#include "platform/replacement.h"
-#include "platform/system_platform.h"
 #include "programs/scoreboard/driver.h"
 #include "test_support/allocation_faults.h"
 #include "test_support/expected_page.h"
-#include "test_support/fake_platform.h"
 #include "test_support/faulty_platform.h"
-#include "test_support/scratch.h"
 #include "test_support/sweep.h"
 #include "test_support/sweep_contest.h"
-
-namespace fs = std::filesystem;
+#include "test_support/world.h"
 
 namespace {
 
@@ -36,86 +31,20 @@ using sweep_contest::kResultFolder;
 
 const std::vector<const char*>& kArguments = sweep_contest::kCommandLine;
 
-// Where a swept run happens, with the sweep's contest in it.
-class World {
- public:
-  virtual ~World() = default;
-  virtual Platform& platform() = 0;
-  virtual std::string page() = 0;
-  virtual unsigned pageMode() = 0;
-  // Windows has no permission bits, so that there are none to keep.
-  virtual bool hasModes() { return true; }
-  virtual std::vector<std::string> workingFolderNames() = 0;
-  virtual int openHandles() = 0;
-};
-
-class MemoryWorld : public World {
- public:
-  MemoryWorld(bool namedTemporaries, const std::string& ben) {
-    fake_.addFile("../db.dat", kDirectory);
-    fake_.addFile("index.htm", kOldPage, sweep_contest::kPageMode);
-    for (const auto& [name, content] : kResultFolder)
-      fake_.addFile(name, name == "BEN.TXT" ? ben : content);
-    fake_.namedTemporaries = namedTemporaries;
-  }
-  Platform& platform() override { return fake_; }
-  std::string page() override { return *fake_.contentOf("index.htm"); }
-  unsigned pageMode() override { return fake_.find("index.htm")->mode; }
-  std::vector<std::string> workingFolderNames() override { return fake_.workingFolderNames(); }
-  int openHandles() override { return fake_.openHandles(); }
-
- private:
-  FakePlatform fake_;
-};
-
-// The system's platform, run in a scratch folder that is the working
-// folder for as long as the world lasts.
-class SystemWorld : public World {
- public:
-  explicit SystemWorld(const std::string& ben) : contest_(scope_.contest) {
-    writeFile(contest_.root / "db.dat", kDirectory);
-    writeFile(contest_.work() / "index.htm", kOldPage);
-    fs::permissions(contest_.work() / "index.htm",
-                    static_cast<fs::perms>(sweep_contest::kPageMode));
-    for (const auto& [name, content] : kResultFolder)
-      writeFile(contest_.work() / name, name == "BEN.TXT" ? ben : content);
-    handlesBefore_ = openHandleCount();
-    platform_ = makeSystemPlatform();
-  }
-  Platform& platform() override { return *platform_; }
-  std::string page() override { return readFile(contest_.work() / "index.htm"); }
-  unsigned pageMode() override { return modeOf(contest_.work() / "index.htm"); }
-#ifdef _WIN32
-  bool hasModes() override { return false; }
-#endif
-  std::vector<std::string> workingFolderNames() override {
-    return folderReadOrder(contest_.work());
-  }
-  int openHandles() override { return openHandleCount() - handlesBefore_; }
-
- private:
-  ContestAsWorkingFolder scope_;
-  const Contest& contest_;
-  int handlesBefore_ = 0;
-  std::unique_ptr<Platform> platform_;
-};
-
-enum class Where { kMemory, kMemoryWithNamedTemporaries, kSystem };
-
-// The contest, with BEN.TXT as given: a bad token there stops the run.
-std::unique_ptr<World> makeWorld(Where where, const std::string& ben = kResultFolder[2].second) {
-  if (where == Where::kSystem) return std::make_unique<SystemWorld>(ben);
-  return std::make_unique<MemoryWorld>(where == Where::kMemoryWithNamedTemporaries, ben);
+// A world with the sweep's contest in it, with BEN.TXT as given: a bad
+// token there stops the run.
+std::unique_ptr<World> makeSweptWorld(Where where,
+                                      const std::string& ben = kResultFolder[2].second) {
+  std::unique_ptr<World> world = makeWorld(where);
+  world->put("../db.dat", kDirectory);
+  world->put("index.htm", kOldPage);
+  world->setMode("index.htm", sweep_contest::kPageMode);
+  for (const auto& [name, content] : kResultFolder)
+    world->put(name, name == "BEN.TXT" ? ben : content);
+  return world;
 }
 
 const std::string kBadBen = "1 0 $X\r\n";
-
-bool noTemporaryFile(World& world) {
-  for (const std::string& name : world.workingFolderNames()) {
-    if (isTemporaryName(name)) return false;
-  }
-  return true;
-}
 
 class FaultSweepTest : public ::testing::TestWithParam<Where> {
  protected:
@@ -123,7 +52,7 @@ class FaultSweepTest : public ::testing::TestWithParam<Where> {
   // hit no call, as the run made fewer.
   template <typename Check>
   bool runWith(Fault fault, Check check, const std::string& ben = kResultFolder[2].second) {
-    std::unique_ptr<World> world = makeWorld(GetParam(), ben);
+    std::unique_ptr<World> world = makeSweptWorld(GetParam(), ben);
     FaultyPlatform faulty(world->platform());
     faulty.quiet = true;
     faulty.fault = fault;
@@ -131,20 +60,20 @@ class FaultSweepTest : public ::testing::TestWithParam<Where> {
     if (!faulty.faultHit) return false;
     SCOPED_TRACE("call " + std::to_string(fault.nth) + " on '" + faulty.faultPath + "'");
     check(status, faulty, *world);
-    EXPECT_TRUE(noTemporaryFile(*world));
+    EXPECT_TRUE(world->noReplacementFiles());
     EXPECT_EQ(world->openHandles(), 0);
     return true;
   }
 };
 
 TEST_P(FaultSweepTest, TheContestRunsCleanlyWithoutFaults) {
-  std::unique_ptr<World> world = makeWorld(GetParam());
+  std::unique_ptr<World> world = makeSweptWorld(GetParam());
   FaultyPlatform counted(world->platform());
   counted.quiet = true;
   EXPECT_EQ(runScoreboard(counted, static_cast<int>(kArguments.size()), kArguments.data()), 0);
-  EXPECT_EQ(world->page(), kCompletePage);
+  EXPECT_EQ(world->content("index.htm"), kCompletePage);
   if (world->hasModes()) {
-    EXPECT_EQ(world->pageMode(), sweep_contest::kPageMode);
+    EXPECT_EQ(world->mode("index.htm"), sweep_contest::kPageMode);
   }
   EXPECT_GT(counted.calls, 10);
 }
@@ -153,24 +82,25 @@ constexpr int kMostCalls = 200;
 
 TEST_P(FaultSweepTest, EveryFailingCallLeavesTheNewPageOrExactlyTheOldOne) {
   int swept = sweepCalls(kMostCalls, [this](int k) {
-    return runWith({Call::kAny, k, Fault::kError, 0}, [](int status, FaultyPlatform& faulty,
-                                                         World& world) {
-      if (status == 0) {
-        // The one tolerated failure: a directory file that cannot be opened counts as none.
-        EXPECT_EQ(*faulty.faultHit, Call::kOpenForReading);
-        EXPECT_EQ(faulty.faultPath, "../db.dat");
-        EXPECT_EQ(world.page(), kPageWithoutDirectory);
-        EXPECT_EQ(faulty.console, "");
-      } else {
-        EXPECT_TRUE(faulty.console.starts_with(sweep_contest::stopLinePrefix(status)))
-            << faulty.console;
-        // Only the flush of the folder comes after the rename, with the new page in place.
-        EXPECT_EQ(world.page(), *faulty.faultHit == Call::kSyncFolder ? kCompletePage : kOldPage);
-      }
-      if (world.hasModes()) {
-        EXPECT_EQ(world.pageMode(), sweep_contest::kPageMode);
-      }
-    });
+    return runWith(
+        {Call::kAny, k, Fault::kError, 0}, [](int status, FaultyPlatform& faulty, World& world) {
+          if (status == 0) {
+            // The one tolerated failure: a directory file that cannot be opened counts as none.
+            EXPECT_EQ(*faulty.faultHit, Call::kOpenForReading);
+            EXPECT_EQ(faulty.faultPath, "../db.dat");
+            EXPECT_EQ(world.content("index.htm"), kPageWithoutDirectory);
+            EXPECT_EQ(faulty.console, "");
+          } else {
+            EXPECT_TRUE(faulty.console.starts_with(sweep_contest::stopLinePrefix(status)))
+                << faulty.console;
+            // Only the flush of the folder comes after the rename, with the new page in place.
+            EXPECT_EQ(world.content("index.htm"),
+                      *faulty.faultHit == Call::kSyncFolder ? kCompletePage : kOldPage);
+          }
+          if (world.hasModes()) {
+            EXPECT_EQ(world.mode("index.htm"), sweep_contest::kPageMode);
+          }
+        });
   });
   EXPECT_GT(swept, 20) << "the sweep stopped early";
 }
@@ -186,7 +116,7 @@ TEST_P(FaultSweepTest, CtrlCAtEveryCallLeavesTheOldPage) {
               *faulty.faultHit == Call::kMoveOver || *faulty.faultHit == Call::kSyncFolder;
           EXPECT_EQ(status, afterRename ? 0 : 255);
           EXPECT_EQ(faulty.console, "");
-          EXPECT_EQ(world.page(), afterRename ? kCompletePage : kOldPage);
+          EXPECT_EQ(world.content("index.htm"), afterRename ? kCompletePage : kOldPage);
         });
   });
   EXPECT_GT(swept, 20) << "the sweep stopped early";
@@ -201,7 +131,7 @@ TEST_P(FaultSweepTest, CtrlBreakAtEveryCallEndsTheRunThenShowsCaretC) {
             SCOPED_TRACE(stopping ? "a run that stops at a bad token" : "a complete run");
             EXPECT_EQ(status, 255);
             EXPECT_EQ(faulty.console, "^C\r\n");
-            EXPECT_EQ(world.page(), stopping ? kOldPage : kCompletePage);
+            EXPECT_EQ(world.content("index.htm"), stopping ? kOldPage : kCompletePage);
           },
           stopping ? kBadBen : kResultFolder[2].second);
     });
@@ -236,14 +166,14 @@ TEST_P(FaultSweepTest, EveryFailingAllocationStopsWithTheOldPage) {
   long swept = 0;
   std::set<std::string> phases;
   for (long k = 1; k <= kMostAllocations; ++k) {
-    std::unique_ptr<World> world = makeWorld(GetParam());
+    std::unique_ptr<World> world = makeSweptWorld(GetParam());
     FaultyPlatform faulty(world->platform());
     faulty.quiet = true;
     allocation_faults::arm(k);
     int status = runScoreboard(faulty, static_cast<int>(kArguments.size()), kArguments.data());
     if (!allocation_faults::disarm()) {
       EXPECT_EQ(status, 0) << faulty.diagnostics;
-      EXPECT_EQ(world->page(), kCompletePage);
+      EXPECT_EQ(world->content("index.htm"), kCompletePage);
       break;
     }
     ++swept;
@@ -255,11 +185,11 @@ TEST_P(FaultSweepTest, EveryFailingAllocationStopsWithTheOldPage) {
     phases.insert(phase);
     EXPECT_EQ(faulty.console, prefix + phase + ":0000.\r\n");
     EXPECT_TRUE(areMemoryWords(phase, faulty.diagnostics)) << faulty.diagnostics;
-    EXPECT_EQ(world->page(), kOldPage);
+    EXPECT_EQ(world->content("index.htm"), kOldPage);
     if (world->hasModes()) {
-      EXPECT_EQ(world->pageMode(), sweep_contest::kPageMode);
+      EXPECT_EQ(world->mode("index.htm"), sweep_contest::kPageMode);
     }
-    EXPECT_TRUE(noTemporaryFile(*world));
+    EXPECT_TRUE(world->noReplacementFiles());
     EXPECT_EQ(world->openHandles(), 0);
   }
   EXPECT_GT(swept, 20) << "the sweep stopped early";
@@ -272,15 +202,7 @@ INSTANTIATE_TEST_SUITE_P(Platforms, FaultSweepTest,
                          ::testing::Values(Where::kMemory, Where::kMemoryWithNamedTemporaries,
                                            Where::kSystem),
                          [](const ::testing::TestParamInfo<Where>& info) {
-                           switch (info.param) {
-                             case Where::kMemory:
-                               return "Memory";
-                             case Where::kMemoryWithNamedTemporaries:
-                               return "MemoryWithNamedTemporaries";
-                             case Where::kSystem:
-                               return "System";
-                           }
-                           return "";
+                           return std::string(whereName(info.param));
                          });
 
 }  // namespace
