@@ -7,7 +7,7 @@ one step and only when it changed, and while a fetch fails the page keeps
 the table and the time of the last good fetch; each row is at least 28
 pixels high, at most 30 a screen; 100 participants are paged through a
 screenful at a time, each row once, and back to the top; and with
-?part= it shows one part's table, or each in turn. Chromium's virtual time
+?part= it shows one part's table under its title, or each in turn. Chromium's virtual time
 runs the page's timers at once. Chromium is installed by dev/need-package
 when run as root, and the check is skipped with a one-line message
 otherwise (under CI it fails).
@@ -61,14 +61,15 @@ def contest_tables(build, folder, participants, newcomer):
         elif os.path.exists(path):
             os.remove(path)
     with open(os.path.join(folder, "contest.tsv"), "w") as contest:
-        contest.write("# folder\ttitle\targuments\napples\tApples\t\npears\tPears\t12 6 1 1\n")
+        contest.write("# folder\ttitle\targuments\napples\tApples & <b>\t\npears\tPears\t12 6 1 1\n")
     run = subprocess.run([os.path.join(build, "scoreboard-standings"), "--awards=fractions", "--pages"],
                          cwd=folder, capture_output=True)
     if run.returncode != 0:
         fail(f"scoreboard-standings ended {run.returncode}: {run.stderr!r}")
     tables = {}
     for served, written in (("standings.htm", "standings.htm"), ("apples/table.htm", "apples/index.htm"),
-                            ("pears/table.htm", "pears/index.htm")):
+                            ("pears/table.htm", "pears/index.htm"), ("apples/title.htm", "apples/title.htm"),
+                            ("pears/title.htm", "pears/title.htm")):
         with open(os.path.join(folder, written), "rb") as table:
             tables[served] = table.read()
     return tables
@@ -402,10 +403,10 @@ def check_paging(chromium, large):
 def check_parts(chromium, small):
     found = run_scenario(chromium, small, PARTS, 200)
     one = found["?part=apples"]
-    if len(one) != 1 or not one[0].startswith("Contest standings \u2013 apples P001.TXT"):
+    if len(one) != 1 or not one[0].startswith("Contest standings \u2013 Apples & <b> P001.TXT"):
         fail(f"screen.html?part=apples shows {one}")
     both = found["?part=apples&part=pears"]
-    if len(both) < 3 or [shown.split(" ")[3] for shown in both[:3]] != ["apples", "pears", "apples"]:
+    if len(both) < 3 or [shown.split(" ")[3] for shown in both[:3]] != ["Apples", "Pears", "Apples"]:
         fail(f"screen.html?part=apples&part=pears shows in turn {both}")
 
 
@@ -425,7 +426,7 @@ def main():
               f"rows at least {lowest:.1f} px high; the changed table kept the screenful in place; the \"took no "
               "part\" mark at least 4.5 : 1 on every row's colour")
         check_parts(chromium, small)
-        print("chromium: ?part=apples shows apples' table, ?part=apples&part=pears each part in turn")
+        print("chromium: ?part=apples shows apples' table under its title, ?part=apples&part=pears each part in turn")
     finally:
         shutil.rmtree(scratch, ignore_errors=True)
 
