@@ -273,6 +273,17 @@ SCOREBOARD_ARGUMENTS="12 6 3 7"\n|600|the account $a may not read it|sudo chmod 
 EOF
 cp -p "$scratch/conf.kept" "$conf"
 
+# After an upgrade that changed a shipped page, the copy in the web root is
+# an older version's: named, and written again once it is moved away.
+echo '<!-- as an older version shipped it -->' >>"$www/index.html"
+run older "$folder" --nginx scores.example.org --user "$a"
+expect_words older "scoreboard-setup: $www/index.html is not a page scoreboard-setup writes there (another's, or an older version's copy): move it away, or choose another host name" \
+  "scoreboard-setup: nothing was changed: mend or move away what is named above, and run scoreboard-setup again"
+mv "$www/index.html" "$scratch/older.html"
+run newer "$folder" --nginx scores.example.org --user "$a"
+[ "$status" = 0 ] && [ "$(cat "$scratch/newer.out")" = "cat $share/index.html > $www/index.html" ] &&
+  cmp -s "$share/index.html" "$www/index.html" || fail "a page moved away was not written again: $(cat "$scratch/newer.out")"
+
 # Without systemd running, the unit is enabled for when it does, and
 # nothing is started or reloaded; the words say so.
 touch "$root/offline"
@@ -289,7 +300,9 @@ expect_words offline "scoreboard-setup: systemd is not running here: reload ngin
 rm "$root/offline"
 echo "setup: a dry run said every command and changed nothing; the run laid the folder out," \
   "the service's command line as $a wrote the page nginx serves; a second run changed nothing," \
-  "a third mended the modes and owner it made; without systemd, the unit enabled and nothing started"
+  "a third mended the modes and owner it made; an arguments file taken or refused as the runner" \
+  "takes or refuses it, in its words; an older page named, then written again once moved away;" \
+  "without systemd, the unit enabled and nothing started"
 
 # A wrong command line: status 2, its words and the pointer to --help, nothing changed.
 folder=$srv/contest-3
@@ -409,12 +422,12 @@ case_a_page_not_made() {
   given=(--user "$a" --nginx page.example.org)
   mkdir -p "$root/var/www/page.example.org"
   echo '<p>the organiser'\''s own</p>' >"$root/var/www/page.example.org/index.html"
-  words=("$root/var/www/page.example.org/index.html is a page scoreboard-setup did not make (it is not what scoreboard-setup writes there): move it away, or choose another host name")
+  words=("$root/var/www/page.example.org/index.html is not a page scoreboard-setup writes there (another's, or an older version's copy): move it away, or choose another host name")
 }
 case_a_site_not_made() {
   given=(--user "$a" --nginx site.example.org)
   echo 'server { }' >"$root/etc/nginx/sites-available/site.example.org"
-  words=("$root/etc/nginx/sites-available/site.example.org is a site scoreboard-setup did not make (it is not what scoreboard-setup writes there): move it away, or choose another host name")
+  words=("$root/etc/nginx/sites-available/site.example.org is not a site scoreboard-setup writes there (another's, or an older version's copy): move it away, or choose another host name")
 }
 for case in link_a_file links_of_a_contest a_page_of_another a_page_of_root a_table_of_another results_a_file \
   db_unreadable other_arguments other_arguments_in_crlf no_standings_options a_page_not_made a_site_not_made; do

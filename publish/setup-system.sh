@@ -65,14 +65,14 @@ plan_path_unit() {
 }
 
 # own_file FILE WHAT COMMAND...: FILE as COMMAND prints it; one there that
-# differs is WHAT the command did not make, and stays.
+# differs is another's, or an older version's copy, and stays.
 own_file() {
   local file=$1 what=$2
   shift 2
   if ! there "$file"; then
     step_into "$file" "$@"
   elif [ -L "$file" ] || ! cmp -s -- "$file" <("$@"); then
-    refuse "$file is $what $me did not make (it is not what $me writes there): move it away, or choose another host name"
+    refuse "$file is not $what $me writes there (another's, or an older version's copy): move it away, or choose another host name"
   fi
 }
 
