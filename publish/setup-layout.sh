@@ -85,6 +85,18 @@ check_account() {
   group=$(id -gn -- "$user")
 }
 
+# One folder's layout and a whole contest's hold different files, and the
+# runs of one in the other's would be refused for what is missing; said
+# first, as the option to give or leave out.
+check_layout_kind() {
+  if ! $contest && [ -e "$folder/contest.tsv" ]; then
+    refuse "$folder holds contest.tsv, so it is a whole contest's folder: run $me --contest $folder"
+  elif $contest && [ ! -e "$folder/contest.tsv" ] && [ -d "$folder/results" ]; then
+    refuse "$folder holds results/ and no contest.tsv, so it is one folder's: run $me without --contest, or give the contest a folder of its own"
+  fi
+  [ ${#refusals[@]} = 0 ] || stop_refused
+}
+
 # A folder of the contest that is the organiser's or the judging system's,
 # made root's when it is missing.
 contest_folder() {
