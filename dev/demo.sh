@@ -40,7 +40,8 @@ printf '# folder\ttitle\targuments\napples\tApples\t\npears\tPears\t12 6 3 7\npl
 "$top/dev/preview-page.sh" "$top/publish/standings.html" standings.htm="$contest/standings.htm" >"$www/index.html"
 cp "$contest/standings.htm" "$contest/standings.svg" "$top/publish/screen.html" "$www/"
 for part in "${parts[@]}"; do
-  "$top/dev/preview-page.sh" "$top/publish/index.html" table.htm="$contest/$part/index.htm" >"$www/$part/index.html"
+  "$top/dev/preview-page.sh" "$top/publish/part.html" table.htm="$contest/$part/index.htm" \
+    title.htm="$contest/$part/title.htm" >"$www/$part/index.html"
   cp "$contest/$part/index.htm" "$www/$part/table.htm"
 done
 

@@ -484,6 +484,7 @@ grep -q '<tr class="gold">' "$folder/table/standings.htm" || fail "the standings
 served contest.example.org / "$folder/table/standings.htm"
 cmp -s "$share/screen.html" "$www/screen.html" || fail "the projector page is not in the web root"
 served contest.example.org /part1/ "$folder/table/part1/index.htm"
+served contest.example.org /part1/ "$folder/table/part1/title.htm"
 run contest_again --contest "$folder" --apache contest.example.org --user "$a"
 expect_words contest_again "scoreboard-setup: nothing to change: $folder is set up"
 
@@ -497,7 +498,8 @@ run new_part --contest "$folder" --apache contest.example.org --user "$a"
   fail "the drop-in holds $(cat "$drop_in")"
 [ "$(printf '%s\n' daemon-reload "restart $unit")" = "$(cat "$root/systemctl.log")" ] ||
   fail "systemctl was told $(cat "$root/systemctl.log"), not to reload and restart the path unit"
-[ -L "$folder/pears/index.htm" ] && [ -f "$folder/table/pears/index.htm" ] && cmp -s "$share/index.html" "$www/pears/index.html" ||
+[ -L "$folder/pears/index.htm" ] && [ -f "$folder/table/pears/index.htm" ] && [ -L "$folder/pears/title.htm" ] &&
+  [ -f "$folder/table/pears/title.htm" ] && cmp -s "$share/part.html" "$www/pears/index.html" ||
   fail "the new part was not laid out"
 # pears has no result file yet, which the standings say.
 run_unit scoreboard-contest@.service "$folder" "$folder" 2>/dev/null ||

@@ -265,8 +265,14 @@ plan_contest() {
   standings_pages=(standings.htm)
   if $chart; then standings_pages+=(standings.svg); fi
   for page in "${standings_pages[@]}"; do account_page "$folder/table/$page"; done
-  for part in "${parts[@]}"; do account_page "$folder/table/$part/index.htm"; done
-  for part in "${parts[@]}"; do account_link "$folder/$part/index.htm" "../table/$part/index.htm"; done
+  for part in "${parts[@]}"; do
+    account_page "$folder/table/$part/index.htm"
+    account_page "$folder/table/$part/title.htm"
+  done
+  for part in "${parts[@]}"; do
+    account_link "$folder/$part/index.htm" "../table/$part/index.htm"
+    account_link "$folder/$part/title.htm" "../table/$part/title.htm"
+  done
   for page in "${standings_pages[@]}"; do account_link "$folder/$page" "table/$page"; done
   directory_reads
   plan_parts_drop_in

@@ -89,7 +89,7 @@ plan_web_pages() {
   own_file "$www/screen.html" "a page" cat "$share/screen.html"
   for part in "${parts[@]}"; do
     [ -d "$www/$part" ] || step install -d -m 0755 "$www/$part"
-    own_file "$www/$part/index.html" "a page" cat "$share/index.html"
+    own_file "$www/$part/index.html" "a page" cat "$share/part.html"
   done
 }
 
