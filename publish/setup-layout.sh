@@ -169,13 +169,14 @@ account_link() {
   fi
 }
 
-# What the account must read to score right: the result files' folders,
-# and db.dat, as every run checks it.
+# What the account must read to score right: the result files' folders.
 account_reads() {
   if [ -d "$1" ] && there "$1" && ! as_account test -r "$1" -a -x "$1"; then
     refuse "$(rel "$1") may not be read by $user ($(stat -c '%U, mode %a' "$1")), so nothing in it would be scored"
   fi
 }
+# And db.dat, which a run that may not read it replaces with file names,
+# with success: refused as every run refuses it.
 directory_reads() {
   if there "$folder"; then runner_check --with-fix "$folder" check_directory db.dat || true; fi
 }
