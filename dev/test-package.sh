@@ -36,7 +36,7 @@ done
 [ -n "$(find "$scratch/root/usr/share/doc/scoreboard/doc" -name 'publishing-by-hand.md*')" ] ||
   { echo "no guide to publishing by hand"; exit 1; }
 for recipe in index.html nginx-site.conf apache-site.conf entr-loop.sh run-once.sh scoreboard.cron standings.html \
-  nginx-contest-site.conf apache-contest-site.conf screen.html; do
+  nginx-contest-site.conf apache-contest-site.conf screen.html part.html; do
   [ -f "$scratch/root/usr/share/doc/scoreboard/examples/publish/$recipe" ] || { echo "no $recipe"; exit 1; }
 done
 # Compressed, as debhelper compresses documents of more than 4 KiB.
@@ -87,7 +87,7 @@ grep -qx 'share=/usr/share/scoreboard' "$scratch/root/usr/bin/scoreboard-setup" 
 grep -qx 'checks=/usr/libexec/scoreboard/run-checks.sh' "$scratch/root/usr/bin/scoreboard-setup" &&
   [ -f "$scratch/root/usr/libexec/scoreboard/run-checks.sh" ] ||
   { echo "the packaged scoreboard-setup does not find the runner's checks beside it"; exit 1; }
-for piece in setup-layout.sh setup-system.sh index.html standings.html screen.html nginx-site.conf nginx-contest-site.conf \
+for piece in setup-layout.sh setup-system.sh index.html standings.html screen.html part.html nginx-site.conf nginx-contest-site.conf \
   apache-site.conf apache-contest-site.conf; do
   [ -f "$scratch/root/usr/share/scoreboard/$piece" ] || { echo "the package has no /usr/share/scoreboard/$piece"; exit 1; }
 done

@@ -238,7 +238,7 @@ cp "$scratch/folder.conf" "$folder_conf"
 # user may not read, a page others may not read, a file where the link
 # goes, and no link at all.
 chmod 600 "$contest/db.dat"
-refused page_shown "scoreboard-run: ../db.dat: error: the account nobody may not read it (-rw-------, owned by root), so the page would show every participant by the name of their result file; nothing was scored (sudo chgrp nogroup $contest/db.dat && sudo chmod g+r $contest/db.dat)" \
+refused page_shown "scoreboard-run: ../db.dat: error: the account nobody may not read it (-rw-------, owned by root), so the page would show every participant by the name of their result file; nothing was scored (as root: chgrp nogroup $contest/db.dat && chmod g+r $contest/db.dat)" \
   run_service "${words[@]}"
 chmod 644 "$contest/db.dat"
 chmod 600 "$page"
@@ -455,7 +455,7 @@ refused pages "scoreboard-run: $whole/table/pears/index.htm: error: others may n
   run_once "$whole" "$contest_conf"
 chmod 644 "$whole/table/pears/index.htm"
 chmod 600 "$whole/db.dat"
-refused pages "scoreboard-run: db.dat: error: the account nobody may not read it (-rw-------, owned by root), so the page would show every participant by the name of their result file; nothing was scored (sudo chgrp nogroup $whole/db.dat && sudo chmod g+r $whole/db.dat)" \
+refused pages "scoreboard-run: db.dat: error: the account nobody may not read it (-rw-------, owned by root), so the page would show every participant by the name of their result file; nothing was scored (as root: chgrp nogroup $whole/db.dat && chmod g+r $whole/db.dat)" \
   run_in_contest "${words[@]}"
 chmod 644 "$whole/db.dat"
 chown root:root "$whole"

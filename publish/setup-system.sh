@@ -169,8 +169,12 @@ what_next() {
   local page=""
   [ -z "$host" ] || page=", and http://$host/ shows them"
   if $contest; then
-    printf 'copy each part'\''s result files into its folder (%s)%s; a new part is a line of contest.tsv and a run of %s again' \
-      "${parts[*]/#/$folder/}" "$page" "$me"
+    # Run again without the server's option, it would leave the new part's page out of the site.
+    local again="$me --contest"
+    [ "$user" = scoreboard ] || again+=" --user $user"
+    [ -z "$server" ] || again+=" --$server $host"
+    printf 'copy each part'\''s result files into its folder (%s)%s; a new part is a line of contest.tsv and this command again: %s' \
+      "${parts[*]/#/$folder/}" "$page" "$again $folder"
   else
     printf 'copy the result files into %s/results%s' "$folder" "$page"
   fi

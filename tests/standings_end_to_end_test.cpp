@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <iostream>
@@ -422,12 +423,18 @@ TEST_F(StandingsEndToEndTest, KilledRunsLeaveNoTemporaryFileOnceARunFollows) {
                            SCOREBOARD_STANDINGS_BINARY};
       options.arguments.insert(options.arguments.end(), kPages.begin(), kPages.end());
     }
-    auto start = std::chrono::steady_clock::now();
-    RunResult clean = runProgramIn(root(), options);
-    long length = static_cast<long>(std::chrono::duration_cast<std::chrono::microseconds>(
+    // The kills fall within the fastest of three whole runs, so that a run
+    // slowed by the machine's other work does not put most of them after the end.
+    long length = 0;
+    for (int run = 0; run < 3; ++run) {
+      auto start = std::chrono::steady_clock::now();
+      RunResult clean = runProgramIn(root(), options);
+      long took = static_cast<long>(std::chrono::duration_cast<std::chrono::microseconds>(
                                         std::chrono::steady_clock::now() - start)
                                         .count());
-    ASSERT_EQ(clean.status, 0) << clean.errors;
+      ASSERT_EQ(clean.status, 0) << clean.errors;
+      length = run == 0 ? took : std::min(length, took);
+    }
     std::vector<std::string> complete;
     for (const fs::path& file : files) complete.push_back(readFile(file));
     int killed = 0;
