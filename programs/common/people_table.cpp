@@ -1,5 +1,6 @@
 #include "programs/common/people_table.h"
 
+#include "base/append_all.h"
 #include "base/printable.h"
 #include "platform/system_error.h"
 #include "programs/common/owner_words.h"
@@ -51,12 +52,6 @@ void sayProblems(Platform& platform, std::string_view program, std::string_view 
   for (const TableProblem& problem : problems)
     sayAbout(platform, program, path, problem.line, problem.warning ? "warning" : "error",
              problem.message);
-}
-
-std::string joined(std::initializer_list<std::string_view> parts) {
-  std::string text;
-  for (std::string_view part : parts) text.append(part);
-  return text;
 }
 
 std::string quotedText(std::string_view text) {

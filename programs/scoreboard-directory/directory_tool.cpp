@@ -4,6 +4,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/append_all.h"
 #include "directory/directory.h"
 #include "platform/replacement.h"
 #include "platform/system_error.h"
