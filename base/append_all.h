@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <initializer_list>
 #include <string>
 #include <string_view>
@@ -18,4 +19,13 @@ inline std::string joined(std::initializer_list<std::string_view> parts) {
   std::string text;
   appendAll(text, parts);
   return text;
+}
+
+// A number in decimal, as a text of its own.
+inline std::string number(int64_t value) { return std::to_string(value); }
+
+// A count and its noun, "1 participant" or "4 participants", as the pages,
+// the charts and the words say a count.
+inline std::string counted(int64_t count, std::string_view one, std::string_view many) {
+  return joined({number(count), " ", count == 1 ? one : many});
 }

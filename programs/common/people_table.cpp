@@ -77,8 +77,8 @@ std::string oneTooMany(std::string_view what, int most, std::string_view takesAt
 }
 
 std::string fieldCountProblem(std::string_view expected, std::size_t found) {
-  return joined({"expected ", expected, " separated by tabs, found ", std::to_string(found),
-                 found == 1 ? " field" : " fields"});
+  return joined({"expected ", expected, " separated by tabs, found ",
+                 counted(static_cast<int64_t>(found), "field", "fields")});
 }
 
 std::vector<std::string_view> writtenFields(std::string_view line) {

@@ -23,7 +23,6 @@ constexpr std::string_view kUsage =
     "       scoreboard-directory list DB\n";
 // The help, with the limits from their constants.
 std::string help() {
-  auto number = [](std::size_t value) { return std::to_string(value); };
   return std::string(kUsage) +
          "\n"
          "Write the participant directory that scoreboard reads as " +
