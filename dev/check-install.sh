@@ -30,7 +30,7 @@ for unit in scoreboard@.service scoreboard@.path scoreboard-contest@.service sco
 done
 # The examples, where the README names them.
 for example in directory.tsv contest/ALICE.TXT publish/run-once.sh publish/scoreboard.cron publish/entr-loop.sh \
-  publish/index.html publish/screen.html; do
+  publish/index.html publish/screen.html publish/part.html; do
   [ -f "$prefix/share/doc/scoreboard/examples/$example" ] ||
     { echo "not installed: share/doc/scoreboard/examples/$example"; exit 1; }
 done

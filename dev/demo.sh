@@ -3,9 +3,9 @@
 # build's tools, as its service would write it, with no root and nothing
 # installed: three parts (apples is the example contest), the participant
 # directory, the standings with awards and their chart, and each part's
-# page; then the site as the contest's web server would serve it, in
-# www/, with each including page's includes in place, so that a browser
-# opens it from the disk. Where Chromium is, it also takes the pictures of
+# page, and the jury's view of each test; then the site as the contest's
+# web server would serve it, in www/, with each including page's includes
+# in place, so that a browser opens it from the disk. Where Chromium is, it also takes the pictures of
 # the standings page and of the projector page (dev/demo-pictures.py); the
 # CHROMIUM variable names another browser, or none when empty.
 #
@@ -32,7 +32,7 @@ head -n 5 "$contest/pears/ZOE.TXT" >"$contest/plums/ZOE.TXT"
 printf '# folder\ttitle\targuments\napples\tApples\t\npears\tPears\t12 6 3 7\nplums\tPlums\t5 5 10 20\n' \
   >"$contest/contest.tsv"
 "$build/scoreboard-directory" build "$top/examples/directory.tsv" "$contest/db.dat" >/dev/null
-(cd "$contest" && "$build/scoreboard-standings" --pages --awards=fractions --chart)
+(cd "$contest" && "$build/scoreboard-standings" --pages --awards=fractions --chart --stats)
 
 # The site: the pages with their tables in place, and beside them the
 # files the web server serves as they are (the chart, the tables the
@@ -40,7 +40,8 @@ printf '# folder\ttitle\targuments\napples\tApples\t\npears\tPears\t12 6 3 7\npl
 "$top/dev/preview-page.sh" "$top/publish/standings.html" standings.htm="$contest/standings.htm" >"$www/index.html"
 cp "$contest/standings.htm" "$contest/standings.svg" "$top/publish/screen.html" "$www/"
 for part in "${parts[@]}"; do
-  "$top/dev/preview-page.sh" "$top/publish/index.html" table.htm="$contest/$part/index.htm" >"$www/$part/index.html"
+  "$top/dev/preview-page.sh" "$top/publish/part.html" table.htm="$contest/$part/index.htm" \
+    title.htm="$contest/$part/title.htm" >"$www/$part/index.html"
   cp "$contest/$part/index.htm" "$www/$part/table.htm"
 done
 
@@ -50,6 +51,7 @@ for part in "${parts[@]}"; do
   printf 'the page of %-8s  %s\n' "$part:" "$www/$part/index.html"
 done
 echo "the projector page:   python3 -m http.server -d $www, then http://localhost:8000/screen.html"
+echo "the jury's view:      $contest/stats.htm"
 chromium=${CHROMIUM-$(command -v chromium || true)}
 if [ -z "$chromium" ] || ! command -v python3 >/dev/null; then
   echo "pictures skipped: they need chromium and python3 (Debian packages chromium, python3)"

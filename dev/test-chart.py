@@ -25,7 +25,7 @@ import tempfile
 
 sys.dont_write_bytecode = True  # no __pycache__ in the sources
 import testlib  # noqa: E402
-from testlib import TOP, contrast, fail, find_or_install  # noqa: E402
+from testlib import TOP, contrast, fail  # noqa: E402
 
 testlib.name = "chart test"
 PHONE_WIDTH = 360
@@ -212,21 +212,13 @@ def check_marks(chromium, scratch, folder, width):
                                  check=True, capture_output=True).stdout)
     marks = in_chromium(chromium, scratch, f'<iframe id="page" src="file://{page}" width="{width}" height="900">'
                         '</iframe>', width, MARKS)
-    if {mark["award"] for mark in marks} != {"gold", "silver", "bronze", ""}:
-        fail(f"the standings page shows the mark on the rows {sorted({mark['award'] for mark in marks})} alone")
-    for mark in marks:
-        if contrast(mark["colour"], mark["background"]) < 4.5:
-            fail(f"at {width} px the mark {mark['colour']} on the {mark['award'] or 'plain'} row's "
-                 f"{mark['background']} is {contrast(mark['colour'], mark['background']):.2f} : 1")
+    testlib.check_marks_legible(marks, f"the standings page at {width} px")
     return len(marks)
 
 
 def main():
     build = os.path.abspath(sys.argv[1])
-    chromium = find_or_install("chromium", "chromium")
-    if chromium is None:
-        print("chart test skipped: needs chromium (Debian package chromium), not installed")
-        return
+    chromium = testlib.chromium_or_skip("chart test")
     scratch = tempfile.mkdtemp(prefix="scoreboard-chart-")
     try:
         for name, make in (("the examples' contest", examples_contest), ("a contest of large totals", large_contest)):

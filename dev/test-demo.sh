@@ -18,8 +18,8 @@ fail() {
 said=$(CHROMIUM='' "$top/dev/demo.sh" "$build" 2>&1) || fail "make demo without a browser: $said"
 grep -q '^pictures skipped: ' <<<"$said" || fail "without a browser, make demo did not say it skipped the pictures: $said"
 [ ! -e "$demo/pictures" ] || fail "without a browser, make demo left pictures"
-for file in contest/db.dat contest/standings.htm contest/standings.svg www/index.html www/screen.html \
-  www/standings.htm; do
+for file in contest/db.dat contest/standings.htm contest/standings.svg contest/stats.htm contest/stats.svg \
+  www/index.html www/screen.html www/standings.htm; do
   [ -s "$demo/$file" ] || fail "make demo wrote no $file"
 done
 for award in gold silver bronze; do

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Builds the Debian package, unpacks it into a scratch folder, runs the
 # unpacked scoreboard on the example contest and compares its page with the
-# build tree's, checks the systemd units it installs (dev/test-units.sh),
-# and runs lintian on the package: no error and no warning.
+# build tree's, checks the systemd units it installs (dev/test-units.sh)
+# and its upgrade from the build before it (dev/test-upgrade.sh), and runs
+# lintian on the package: no error and no warning.
 # Installs what it needs with apt-get when missing and run as root;
 # otherwise it is skipped with a one-line message.
 #
@@ -35,12 +36,17 @@ done
 [ -n "$(find "$scratch/root/usr/share/doc/scoreboard/doc" -name 'publishing-by-hand.md*')" ] ||
   { echo "no guide to publishing by hand"; exit 1; }
 for recipe in index.html nginx-site.conf apache-site.conf entr-loop.sh run-once.sh scoreboard.cron standings.html \
-  nginx-contest-site.conf apache-contest-site.conf screen.html; do
+  nginx-contest-site.conf apache-contest-site.conf screen.html part.html; do
   [ -f "$scratch/root/usr/share/doc/scoreboard/examples/publish/$recipe" ] || { echo "no $recipe"; exit 1; }
 done
 # Compressed, as debhelper compresses documents of more than 4 KiB.
 [ -f "$scratch/root/usr/share/doc/scoreboard/README.Debian" ] ||
   [ -f "$scratch/root/usr/share/doc/scoreboard/README.Debian.gz" ] || { echo "no README.Debian"; exit 1; }
+# Every file README.Debian names is in the package, by the name it gives
+# (a document compressed or not).
+for named in $(zcat -f "$scratch/root/usr/share/doc/scoreboard/README.Debian"* | grep -o '/usr/[^ ),]*' | sort -u); do
+  compgen -G "$scratch/root${named%.}" >/dev/null || { echo "README.Debian names $named, which the package lacks"; exit 1; }
+done
 for unit in scoreboard@.service scoreboard@.path scoreboard-contest@.service scoreboard-contest@.path; do
   [ -f "$scratch/root/lib/systemd/system/$unit" ] || { echo "the package installs no $unit"; exit 1; }
 done
@@ -81,11 +87,12 @@ grep -qx 'share=/usr/share/scoreboard' "$scratch/root/usr/bin/scoreboard-setup" 
 grep -qx 'checks=/usr/libexec/scoreboard/run-checks.sh' "$scratch/root/usr/bin/scoreboard-setup" &&
   [ -f "$scratch/root/usr/libexec/scoreboard/run-checks.sh" ] ||
   { echo "the packaged scoreboard-setup does not find the runner's checks beside it"; exit 1; }
-for piece in setup-layout.sh setup-system.sh index.html standings.html screen.html nginx-site.conf nginx-contest-site.conf \
+for piece in setup-layout.sh setup-system.sh index.html standings.html screen.html part.html nginx-site.conf nginx-contest-site.conf \
   apache-site.conf apache-contest-site.conf; do
   [ -f "$scratch/root/usr/share/scoreboard/$piece" ] || { echo "the package has no /usr/share/scoreboard/$piece"; exit 1; }
 done
 "$top/dev/test-units.sh" "$scratch/root"
+"$top/dev/test-upgrade.sh" "$deb"
 
 # The same contest, scored by the unpacked binary and by the build tree's.
 for which in package tree; do

@@ -2,8 +2,8 @@
 """Renders preview pages (make demo's, the Windows zip's) in headless
 Chromium from the disk and compares what a reader sees with the table
 each holds: the only visible text outside the table is the including
-page's own heading, and the table's text in the browser is the text of
-the table file, whole. Chromium is installed by dev/need-package when
+page's own heading and links, and the table's text in the browser is the
+text of the table file, whole. Chromium is installed by dev/need-package when
 run as root, and the check is skipped with a one-line message otherwise
 (under CI it fails).
 
@@ -20,7 +20,7 @@ import tempfile
 
 sys.dont_write_bytecode = True  # no __pycache__ in the sources
 import testlib  # noqa: E402
-from testlib import fail, find_or_install  # noqa: E402
+from testlib import fail  # noqa: E402
 
 testlib.name = "preview test"
 
@@ -66,8 +66,9 @@ class TableText(html.parser.HTMLParser):
 
 
 def heading_of(preview):
-    found = re.search(r"<h1>(.*?)</h1>", preview, re.S)
-    return [found.group(1).strip()] if found else []
+    """The texts of the page's own heading and links, in their order."""
+    texts = re.findall(r"<(?:h1|a href=\"[^\"]*\")>(.*?)</(?:h1|a)>", preview, re.S)
+    return [html.unescape(text.strip()) for text in texts if "<" not in text]
 
 
 def check(chromium, preview, table_file):
@@ -91,16 +92,13 @@ def check(chromium, preview, table_file):
         fail(f"Chromium read nothing of {preview}: {ran.stderr.decode()[-400:]}")
     seen = json.loads(html.unescape(found.group(1)))
     if seen["outside"] != heading or not heading:
-        fail(f"{preview} shows {seen['outside']} outside its table, not its heading {heading} alone")
+        fail(f"{preview} shows {seen['outside']} outside its table, not its heading and links {heading} alone")
     if seen["tables"] != 1 or seen["table"] != expected.text:
         fail(f"{preview} does not show the whole table of {table_file}")
 
 
 def main():
-    chromium = find_or_install("chromium", "chromium")
-    if chromium is None:
-        print("preview test skipped: needs chromium (Debian package chromium), not installed")
-        return
+    chromium = testlib.chromium_or_skip("preview test")
     for pair in sys.argv[1:]:
         preview, _, table = pair.partition("=")
         check(chromium, os.path.abspath(preview), table)

@@ -122,7 +122,8 @@ class ContestLayout:
         os.chmod(self.table, 0o711)
         for part, _, _ in self.PARTS:
             os.makedirs(os.path.join(self.table, part), mode=0o711)
-            os.symlink(f"../table/{part}/index.htm", os.path.join(self.folder, part, "index.htm"))
+            for page in ("index.htm", "title.htm"):
+                os.symlink(f"../table/{part}/{page}", os.path.join(self.folder, part, page))
         for name in ("standings.htm", "standings.svg"):
             os.symlink(f"table/{name}", os.path.join(self.folder, name))
         # The contest's run as its service runs it: its runner, from the
@@ -140,7 +141,7 @@ class ContestLayout:
             self.run_command.append(word)
         for part, _, _ in self.PARTS:
             os.makedirs(os.path.join(self.www, part))
-            shutil.copy(os.path.join(PUBLISH, "index.html"), os.path.join(self.www, part))
+            shutil.copy(os.path.join(PUBLISH, "part.html"), os.path.join(self.www, part, "index.html"))
         shutil.copy(os.path.join(PUBLISH, "standings.html"), os.path.join(self.www, "index.html"))
         shutil.copy(os.path.join(PUBLISH, "screen.html"), self.www)
 
@@ -448,7 +449,8 @@ def check_contest_served(curl, port, contest, pages):
     # What the projector page fetches: itself and the tables, as they are.
     with open(os.path.join(PUBLISH, "screen.html"), "rb") as screen:
         served = [("/screen.html", screen.read()), ("/standings.htm", pages["standings.htm"]),
-                  *((f"/{part}/table.htm", pages[f"{part}/index.htm"]) for part, _, _ in contest.PARTS)]
+                  *((f"/{part}/table.htm", pages[f"{part}/index.htm"]) for part, _, _ in contest.PARTS),
+                  *((f"/{part}/title.htm", contest.read(f"{part}/title.htm")) for part, _, _ in contest.PARTS)]
     for path, expected in served:
         status, headers, body = fetch(port, path, host=CONTEST)
         if status != 200 or body != expected or headers.get("Content-Type") != "text/html; charset=utf-8":
@@ -680,8 +682,9 @@ def check_screen_in_browser(chromium, port, contest, listing):
         shown = json.loads(measured(chromium, port, contest.www, SCREEN, 900, host=CONTEST, src=f"/screen.html{query}"))
         part = query.partition("=")[2]
         rows = shown["names"][1:-1] if part else shown["names"][1:]
+        title = dict((folder, title) for folder, title, _ in contest.PARTS).get(part)
         if rows != names or not shown["updated"].startswith("Updated ") or \
-                not shown["heading"].endswith(f" \u2013 {part}" if part else "standings"):
+                not shown["heading"].endswith(f" \u2013 {title}" if part else "standings"):
             fail(f"screen.html{query} shows {shown}, not the rows {names}")
 
 
@@ -715,10 +718,16 @@ def check_contest_in_browser(chromium, port, contest, shot):
     if dom.images != ["standings.svg"]:
         fail(f"the standings page shows the images {dom.images}")
     part = Dom()
-    part.feed(chromium_run(chromium, port, "/pears/", "--dump-dom", host=CONTEST))
+    dumped = chromium_run(chromium, port, "/pears/", "--dump-dom", host=CONTEST)
+    part.feed(dumped)
     names = {row[0]["text"] for row in part.rows[1:-1]}
     if names != {"Alice Lindqvist", "Bob O'Neill", "Carol <b>Ng</b>", "Zoe.txt"} or "PASSED" not in part.rows[-1][0]["text"]:
         fail(f"the part's page shows {sorted(names)}")
+    # It names its part, as contest.tsv titles it, and leads back to the standings.
+    title = html.escape(contest.PARTS[1][1], quote=False)
+    for named in (f"<title>{title}\n</title>", f"<h1>{title}\n</h1>", '<a href="../index.html">'):
+        if named not in dumped:
+            fail(f"the part's page lacks {named!r}: {dumped[:600]!r}")
 
     measured = measure_standings(chromium, port, contest)
     backgrounds = {row["award"]: row["background"] for row in measured["rows"][1:]}

@@ -7,7 +7,7 @@ one step and only when it changed, and while a fetch fails the page keeps
 the table and the time of the last good fetch; each row is at least 28
 pixels high, at most 30 a screen; 100 participants are paged through a
 screenful at a time, each row once, and back to the top; and with
-?part= it shows one part's table, or each in turn. Chromium's virtual time
+?part= it shows one part's table under its title, or each in turn. Chromium's virtual time
 runs the page's timers at once. Chromium is installed by dev/need-package
 when run as root, and the check is skipped with a one-line message
 otherwise (under CI it fails).
@@ -29,7 +29,7 @@ import urllib.parse
 
 sys.dont_write_bytecode = True  # no __pycache__ in the sources
 import testlib  # noqa: E402
-from testlib import TOP, contrast, fail, find_or_install  # noqa: E402
+from testlib import TOP, fail  # noqa: E402
 
 testlib.name = "screen test"
 SCREEN = os.path.join(TOP, "publish", "screen.html")
@@ -61,14 +61,15 @@ def contest_tables(build, folder, participants, newcomer):
         elif os.path.exists(path):
             os.remove(path)
     with open(os.path.join(folder, "contest.tsv"), "w") as contest:
-        contest.write("# folder\ttitle\targuments\napples\tApples\t\npears\tPears\t12 6 1 1\n")
+        contest.write("# folder\ttitle\targuments\napples\tApples & <b>\t\npears\tPears\t12 6 1 1\n")
     run = subprocess.run([os.path.join(build, "scoreboard-standings"), "--awards=fractions", "--pages"],
                          cwd=folder, capture_output=True)
     if run.returncode != 0:
         fail(f"scoreboard-standings ended {run.returncode}: {run.stderr!r}")
     tables = {}
     for served, written in (("standings.htm", "standings.htm"), ("apples/table.htm", "apples/index.htm"),
-                            ("pears/table.htm", "pears/index.htm")):
+                            ("pears/table.htm", "pears/index.htm"), ("apples/title.htm", "apples/title.htm"),
+                            ("pears/title.htm", "pears/title.htm")):
         with open(os.path.join(folder, written), "rb") as table:
             tables[served] = table.read()
     return tables
@@ -393,14 +394,8 @@ def check_paging(chromium, large):
     later = [entry for entry in shown if entry[2] == 101]
     if not any(first == 1 and NEWCOMER == entry["rows"][0]["name"] for first, _, _, entry in later):
         fail("the newcomer never shows at the top of the changed table")
-    marks = found["marks"]
-    if {mark["award"] for mark in marks} != {"gold", "silver", "bronze", ""}:
-        fail(f"the \"took no part\" mark shows on the rows {sorted({mark['award'] for mark in marks})} alone")
-    for mark in marks:
-        background = mark["background"] if mark["award"] else "rgb(255, 255, 255)"
-        if contrast(mark["colour"], background) < 4.5:
-            fail(f"the mark {mark['colour']} on the {mark['award'] or 'plain'} row's {background} is "
-                 f"{contrast(mark['colour'], background):.2f} : 1")
+    testlib.check_marks_legible([dict(mark, background=mark["background"] if mark["award"] else "rgb(255, 255, 255)")
+                                 for mark in found["marks"]], f"at {WIDTH} x {HEIGHT}")
     heights = [row["height"] for _, _, _, sample in cycle for row in sample["rows"]]
     return [(first, last) for first, last, _, _ in cycle], min(heights)
 
@@ -408,19 +403,16 @@ def check_paging(chromium, large):
 def check_parts(chromium, small):
     found = run_scenario(chromium, small, PARTS, 200)
     one = found["?part=apples"]
-    if len(one) != 1 or not one[0].startswith("Contest standings \u2013 apples P001.TXT"):
+    if len(one) != 1 or not one[0].startswith("Contest standings \u2013 Apples & <b> P001.TXT"):
         fail(f"screen.html?part=apples shows {one}")
     both = found["?part=apples&part=pears"]
-    if len(both) < 3 or [shown.split(" ")[3] for shown in both[:3]] != ["apples", "pears", "apples"]:
+    if len(both) < 3 or [shown.split(" ")[3] for shown in both[:3]] != ["Apples", "Pears", "Apples"]:
         fail(f"screen.html?part=apples&part=pears shows in turn {both}")
 
 
 def main():
     build = os.path.abspath(sys.argv[1])
-    chromium = find_or_install("chromium", "chromium")
-    if chromium is None:
-        print("screen test skipped: needs chromium (Debian package chromium), not installed")
-        return
+    chromium = testlib.chromium_or_skip("screen test")
     scratch = tempfile.mkdtemp(prefix="scoreboard-screen-")
     try:
         small = [contest_tables(build, os.path.join(scratch, "small"), 5, newcomer) for newcomer in (False, True)]
@@ -434,7 +426,7 @@ def main():
               f"rows at least {lowest:.1f} px high; the changed table kept the screenful in place; the \"took no "
               "part\" mark at least 4.5 : 1 on every row's colour")
         check_parts(chromium, small)
-        print("chromium: ?part=apples shows apples' table, ?part=apples&part=pears each part in turn")
+        print("chromium: ?part=apples shows apples' table under its title, ?part=apples&part=pears each part in turn")
     finally:
         shutil.rmtree(scratch, ignore_errors=True)
 

@@ -269,9 +269,20 @@ SCOREBOARD_ARGUMENTS='12 6 3 7'  \r\n|644||
 # the tiers\nSCOREBOARD_ARGUMENTS="20 10 5 10"\n  SCOREBOARD_ARGUMENTS=12 6 3 7\n|644||
 SCOREBOARD_ARGUMENTS="12 6 3"\r\n|644|SCOREBOARD_ARGUMENTS holds 3 words, not the 4 arguments of a run (TESTS FIRST-TIER-LAST FIRST-TIER-POINTS SECOND-TIER-POINTS)|
 SCOREBOARD_ARGUMENT="12 6 3 7"\n|644|SCOREBOARD_ARGUMENTS holds 0 words, not the 4 arguments of a run (TESTS FIRST-TIER-LAST FIRST-TIER-POINTS SECOND-TIER-POINTS)|
-SCOREBOARD_ARGUMENTS="12 6 3 7"\n|600|the account $a may not read it|sudo chmod o+r $conf
+SCOREBOARD_ARGUMENTS="12 6 3 7"\n|600|the account $a may not read it|as root: chmod o+r $conf
 EOF
 cp -p "$scratch/conf.kept" "$conf"
+
+# After an upgrade that changed a shipped page, the copy in the web root is
+# an older version's: named, and written again once it is moved away.
+echo '<!-- as an older version shipped it -->' >>"$www/index.html"
+run older "$folder" --nginx scores.example.org --user "$a"
+expect_words older "scoreboard-setup: $www/index.html is not a page scoreboard-setup writes there (another's, or an older version's copy): move it away, or choose another host name" \
+  "scoreboard-setup: nothing was changed: mend or move away what is named above, and run scoreboard-setup again"
+mv "$www/index.html" "$scratch/older.html"
+run newer "$folder" --nginx scores.example.org --user "$a"
+[ "$status" = 0 ] && [ "$(cat "$scratch/newer.out")" = "cat $share/index.html > $www/index.html" ] &&
+  cmp -s "$share/index.html" "$www/index.html" || fail "a page moved away was not written again: $(cat "$scratch/newer.out")"
 
 # Without systemd running, the unit is enabled for when it does, and
 # nothing is started or reloaded; the words say so.
@@ -289,7 +300,9 @@ expect_words offline "scoreboard-setup: systemd is not running here: reload ngin
 rm "$root/offline"
 echo "setup: a dry run said every command and changed nothing; the run laid the folder out," \
   "the service's command line as $a wrote the page nginx serves; a second run changed nothing," \
-  "a third mended the modes and owner it made; without systemd, the unit enabled and nothing started"
+  "a third mended the modes and owner it made; an arguments file taken or refused as the runner" \
+  "takes or refuses it, in its words; an older page named, then written again once moved away;" \
+  "without systemd, the unit enabled and nothing started"
 
 # A wrong command line: status 2, its words and the pointer to --help, nothing changed.
 folder=$srv/contest-3
@@ -383,7 +396,7 @@ case_results_a_file() {
 case_db_unreadable() {
   given=(--user "$a")
   install -m 0600 /dev/null "$folder/db.dat"
-  words=("db.dat: the account $a may not read it (-rw-------, owned by root), so the page would show every participant by the name of their result file (sudo chgrp $a $folder/db.dat && sudo chmod g+r $folder/db.dat)")
+  words=("db.dat: the account $a may not read it (-rw-------, owned by root), so the page would show every participant by the name of their result file (as root: chgrp $a $folder/db.dat && chmod g+r $folder/db.dat)")
 }
 case_other_arguments() {
   given=(--user "$a" --arguments "12 6 3 7")
@@ -409,15 +422,26 @@ case_a_page_not_made() {
   given=(--user "$a" --nginx page.example.org)
   mkdir -p "$root/var/www/page.example.org"
   echo '<p>the organiser'\''s own</p>' >"$root/var/www/page.example.org/index.html"
-  words=("$root/var/www/page.example.org/index.html is a page scoreboard-setup did not make (it is not what scoreboard-setup writes there): move it away, or choose another host name")
+  words=("$root/var/www/page.example.org/index.html is not a page scoreboard-setup writes there (another's, or an older version's copy): move it away, or choose another host name")
 }
 case_a_site_not_made() {
   given=(--user "$a" --nginx site.example.org)
   echo 'server { }' >"$root/etc/nginx/sites-available/site.example.org"
-  words=("$root/etc/nginx/sites-available/site.example.org is a site scoreboard-setup did not make (it is not what scoreboard-setup writes there): move it away, or choose another host name")
+  words=("$root/etc/nginx/sites-available/site.example.org is not a site scoreboard-setup writes there (another's, or an older version's copy): move it away, or choose another host name")
 }
-for case in link_a_file links_of_a_contest a_page_of_another a_page_of_root a_table_of_another results_a_file \
-  db_unreadable other_arguments other_arguments_in_crlf no_standings_options a_page_not_made a_site_not_made; do
+# A whole contest's folder without --contest, and one folder's with it.
+case_a_contest_as_a_folder() {
+  given=(--user "$a" --nginx kind.example.org)
+  printf 'results\tResults\n' >"$folder/contest.tsv"
+  words=("$folder holds contest.tsv, so it is a whole contest's folder: run scoreboard-setup --contest $folder")
+}
+case_a_folder_as_a_contest() {
+  given=(--contest --user "$a")
+  words=("$folder holds results/ and no contest.tsv, so it is one folder's: run scoreboard-setup without --contest, or give the contest a folder of its own")
+}
+for case in a_contest_as_a_folder a_folder_as_a_contest link_a_file links_of_a_contest a_page_of_another \
+  a_page_of_root a_table_of_another results_a_file db_unreadable other_arguments other_arguments_in_crlf \
+  no_standings_options a_page_not_made a_site_not_made; do
   in_the_way "$case"
 done
 # A missing account is said alone, before anything else is looked at.
@@ -428,8 +452,9 @@ run no_account --user "no$account" "$folder"
 expect_words no_account "scoreboard-setup: the account no$account does not exist: adduser --system --group --no-create-home no$account"
 echo "setup: each refusal said with its words, and nothing changed: a file, a folder or another link" \
   "where a link goes, a page or table/ of another owner, a page of root's, results/ a file, an" \
-  "unreadable db.dat, an arguments file of other arguments (in CR LF too) or without its variable, a page and a site it did" \
-  "not make, a missing account, a folder under /tmp; each wrong command line with status 2"
+  "unreadable db.dat, a whole contest without --contest and one folder with it, an arguments file" \
+  "of other arguments (in CR LF too) or without its variable, a page and a site it did not make, a" \
+  "missing account, a folder under /tmp; each wrong command line with status 2"
 
 # A whole contest, published by Apache: contest.tsv with its example part,
 # the parts' drop-in, the links and pages, the service's command line as
@@ -446,7 +471,7 @@ servers+=("$root/apache-run/apache2.pid")
 for _ in $(seq 50); do [ -s "$root/apache-run/apache2.pid" ] && break; sleep 0.1; done
 run contest --contest "$folder" --apache contest.example.org --user "$a" --standings "--awards=fractions  --chart"
 [ "$status" = 0 ] || fail "the contest's run ended $status: $(cat "$scratch/contest.err")"
-expect_words contest "scoreboard-setup: $folder is set up: copy each part's result files into its folder ($folder/part1), and http://contest.example.org/ shows them; a new part is a line of contest.tsv and a run of scoreboard-setup again"
+expect_words contest "scoreboard-setup: $folder is set up: copy each part's result files into its folder ($folder/part1), and http://contest.example.org/ shows them; a new part is a line of contest.tsv and this command again: scoreboard-setup --contest --user $a --apache contest.example.org $folder"
 [ "$(cat "$folder/contest.tsv")" = "$(printf '# folder\ttitle\targuments\npart1\tPart 1\t20 10 5 10')" ] ||
   fail "contest.tsv holds $(cat "$folder/contest.tsv")"
 [ "$(cat "$root/etc/scoreboard/$instance.conf")" = 'SCOREBOARD_STANDINGS="--awards=fractions --chart"' ] ||
@@ -471,6 +496,7 @@ grep -q '<tr class="gold">' "$folder/table/standings.htm" || fail "the standings
 served contest.example.org / "$folder/table/standings.htm"
 cmp -s "$share/screen.html" "$www/screen.html" || fail "the projector page is not in the web root"
 served contest.example.org /part1/ "$folder/table/part1/index.htm"
+served contest.example.org /part1/ "$folder/table/part1/title.htm"
 run contest_again --contest "$folder" --apache contest.example.org --user "$a"
 expect_words contest_again "scoreboard-setup: nothing to change: $folder is set up"
 
@@ -484,7 +510,8 @@ run new_part --contest "$folder" --apache contest.example.org --user "$a"
   fail "the drop-in holds $(cat "$drop_in")"
 [ "$(printf '%s\n' daemon-reload "restart $unit")" = "$(cat "$root/systemctl.log")" ] ||
   fail "systemctl was told $(cat "$root/systemctl.log"), not to reload and restart the path unit"
-[ -L "$folder/pears/index.htm" ] && [ -f "$folder/table/pears/index.htm" ] && cmp -s "$share/index.html" "$www/pears/index.html" ||
+[ -L "$folder/pears/index.htm" ] && [ -f "$folder/table/pears/index.htm" ] && [ -L "$folder/pears/title.htm" ] &&
+  [ -f "$folder/table/pears/title.htm" ] && cmp -s "$share/part.html" "$www/pears/index.html" ||
   fail "the new part was not laid out"
 # pears has no result file yet, which the standings say.
 run_unit scoreboard-contest@.service "$folder" "$folder" 2>/dev/null ||

@@ -238,7 +238,7 @@ cp "$scratch/folder.conf" "$folder_conf"
 # user may not read, a page others may not read, a file where the link
 # goes, and no link at all.
 chmod 600 "$contest/db.dat"
-refused page_shown "scoreboard-run: ../db.dat: error: the account nobody may not read it (-rw-------, owned by root), so the page would show every participant by the name of their result file; nothing was scored (sudo chgrp nogroup $contest/db.dat && sudo chmod g+r $contest/db.dat)" \
+refused page_shown "scoreboard-run: ../db.dat: error: the account nobody may not read it (-rw-------, owned by root), so the page would show every participant by the name of their result file; nothing was scored (as root: chgrp nogroup $contest/db.dat && chmod g+r $contest/db.dat)" \
   run_service "${words[@]}"
 chmod 644 "$contest/db.dat"
 chmod 600 "$page"
@@ -330,13 +330,13 @@ echo "units: the README's steps, run as nobody: a link of root's refused, the us
 # others may read for each page the runs write, db.dat readable, and the
 # links to the pages, first made by root alone.
 install -d -o nobody -g nogroup -m 0711 "$whole/table" "$whole/table/apples" "$whole/table/pears"
-for written in standings.htm standings.svg apples/index.htm pears/index.htm; do
+for written in standings.htm standings.svg {apples,pears}/{index,title}.htm; do
   install -o nobody -g nogroup -m 0644 /dev/null "$whole/table/$written"
 done
 example_whole_contest "$whole" "$bin/scoreboard-directory" >/dev/null
 chmod 644 "$whole/db.dat"
-links=("$whole/apples/index.htm" "$whole/pears/index.htm" "$whole/standings.htm" "$whole/standings.svg")
-for part in apples pears; do ln -s "../table/$part/index.htm" "$whole/$part/index.htm"; done
+links=("$whole"/{apples,pears}/{index,title}.htm "$whole/standings.htm" "$whole/standings.svg")
+for written in {apples,pears}/{index,title}.htm; do ln -s "../table/$written" "$whole/$written"; done
 for file in standings.htm standings.svg; do ln -s "table/$file" "$whole/$file"; done
 # The contest's service runs the standings of the folder's prefix.
 words=("${contest_words[@]}")
@@ -455,7 +455,7 @@ refused pages "scoreboard-run: $whole/table/pears/index.htm: error: others may n
   run_once "$whole" "$contest_conf"
 chmod 644 "$whole/table/pears/index.htm"
 chmod 600 "$whole/db.dat"
-refused pages "scoreboard-run: db.dat: error: the account nobody may not read it (-rw-------, owned by root), so the page would show every participant by the name of their result file; nothing was scored (sudo chgrp nogroup $whole/db.dat && sudo chmod g+r $whole/db.dat)" \
+refused pages "scoreboard-run: db.dat: error: the account nobody may not read it (-rw-------, owned by root), so the page would show every participant by the name of their result file; nothing was scored (as root: chgrp nogroup $whole/db.dat && chmod g+r $whole/db.dat)" \
   run_in_contest "${words[@]}"
 chmod 644 "$whole/db.dat"
 chown root:root "$whole"

@@ -71,3 +71,25 @@ def contrast(foreground, background):
     """The contrast ratio of two colours, as WCAG defines it (1 to 21)."""
     lighter, darker = sorted((_luminance(foreground), _luminance(background)), reverse=True)
     return (lighter + 0.05) / (darker + 0.05)
+
+
+def chromium_or_skip(what):
+    """Chromium's path, found or installed; without it the script ends as
+    skipped, in one line (under CI as failed)."""
+    chromium = find_or_install("chromium", "chromium")
+    if chromium is None:
+        print(f"{what} skipped: needs chromium (Debian package chromium), not installed")
+        sys.exit(0)
+    return chromium
+
+
+def check_marks_legible(marks, where):
+    """Each "took no part" mark ({award, colour, background}) at least
+    4.5 : 1 on its row, and marks on the gold, silver, bronze and plain rows."""
+    if {mark["award"] for mark in marks} != {"gold", "silver", "bronze", ""}:
+        fail(f"{where}: the \"took no part\" mark shows on the rows {sorted({m['award'] for m in marks})} alone")
+    for mark in marks:
+        ratio = contrast(mark["colour"], mark["background"])
+        if ratio < 4.5:
+            fail(f"{where}: the mark {mark['colour']} on the {mark['award'] or 'plain'} row's "
+                 f"{mark['background']} is {ratio:.2f} : 1")

@@ -9,6 +9,7 @@
 
 #include "platform/system_error.h"
 #include "platform/system_platform.h"
+#include "platform/system_words.h"
 #include "platform/windows_files.h"
 
 Error lastError() { return systemError(static_cast<int>(GetLastError())); }
@@ -249,7 +250,7 @@ Error WindowsPlatform::doOpenSearch(const char* folder, Handle* search) {
 // search's folder refuses a junction as every path does.
 Error WindowsPlatform::doOpenEntry(Handle, const EntryName& name, Handle* file) {
   if (searchFolder_ == ".") return doOpenForReading(name.bytes, file);
-  std::string path = searchFolder_ + "\\" + name.bytes;
+  std::string path = pathInFolder(searchFolder_, name.bytes);
   return doOpenForReading(path.c_str(), file);
 }
 

@@ -46,7 +46,7 @@ read_arguments() {
     slip "$file" "there is no such file, the contest's arguments file (/etc/scoreboard/INSTANCE.conf)"
   fi
   if [ ! -r "$file" ]; then
-    slip "$file" "the account $account may not read it" "sudo chmod o+r $(absolute "$file")"
+    slip "$file" "the account $account may not read it" "as root: chmod o+r $(absolute "$file")"
   fi
   file_setting "$file" "$variable" || slip "$file" "cannot read it"
   set -f
@@ -79,5 +79,5 @@ check_directory() {
   [ -e "$1" ] && [ ! -r "$1" ] || return 0
   at=$(absolute "$1")
   slip "$1" "the account $account may not read it ($(stat -c '%A, owned by %U' -- "$1")), so the page would show every participant by the name of their result file" \
-    "sudo chgrp $(id -gn 2>/dev/null || id -g) $at && sudo chmod g+r $at"
+    "as root: chgrp $(id -gn 2>/dev/null || id -g) $at && chmod g+r $at"
 }

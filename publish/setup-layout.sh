@@ -85,6 +85,18 @@ check_account() {
   group=$(id -gn -- "$user")
 }
 
+# One folder's layout and a whole contest's hold different files, and the
+# runs of one in the other's would be refused for what is missing; said
+# first, as the option to give or leave out.
+check_layout_kind() {
+  if ! $contest && [ -e "$folder/contest.tsv" ]; then
+    refuse "$folder holds contest.tsv, so it is a whole contest's folder: run $me --contest $folder"
+  elif $contest && [ ! -e "$folder/contest.tsv" ] && [ -d "$folder/results" ]; then
+    refuse "$folder holds results/ and no contest.tsv, so it is one folder's: run $me without --contest, or give the contest a folder of its own"
+  fi
+  [ ${#refusals[@]} = 0 ] || stop_refused
+}
+
 # A folder of the contest that is the organiser's or the judging system's,
 # made root's when it is missing.
 contest_folder() {
@@ -157,13 +169,14 @@ account_link() {
   fi
 }
 
-# What the account must read to score right: the result files' folders,
-# and db.dat, as every run checks it.
+# What the account must read to score right: the result files' folders.
 account_reads() {
   if [ -d "$1" ] && there "$1" && ! as_account test -r "$1" -a -x "$1"; then
     refuse "$(rel "$1") may not be read by $user ($(stat -c '%U, mode %a' "$1")), so nothing in it would be scored"
   fi
 }
+# And db.dat, which a run that may not read it replaces with file names,
+# with success: refused as every run refuses it.
 directory_reads() {
   if there "$folder"; then runner_check --with-fix "$folder" check_directory db.dat || true; fi
 }
@@ -264,8 +277,14 @@ plan_contest() {
   standings_pages=(standings.htm)
   if $chart; then standings_pages+=(standings.svg); fi
   for page in "${standings_pages[@]}"; do account_page "$folder/table/$page"; done
-  for part in "${parts[@]}"; do account_page "$folder/table/$part/index.htm"; done
-  for part in "${parts[@]}"; do account_link "$folder/$part/index.htm" "../table/$part/index.htm"; done
+  for part in "${parts[@]}"; do
+    account_page "$folder/table/$part/index.htm"
+    account_page "$folder/table/$part/title.htm"
+  done
+  for part in "${parts[@]}"; do
+    account_link "$folder/$part/index.htm" "../table/$part/index.htm"
+    account_link "$folder/$part/title.htm" "../table/$part/title.htm"
+  done
   for page in "${standings_pages[@]}"; do account_link "$folder/$page" "table/$page"; done
   directory_reads
   plan_parts_drop_in

@@ -65,14 +65,14 @@ plan_path_unit() {
 }
 
 # own_file FILE WHAT COMMAND...: FILE as COMMAND prints it; one there that
-# differs is WHAT the command did not make, and stays.
+# differs is another's, or an older version's copy, and stays.
 own_file() {
   local file=$1 what=$2
   shift 2
   if ! there "$file"; then
     step_into "$file" "$@"
   elif [ -L "$file" ] || ! cmp -s -- "$file" <("$@"); then
-    refuse "$file is $what $me did not make (it is not what $me writes there): move it away, or choose another host name"
+    refuse "$file is not $what $me writes there (another's, or an older version's copy): move it away, or choose another host name"
   fi
 }
 
@@ -89,7 +89,7 @@ plan_web_pages() {
   own_file "$www/screen.html" "a page" cat "$share/screen.html"
   for part in "${parts[@]}"; do
     [ -d "$www/$part" ] || step install -d -m 0755 "$www/$part"
-    own_file "$www/$part/index.html" "a page" cat "$share/index.html"
+    own_file "$www/$part/index.html" "a page" cat "$share/part.html"
   done
 }
 
@@ -169,8 +169,12 @@ what_next() {
   local page=""
   [ -z "$host" ] || page=", and http://$host/ shows them"
   if $contest; then
-    printf 'copy each part'\''s result files into its folder (%s)%s; a new part is a line of contest.tsv and a run of %s again' \
-      "${parts[*]/#/$folder/}" "$page" "$me"
+    # Run again without the server's option, it would leave the new part's page out of the site.
+    local again="$me --contest"
+    [ "$user" = scoreboard ] || again+=" --user $user"
+    [ -z "$server" ] || again+=" --$server $host"
+    printf 'copy each part'\''s result files into its folder (%s)%s; a new part is a line of contest.tsv and this command again: %s' \
+      "${parts[*]/#/$folder/}" "$page" "$again $folder"
   else
     printf 'copy the result files into %s/results%s' "$folder" "$page"
   fi

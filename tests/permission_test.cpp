@@ -30,10 +30,15 @@ class PermissionTest : public ::testing::Test {
     contest_ = makeContest();
     fs::permissions(contest_.root, static_cast<fs::perms>(0755));
     fs::permissions(contest_.work(), static_cast<fs::perms>(0755));
-    // A copy the other user can surely reach, wherever the build tree lives.
-    binary_ = contest_.root / "scoreboard";
-    fs::copy_file(SCOREBOARD_BINARY, binary_);
-    fs::permissions(binary_, static_cast<fs::perms>(0755));
+    binary_ = reachable(SCOREBOARD_BINARY);
+  }
+  // A copy of a built program that the other user can surely run, wherever
+  // the build tree lives (a clone in /root, mode 0700, is out of its reach).
+  fs::path reachable(const char* built) const {
+    fs::path binary = contest_.root / fs::path(built).filename();
+    fs::copy_file(built, binary, fs::copy_options::overwrite_existing);
+    fs::permissions(binary, static_cast<fs::perms>(0755));
+    return binary;
   }
   void TearDown() override {
     if (!contest_.root.empty()) removeContest(contest_);
@@ -177,7 +182,7 @@ TEST_F(PermissionTest, AnUnreadableDirectoryFileCountsAsNone) {
   RunOptions check;
   check.uid = account_.uid;
   check.gid = account_.gid;
-  check.binary = SCOREBOARD_CHECK_BINARY;
+  check.binary = reachable(SCOREBOARD_CHECK_BINARY).string();
   check.arguments = {"--fail-on=warning"};
   RunResult checked = runProgramIn(contest_.work(), check);
   EXPECT_EQ(checked.status, 1) << checked.output;
@@ -606,13 +611,10 @@ TEST_F(PermissionTest, APermissionStopNamesWhatTheLinkLeadsToAndWhoOwnsWhat) {
 // not read, and a folder it may not pass through to write a directory file.
 TEST_F(PermissionTest, TheOtherProgramsPermissionStopsNameWhoOwnsWhat) {
   auto asUser = [&](const char* built, std::vector<std::string> arguments) {
-    fs::path binary = contest_.root / fs::path(built).filename();
-    fs::copy_file(built, binary, fs::copy_options::overwrite_existing);
-    fs::permissions(binary, static_cast<fs::perms>(0755));
     RunOptions options;
     options.uid = account_.uid;
     options.gid = account_.gid;
-    options.binary = binary.string();
+    options.binary = reachable(built).string();
     options.arguments = std::move(arguments);
     return runProgramIn(work(), options);
   };

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <iostream>
@@ -108,6 +109,59 @@ std::map<std::string, std::string> totalsOnPage(const std::string& page) {
   return totals;
 }
 
+// The counts of --stats --list, part by part and test by test, against the
+// marks of each part's own scoreboard-check --list with its arguments.
+void expectStatsAreTheMarks(const fs::path& root, int partCount,
+                            const std::vector<std::string>& arguments, int round) {
+  RunOptions stats;
+  stats.binary = SCOREBOARD_STANDINGS_BINARY;
+  stats.arguments = {"--stats", "--list"};
+  RunResult listed = runProgramIn(root, stats);
+  ASSERT_EQ(listed.status, 0) << listed.errors;
+  std::vector<std::string> lines = splitAt(listed.output, '\n');
+  lines.pop_back();
+  ASSERT_EQ(lines[0],
+            "part\ttest\tpoints\tpassed\ttime limit\tno output file\tnot optimal\tother code");
+  std::map<std::string, std::vector<std::string>> counted;  // "part/test": passed, T, F, O, other
+  for (std::size_t i = 1; i < lines.size(); ++i) {
+    std::vector<std::string> fields = splitAt(lines[i], '\t');
+    ASSERT_EQ(fields.size(), 8u) << lines[i];
+    counted[fields[0] + "/" + fields[1]] = {fields.begin() + 3, fields.end()};
+  }
+  std::size_t tests = 0;
+  for (int p = 0; p < partCount; ++p) {
+    std::string folder = "part" + std::to_string(p);
+    RunOptions check;
+    check.binary = SCOREBOARD_CHECK_BINARY;
+    check.arguments = splitAt(arguments[static_cast<std::size_t>(p)], ' ');
+    check.arguments.insert(check.arguments.begin(), "--list");
+    RunResult marks = runProgramIn(root / folder, check);
+    ASSERT_EQ(marks.status, 0) << marks.errors;
+    std::map<std::string, std::vector<int>> fromMarks;
+    std::vector<std::string> rows = splitAt(marks.output, '\n');
+    rows.pop_back();
+    for (std::size_t r = 1; r < rows.size(); ++r) {
+      std::string letters = splitAt(rows[r], '\t').back();
+      for (std::size_t t = 0; t < letters.size(); ++t) {
+        std::vector<int>& count = fromMarks[folder + "/" + std::to_string(t + 1)];
+        count.resize(5);
+        ++count[std::string(".TFO").find(letters[t]) == std::string::npos
+                    ? 4
+                    : std::string(".TFO").find(letters[t])];
+      }
+    }
+    for (const auto& [test, count] : fromMarks) {
+      ASSERT_EQ(counted.count(test), 1u) << "round " << round << ": " << test;
+      std::vector<std::string> expected;
+      for (int n : count) expected.push_back(std::to_string(n));
+      EXPECT_EQ(counted[test], expected) << "round " << round << ": " << test;
+      ++tests;
+    }
+  }
+  // A part with nobody in it has its tests with no marks to count.
+  EXPECT_GE(counted.size(), tests) << "round " << round;
+}
+
 TEST_F(StandingsEndToEndTest, EveryPointsCellIsWhatThePartsOwnRunPublishes) {
   const std::vector<std::string> kPeople = {"ana", "bob", "carol", "dave", "eve", "finn",
                                             "gus", "hal", "ida",   "jo",   "kim", "lee"};
@@ -151,6 +205,8 @@ TEST_F(StandingsEndToEndTest, EveryPointsCellIsWhatThePartsOwnRunPublishes) {
     for (const auto& part : files)
       for (const auto& [person, name] : part) everyone.insert(person);
     ASSERT_EQ(rowOf.size(), everyone.size());
+
+    expectStatsAreTheMarks(root(), partCount, arguments, round);
 
     RunResult written = standings({"--awards=fractions", "--chart", "--pages"});
     EXPECT_EQ(written.status, 0) << written.errors;
@@ -367,12 +423,18 @@ TEST_F(StandingsEndToEndTest, KilledRunsLeaveNoTemporaryFileOnceARunFollows) {
                            SCOREBOARD_STANDINGS_BINARY};
       options.arguments.insert(options.arguments.end(), kPages.begin(), kPages.end());
     }
-    auto start = std::chrono::steady_clock::now();
-    RunResult clean = runProgramIn(root(), options);
-    long length = static_cast<long>(std::chrono::duration_cast<std::chrono::microseconds>(
+    // The kills fall within the fastest of three whole runs, so that a run
+    // slowed by the machine's other work does not put most of them after the end.
+    long length = 0;
+    for (int run = 0; run < 3; ++run) {
+      auto start = std::chrono::steady_clock::now();
+      RunResult clean = runProgramIn(root(), options);
+      long took = static_cast<long>(std::chrono::duration_cast<std::chrono::microseconds>(
                                         std::chrono::steady_clock::now() - start)
                                         .count());
-    ASSERT_EQ(clean.status, 0) << clean.errors;
+      ASSERT_EQ(clean.status, 0) << clean.errors;
+      length = run == 0 ? took : std::min(length, took);
+    }
     std::vector<std::string> complete;
     for (const fs::path& file : files) complete.push_back(readFile(file));
     int killed = 0;

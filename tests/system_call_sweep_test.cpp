@@ -320,9 +320,10 @@ TEST_F(SystemCallSweepTest, AStandingsRunWithPagesWritesEveryFileOrNone) {
     for (const auto& [name, content] : sweep_contest::kResultFolder)
       writeFile(part / name, content);
   }
-  const std::vector<fs::path> files = {work() / "standings.htm", work() / "standings.svg",
-                                       work() / "apples" / "index.htm",
-                                       work() / "pears" / "index.htm"};
+  const std::vector<fs::path> files = {
+      work() / "standings.htm",        work() / "standings.svg",
+      work() / "apples" / "index.htm", work() / "pears" / "index.htm",
+      work() / "apples" / "title.htm", work() / "pears" / "title.htm"};
   auto reset = [&] {
     for (const fs::path& file : files) writeFile(file, kOldPage);
   };

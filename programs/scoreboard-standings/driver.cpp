@@ -7,6 +7,7 @@
 #include "platform/replacement_set.h"
 #include "platform/system_words.h"
 #include "programs/common/program.h"
+#include "programs/common/stats_files.h"
 #include "programs/common/stop_words.h"
 #include "programs/scoreboard-standings/chart.h"
 #include "programs/scoreboard-standings/contest_file.h"
@@ -16,6 +17,7 @@
 #include "programs/scoreboard-standings/standings_words.h"
 #include "report/page.h"
 #include "report/ranking.h"
+#include "report/test_outcomes.h"
 #include "results/scan.h"
 
 namespace {
@@ -28,6 +30,7 @@ struct Run {
   WholeNames wholeNames;  // of the part just scanned
   PageText pageText;      // a part's page, for --pages
   MemoryUse* memory;      // what the run is doing, for the stop of an allocation that fails
+  std::vector<PartOutcomes> stats;  // each part's tests, for --stats
 };
 
 // How a run is going: a part that stops outranks a file that could not be
@@ -47,6 +50,14 @@ bool addFile(Platform& platform, ReplacementSet& files, const std::string& path,
              MissingTarget missing, std::size_t* member) {
   if (!failed(addToSet(files, path, missing, member))) return true;
   sayKept(platform, files.members[*member]);
+  return false;
+}
+
+// stats.htm and stats.svg join the set, or say why they cannot.
+bool addStats(Platform& platform, ReplacementSet& files, StatsFiles& stats) {
+  std::size_t kept = addStatsFiles(files, stats);
+  if (kept == kNoMember) return true;
+  sayKept(platform, files.members[kept]);
   return false;
 }
 
@@ -77,13 +88,27 @@ void givePartPage(Run& run, const Part& part, ReplacementSet& files, std::size_t
   givePage(files, member, run.pageText);
 }
 
+// The part's title beside its page, put in place right after it.
+void addPartTitle(Platform& platform, ReplacementSet& files, const Part& part, std::size_t page,
+                  Outcome& outcome) {
+  std::size_t title = kNoMember;
+  if (!addFile(platform, files, pathInFolder(part.folder, kPartTitlePath),
+               MissingTarget::kLeaveMissing, &title)) {
+    outcome.notWritten = true;
+    return;
+  }
+  files.members[title].after = page;
+  giveContent(files, title, formatPartTitle(part));
+}
+
 // Scores one part as a run of scoreboard in its folder would, and adds it
 // to the standings, when given. With --pages (files given), its page joins
 // the set before a result file is read, as that run begins it, so that a
 // part that stops leaves the page as its run leaves it, and gets its
-// content once the part is scored.
+// content once the part is scored, its title with it. With --stats, its
+// tests' outcomes are counted from the same table.
 void scorePart(Platform& platform, Run& run, const Part& part, ReplacementSet* files,
-               Standings* standings, Outcome& outcome) {
+               Standings* standings, bool stats, Outcome& outcome) {
   std::size_t page = kNoMember;
   Error begun = files != nullptr ? addToSet(*files, pathInFolder(part.folder, kPagePath),
                                             MissingTarget::kCreateEmpty, &page)
@@ -120,7 +145,11 @@ void scorePart(Platform& platform, Run& run, const Part& part, ReplacementSet* f
       outcome.partStops = true;
     }
   }
+  if (stats)
+    run.stats.push_back({part.folder, part.title, run.participants.count,
+                         countOutcomes(run.participants, part.settings)});
   if (files != nullptr) givePartPage(run, part, *files, page);
+  if (files != nullptr && !failed(begun)) addPartTitle(platform, *files, part, page, outcome);
 }
 
 int makeStandings(Platform& platform, const StandingsOptions& options, Run& run) {
@@ -148,21 +177,26 @@ int makeStandings(Platform& platform, const StandingsOptions& options, Run& run)
     outcome.notWritten = true;
     if (!pages) return statusOf(outcome);
   }
+  StatsFiles stats;
+  bool statsGo = options.stats && !options.listing && addStats(platform, files, stats);
+  if (options.stats && !options.listing && !statsGo) outcome.notWritten = true;
   Standings standings;
   startStandings(standings, static_cast<int>(parts.size()));
   *run.memory = {kPhaseResultScan, "the parts' tables and the standings"};
   for (const Part& part : parts) {
     Standings* adding = standingsGo && !outcome.partStops ? &standings : nullptr;
-    scorePart(platform, run, part, pages ? &files : nullptr, adding, outcome);
+    scorePart(platform, run, part, pages ? &files : nullptr, adding, options.stats, outcome);
     if (outcome.partStops && !pages) return statusOf(outcome);
   }
   *run.memory = {kPhasePageWriting, "the standings"};
   rankStandings(standings);
   giveAwards(standings, options.awards);
   if (options.listing) {
-    platform.writeConsole(listStandings(parts, standings, run.directory));
+    platform.writeConsole(options.stats ? listOutcomes(run.stats)
+                                        : listStandings(parts, standings, run.directory));
     return kStandingsWritten;
   }
+  if (statsGo && !outcome.partStops) giveStats(files, stats, run.stats);
   if (standingsGo && !outcome.partStops) {
     bool withAwards = options.awards.kind != AwardRule::kNone;
     formatStandings(parts, standings, run.directory, withAwards, run.pageText);

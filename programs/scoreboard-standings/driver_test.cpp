@@ -236,6 +236,8 @@ TEST(RunStandingsTest, WithPagesEachPartsPageIsTheOneItsOwnRunWrites) {
   EXPECT_EQ(platform.find("pears/index.htm")->mode, 0640u) << "the old page's permissions stay";
   EXPECT_EQ(*platform.contentOf("standings.htm"), complete.table);
   EXPECT_EQ(*platform.contentOf("standings.svg"), complete.chart);
+  EXPECT_EQ(*platform.contentOf("apples/title.htm"), "Apples\r\n");
+  EXPECT_EQ(*platform.contentOf("pears/title.htm"), "Pears\r\n");
   EXPECT_TRUE(platform.temporaryFiles().empty());
   EXPECT_EQ(platform.openHandles(), 0);
 
@@ -245,6 +247,98 @@ TEST(RunStandingsTest, WithPagesEachPartsPageIsTheOneItsOwnRunWrites) {
   EXPECT_EQ(run(first, {"--pages"}), 0);
   EXPECT_EQ(*first.contentOf("apples/index.htm"), kApplesPage);
   EXPECT_EQ(first.find("apples/index.htm")->mode, 0644u);
+}
+
+// Beside each page its title, kept with the page: a page that stays keeps
+// its title, and a title that cannot be written leaves the page written.
+TEST(RunStandingsTest, WithPagesEachPartsTitleGoesWithItsPage) {
+  struct Case {
+    const char* label;
+    const char* readOnly;
+    int status;
+    std::optional<std::string> applesTitle;
+    std::optional<std::string> pearsTitle;
+  };
+  const Case kCases[] = {
+      {"every file written", nullptr, 0, "Apples\r\n", "Pears &amp; &lt;plums&gt;\r\n"},
+      {"a page that stays", "pears/index.htm", 3, "Apples\r\n", std::nullopt},
+      {"a title that stays", "apples/title.htm", 3, "old", "Pears &amp; &lt;plums&gt;\r\n"},
+  };
+  for (const Case& c : kCases) {
+    FakePlatform platform;
+    addContest(platform);
+    addPages(platform);
+    platform.find("contest.tsv")->content = "apples\tApples\t\npears\tPears & <plums>\t4 2 1 2\n";
+    if (c.readOnly != nullptr && std::string(c.readOnly).ends_with("title.htm"))
+      platform.addFile(c.readOnly, "old");
+    if (c.readOnly != nullptr) platform.find(c.readOnly)->mode = 0444;
+    EXPECT_EQ(run(platform, {"--pages"}), c.status) << c.label;
+    EXPECT_EQ(platform.contentOf("apples/title.htm"), c.applesTitle) << c.label;
+    EXPECT_EQ(platform.contentOf("pears/title.htm"), c.pearsTitle) << c.label;
+    EXPECT_EQ(*platform.contentOf("apples/index.htm"), kApplesPage) << c.label;
+    if (c.readOnly != nullptr) {
+      EXPECT_NE(platform.diagnostics.find(withShownPaths(c.readOnly, {"apples/", "pears/"})),
+                std::string::npos)
+          << c.label << ": " << platform.diagnostics;
+    }
+  }
+}
+
+// The jury's view of every part's tests, from the tables the standings score.
+TEST(RunStandingsTest, StatsCountEachTestOfEveryPart) {
+  const std::string kHeader =
+      "part\ttest\tpoints\tpassed\ttime limit\tno output file\tnot optimal\tother code\n";
+  std::string apples;
+  for (int test = 1; test <= 20; ++test) {
+    apples += "apples\t" + std::to_string(test) + (test <= 10 ? "\t5\t" : "\t10\t") +
+              (test <= 2 ? "2\t0" : "1\t1") + "\t0\t0\t0\n";
+  }
+  const std::string pears =
+      "pears\t1\t1\t2\t0\t0\t0\t0\n"
+      "pears\t2\t1\t2\t0\t0\t0\t0\n"
+      "pears\t3\t2\t2\t0\t0\t0\t0\n"
+      "pears\t4\t2\t1\t1\t0\t0\t0\n";
+  FakePlatform listed;
+  addContest(listed);
+  const std::map<std::string, std::string> before = listed.contents();
+  EXPECT_EQ(run(listed, {"--stats", "--list"}), 0);
+  EXPECT_EQ(listed.console, kHeader + apples + pears);
+  EXPECT_EQ(listed.contents(), before);
+
+  FakePlatform written;
+  addContest(written);
+  EXPECT_EQ(run(written, {"--stats", "--awards=fractions"}), 0);
+  EXPECT_EQ(written.diagnostics, "");
+  std::optional<std::string> page = written.contentOf("stats.htm");
+  ASSERT_TRUE(page.has_value());
+  EXPECT_NE(page->find("<h2>Apples</h2>\r\n<p>2 participants</p>"), std::string::npos) << *page;
+  EXPECT_NE(page->find("<h2>Pears</h2>\r\n<p>2 participants</p>"), std::string::npos);
+  EXPECT_NE(page->find("<tr class=\"everybody\"><td>1</td><td>5</td><td>2</td>"),
+            std::string::npos);
+  std::optional<std::string> chart = written.contentOf("stats.svg");
+  ASSERT_TRUE(chart.has_value());
+  EXPECT_NE(chart->find(">Pears: 2 participants</text>"), std::string::npos);
+
+  // A part that stops keeps the old view, as it keeps the old standings.
+  FakePlatform stopped;
+  addContest(stopped);
+  stopped.addFile("stats.htm", "old");
+  stopped.addFile("pears/EVE.TXT", "x\n");
+  EXPECT_EQ(run(stopped, {"--stats"}), 2);
+  EXPECT_EQ(stopped.contentOf("stats.htm"), "old");
+  EXPECT_EQ(stopped.find("stats.svg"), nullptr);
+
+  // A view that cannot be written leaves the standings written, and says so.
+  FakePlatform readOnly;
+  addContest(readOnly);
+  readOnly.addFile("stats.htm", "old", 0444);
+  EXPECT_EQ(run(readOnly, {"--stats"}), 3);
+  EXPECT_EQ(readOnly.contentOf("stats.htm"), "old");
+  EXPECT_NE(*readOnly.contentOf("standings.htm"), kOldTable);
+  EXPECT_EQ(
+      readOnly.diagnostics,
+      withCauses("scoreboard-standings: stats.htm: error: {NOWRITE}, so a run leaves it alone\n"));
+  EXPECT_TRUE(readOnly.temporaryFiles().empty());
 }
 
 // A count of 32,767 golds is the most a place can be, and gives every row gold.
@@ -507,10 +601,11 @@ const StopCase kStopCases[] = {
             {{"pears/index.htm", kPearsPage},
              {"standings.htm", kNewFile},
              {"standings.svg", kNewFile}}}},
+    // Each page's title goes in place right after it.
     {"a failing rename of the last page",
      [](FakePlatform&) {},
      kChartAndAwards,
-     {Call::kMoveOver, 4, Fault::kError, EIO},
+     {Call::kMoveOver, 5, Fault::kError, EIO},
      {},
      Ending{3,
             "scoreboard-standings: pears/index.htm: error: cannot write the new page, so the "

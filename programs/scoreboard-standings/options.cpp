@@ -8,7 +8,7 @@ std::string standingsUsage() {
   return std::string(
              "Usage: scoreboard-standings [--awards=G,S,B | --awards=fractions] [--chart] "
              "[--pages]\n"
-             "                            [--list]\n"
+             "                            [--stats] [--list]\n"
              "Score every part of a contest as scoreboard in the part's folder would, and\n"
              "write the overall standings to standings.htm as one HTML table. Run it in the\n"
              "contest folder, which holds contest.tsv, db.dat and one folder per part.\n"
@@ -19,14 +19,18 @@ std::string standingsUsage() {
              "                      silver, at most a half any medal; a tie is never split\n"
              "  --chart             also write standings.svg, the participants at each total\n"
              "  --pages             also write each part's index.htm, as scoreboard in the\n"
-             "                      part's folder with its arguments would\n"
+             "                      part's folder with its arguments would, and beside it\n"
+             "                      title.htm, the part's title for its page's heading\n"
+             "  --stats             also write stats.htm and stats.svg, the jury's view of each\n"
+             "                      part's tests: points, passed, each other reason, the share\n"
              "  --list              print the standings as tab-separated data and write nothing\n"
+             "                      (with --stats, each test's counts instead)\n"
              "\n"
              "Reads   contest.tsv, one part a line: folder<TAB>title<TAB>arguments\n") +
          "        " + shownPath("FOLDER/NAME.TXT") + " of every part, and db.dat\n" +
-         "Writes  standings.htm (and standings.svg, " + shownPath("FOLDER/index.htm") +
-         "), each replaced in\n" +
-         "        one rename, all made ready before the first is renamed\n"
+         "Writes  standings.htm (and standings.svg, " + shownPath("FOLDER/index.htm") + " and\n" +
+         "        title.htm, stats.htm and stats.svg), each replaced in one rename, all\n"
+         "        made ready before the first is renamed\n"
          "\n"
          "Exit status: 0 written, 1 a wrong command line or contest.tsv, 2 a part that\n"
          "would stop scoreboard (the standings and its page keep the old ones, the other\n"
@@ -53,6 +57,8 @@ StandingsOptions readStandingsOptions(int argc, const char* const* argv) {
       options.chart = true;
     } else if (takeFlag(reader, "--pages")) {
       options.pages = true;
+    } else if (takeFlag(reader, "--stats")) {
+      options.stats = true;
     } else if (!takeValue(reader, "--awards", kAwardsTake, awards)) {
       refuseOption(reader);
     }

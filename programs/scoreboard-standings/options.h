@@ -15,6 +15,7 @@ struct StandingsOptions {
   bool listing = false;
   bool chart = false;
   bool pages = false;
+  bool stats = false;
   AwardRule awards;
   Message usageError{};  // empty when the command line is good
 };

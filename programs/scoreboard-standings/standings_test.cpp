@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
 #include <utility>
@@ -58,6 +59,32 @@ TEST(StandingsTest, RefusesTwoFilesOfOnePartThatAreOneParticipant) {
   EXPECT_EQ(added.earlierPosition, 2);
   EXPECT_EQ(standings.partCount, 1) << "nothing of the part was added";
   EXPECT_EQ(standings.rows.size(), 1u);
+  // The same files less the second name are a part like any other.
+  ASSERT_EQ(add(standings, {{"bob.txt", 1}, {"ana.txt", 2}}).kind, PartAdded::kAdded);
+  rankStandings(standings);
+  ASSERT_EQ(standings.rows.size(), 2u);
+  EXPECT_EQ(standings.rows[0].total, 12);
+  EXPECT_EQ(pointsOf(standings, 0)[1].points, 2);
+  EXPECT_FALSE(pointsOf(standings, 1)[0].tookPart);
+}
+
+// Enough names for the index to grow several times, of every length from
+// one byte to beyond a word, found again in the next part in other cases.
+TEST(StandingsTest, FindsEveryParticipantAgainAmongThousands) {
+  std::vector<std::pair<std::string, int32_t>> first, second;
+  for (int i = 0; i < 3000; ++i) {
+    std::string name = std::string(static_cast<std::size_t>(i % 12), 'x') + std::to_string(i);
+    first.emplace_back(name + ".txt", 1);
+    for (char& c : name) c = static_cast<char>(c == 'x' ? 'X' : c);
+    second.emplace_back(name + ".TXT", 2);
+  }
+  std::reverse(second.begin(), second.end());
+  Standings standings;
+  ASSERT_EQ(add(standings, first).kind, PartAdded::kAdded);
+  ASSERT_EQ(add(standings, second).kind, PartAdded::kAdded);
+  ASSERT_EQ(standings.rows.size(), 3000u);
+  for (std::size_t row = 0; row < standings.rows.size(); ++row)
+    ASSERT_EQ(standings.rows[row].total, 3) << standings.rows[row].matchingName;
 }
 
 TEST(StandingsTest, StopsBeforeTheLimitOfParticipantsAcrossParts) {
