@@ -52,7 +52,10 @@ echo "its standings:        $www/index.html   (open it in a browser)"
 for part in "${parts[@]}"; do
   printf 'the page of %-8s  %s\n' "$part:" "$www/$part/index.html"
 done
-echo "the projector page:   python3 -m http.server -d $www, then http://localhost:8000/screen.html"
+# A fresh Debian has no python3 to serve the page with.
+serve_hint=""
+command -v python3 >/dev/null || serve_hint=" (Debian package python3)"
+echo "the projector page:   python3 -m http.server -d $www$serve_hint, then http://localhost:8000/screen.html"
 echo "the jury's view:      $contest/stats.htm"
 chromium=${CHROMIUM-$(command -v chromium || true)}
 if [ -z "$chromium" ] || ! command -v python3 >/dev/null; then

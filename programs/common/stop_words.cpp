@@ -243,6 +243,21 @@ void appendStopWords(Message& out, std::string_view program, const StopWords& wo
   }
 }
 
+void sayStop(Platform& platform, std::string_view program, Phase phase, const Error& error,
+             const StopContext& context) {
+  StopWords words;
+  describeStop(words, phase, error, context);
+  Message line{};
+  appendStopWords(line, program, words);
+  sayLine(platform, line);
+}
+
+void sayKept(Platform& platform, std::string_view program, const SetMember& file) {
+  ScanPlace none{};
+  sayStop(platform, program, kPhasePageWriting, file.error,
+          {kDefaultSettings, none, file.step, &platform, file.path.c_str()});
+}
+
 void appendDirectoryUnread(Message& out, const Error& why) {
   append(out, "cannot read it (");
   appendCause(out, why);

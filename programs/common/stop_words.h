@@ -6,6 +6,7 @@
 #include "base/printable.h"
 #include "directory/directory.h"
 #include "platform/replacement.h"
+#include "platform/replacement_set.h"
 #include "programs/common/fatal_stop.h"
 #include "report/page.h"
 #include "results/scan.h"
@@ -63,3 +64,12 @@ void describeStop(StopWords& words, Phase phase, const Error& error, const StopC
 // 1 in the order the folder lists them)", or "PROGRAM: FILE: WHY" for a
 // stop at no line of a file.
 void appendStopWords(Message& out, std::string_view program, const StopWords& words);
+
+// The stop in those words, on standard error: every program's one line of a
+// stop it makes or reports.
+void sayStop(Platform& platform, std::string_view program, Phase phase, const Error& error,
+             const StopContext& context);
+
+// A file of a set of replacements that keeps its old content, in the page
+// phases' words: why its check or its replacement failed.
+void sayKept(Platform& platform, std::string_view program, const SetMember& file);

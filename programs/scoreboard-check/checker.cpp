@@ -100,7 +100,7 @@ int check(Platform& platform, const CheckOptions& options, MemoryUse& memory) {
   if (options.stats) {
     std::vector<PartOutcomes> folder = {
         {"", "", run.table.count, countOutcomes(run.table, run.settings)}};
-    int written = writeStats(platform, folder, options.listing, run.settings);
+    int written = writeStats(platform, folder, options.listing);
     if (written != kCheckPublishes || options.listing) return std::max(written, findings.status());
   }
   rankParticipants(run.table);

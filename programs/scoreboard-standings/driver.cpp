@@ -49,7 +49,7 @@ int statusOf(const Outcome& outcome) {
 bool addFile(Platform& platform, ReplacementSet& files, const std::string& path,
              MissingTarget missing, std::size_t* member) {
   if (!failed(addToSet(files, path, missing, member))) return true;
-  sayKept(platform, files.members[*member]);
+  sayKept(platform, kStandingsProgram, files.members[*member]);
   return false;
 }
 
@@ -57,7 +57,7 @@ bool addFile(Platform& platform, ReplacementSet& files, const std::string& path,
 bool addStats(Platform& platform, ReplacementSet& files, StatsFiles& stats) {
   std::size_t kept = addStatsFiles(files, stats);
   if (kept == kNoMember) return true;
-  sayKept(platform, files.members[kept]);
+  sayKept(platform, kStandingsProgram, files.members[kept]);
   return false;
 }
 
@@ -123,11 +123,11 @@ void scorePart(Platform& platform, Run& run, const Part& part, ReplacementSet* f
     return;
   }
   if (failed(begun)) {
-    sayKept(platform, files->members[page]);
+    sayKept(platform, kStandingsProgram, files->members[page]);
     outcome.notWritten = true;
   }
   if (failed(scanned)) {
-    sayStop(platform, kPhaseResultScan, scanned,
+    sayStop(platform, kStandingsProgram, kPhaseResultScan, scanned,
             {part.settings, run.scanPlace, Replacement::kFinding, &platform, kStandingsPath,
              kContestDirectoryPath, part.folder.c_str()});
     // A page that could not be begun is where its run would have stopped.
@@ -162,7 +162,7 @@ int makeStandings(Platform& platform, const StandingsOptions& options, Run& run)
   if (Error error = loadDirectory(platform, run.directory, &notThere, kContestDirectoryPath);
       failed(error)) {
     ScanPlace none{};
-    sayStop(platform, kPhaseDirectoryLoad, error,
+    sayStop(platform, kStandingsProgram, kPhaseDirectoryLoad, error,
             {kDefaultSettings, none, Replacement::kFinding, &platform, kStandingsPath,
              kContestDirectoryPath});
     return kStandingsPartStops;
@@ -206,7 +206,7 @@ int makeStandings(Platform& platform, const StandingsOptions& options, Run& run)
     if (chart != kNoMember) giveContent(files, chart, formatChart(parts, standings));
   }
   for (std::size_t kept : commitSet(files)) {
-    sayKept(platform, files.members[kept]);
+    sayKept(platform, kStandingsProgram, files.members[kept]);
     outcome.notWritten = true;
   }
   if (pages && outcome.partStops) sayStandingsKept(platform, options.chart);

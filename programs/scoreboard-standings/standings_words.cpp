@@ -16,14 +16,6 @@ void sayAt(Platform& platform, std::string_view file, int line, std::string_view
   sayAbout(platform, kStandingsProgram, file, line, kind, what);
 }
 
-void sayStop(Platform& platform, Phase phase, const Error& error, const StopContext& context) {
-  static StopWords words;  // static, as a scoreboard run's are, for their size
-  describeStop(words, phase, error, context);
-  Message line{};
-  appendStopWords(line, kStandingsProgram, words);
-  sayLine(platform, line);
-}
-
 void sayUnreadableFolder(Platform& platform, const Part& part, const Error& error) {
   Message what{};
   append(what, "the part's folder ");
@@ -44,12 +36,6 @@ void sayRunStop(Platform& platform, const Part& part, const Error& error, bool p
   stop.resize(stop.size() - 2);  // without its CR LF
   append(what, stop);
   sayAt(platform, part.folder, 0, "note", view(what));
-}
-
-void sayKept(Platform& platform, const SetMember& file) {
-  ScanPlace none{};
-  sayStop(platform, kPhasePageWriting, file.error,
-          {kDefaultSettings, none, file.step, &platform, file.path.c_str(), kContestDirectoryPath});
 }
 
 void sayNotAdded(Platform& platform, const Part& part, const WholeNames& names,

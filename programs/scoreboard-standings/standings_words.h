@@ -3,7 +3,6 @@
 #include <string_view>
 
 #include "base/error.h"
-#include "platform/replacement_set.h"
 #include "programs/common/stop_words.h"
 #include "programs/scoreboard-standings/contest_file.h"
 #include "programs/scoreboard-standings/standings.h"
@@ -20,18 +19,12 @@ constexpr char kContestDirectoryPath[] = "db.dat";
 void sayAt(Platform& platform, std::string_view file, int line, std::string_view kind,
            std::string_view what);
 
-// A stop in words, as describeStop finds them for scoreboard.
-void sayStop(Platform& platform, Phase phase, const Error& error, const StopContext& context);
-
 // A part's folder that cannot be listed, named at its line of contest.tsv.
 void sayUnreadableFolder(Platform& platform, const Part& part, const Error& error);
 
 // What a part's run of scoreboard would stop with, and where; with
 // --pages, that the part's page stays as that run leaves it.
 void sayRunStop(Platform& platform, const Part& part, const Error& error, bool pages);
-
-// A file of the set that keeps its old content, in the page phases' words.
-void sayKept(Platform& platform, const SetMember& file);
 
 // Why a scored part could not be added to the standings.
 void sayNotAdded(Platform& platform, const Part& part, const WholeNames& names,

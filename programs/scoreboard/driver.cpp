@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "base/append_all.h"
 #include "base/printable.h"
 #include "directory/directory.h"
 #include "platform/replacement.h"
@@ -22,7 +23,6 @@ namespace {
 
 // The usage, with the limit and the defaults from their constants.
 std::string usage() {
-  auto number = [](int value) { return std::to_string(value); };
   const Settings& defaults = kDefaultSettings;
   return "Usage: scoreboard [TESTS FIRST-TIER-LAST FIRST-TIER-POINTS SECOND-TIER-POINTS]\n"
          "Score the result files in the working folder and write them, ranked, to\n"
@@ -67,7 +67,6 @@ struct Run {
   ParticipantTable participants;
   PageText pageText;
   ScanPlace scanPlace;
-  StopWords words;  // what a fatal stop says to people
   MemoryUse* memory;
 };
 
@@ -84,10 +83,8 @@ void sayNoResultFiles(Platform& platform) {
 // are said at once, Ctrl-Break or not.
 Ending stopAt(Platform& platform, Run& run, Phase phase, const Error& error,
               const Replacement& page) {
-  describeStop(run.words, phase, error, {run.settings, run.scanPlace, page.step, &platform});
-  Message words{};
-  appendStopWords(words, "scoreboard", run.words);
-  sayLine(platform, words);
+  sayStop(platform, "scoreboard", phase, error,
+          {run.settings, run.scanPlace, page.step, &platform});
   static FatalStopLine line;
   line = formatFatalStopLine({error.number, phase, error.position});
   return {error.number, view(line)};
