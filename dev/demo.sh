@@ -32,6 +32,8 @@ head -n 5 "$contest/pears/ZOE.TXT" >"$contest/plums/ZOE.TXT"
 printf '# folder\ttitle\targuments\napples\tApples\t\npears\tPears\t12 6 3 7\nplums\tPlums\t5 5 10 20\n' \
   >"$contest/contest.tsv"
 "$build/scoreboard-directory" build "$top/examples/directory.tsv" "$contest/db.dat" >/dev/null
+# Each part's title goes where one stands, as the setup lays it out.
+for part in "${parts[@]}"; do : >"$contest/$part/title.htm"; done
 (cd "$contest" && "$build/scoreboard-standings" --pages --awards=fractions --chart --stats)
 
 # The site: the pages with their tables in place, and beside them the
