@@ -6,6 +6,18 @@
 
 Replacement::~Replacement() { abandonReplacement(*this); }
 
+namespace {
+
+// Lets go of the temporary file's hold, once it is renamed or removed.
+void releaseHold(Replacement& replacement) {
+  TemporaryFile& temporary = replacement.temporary;
+  if (temporary.hold == kNoHold) return;
+  replacement.platform.release(temporary.hold);
+  temporary.hold = kNoHold;
+}
+
+}  // namespace
+
 Error findReplacement(Replacement& replacement, const char* path) {
   Platform& platform = replacement.platform;
   replacement.step = Replacement::kFinding;
@@ -28,6 +40,7 @@ Error beginReplacement(Replacement& replacement, const char* path, MissingTarget
   if (Error error = findOrCreateTarget(replacement, path, missing); failed(error)) return error;
   platform.removeLeftTemporaries(replacement.target);
   replacement.step = Replacement::kCreatingTemporary;
+  replacement.temporary.hold = kNoHold;
   if (Error error = platform.createTemporary(replacement.target, &replacement.temporary);
       failed(error))
     return error;
@@ -75,6 +88,7 @@ Error commitReplacement(Replacement& replacement) {
   HeldBreaks held(platform);
   step = Replacement::kRenaming;
   if (Error error = platform.moveOver(replacement.temporary, target); failed(error)) return error;
+  releaseHold(replacement);
   replacement.state = Replacement::kRenamed;
   step = Replacement::kFlushingFolder;
   return platform.syncFolder(target.folder);
@@ -89,6 +103,7 @@ void abandonReplacement(Replacement& replacement) {
     case Replacement::kClosed:
       if (replacement.temporary.name.length > 0)
         platform.removeTemporary(replacement.temporary, replacement.target);
+      releaseHold(replacement);
       [[fallthrough]];
     case Replacement::kFound:
     case Replacement::kRenamed:
