@@ -32,6 +32,8 @@ head -n 5 "$contest/pears/ZOE.TXT" >"$contest/plums/ZOE.TXT"
 printf '# folder\ttitle\targuments\napples\tApples\t\npears\tPears\t12 6 3 7\nplums\tPlums\t5 5 10 20\n' \
   >"$contest/contest.tsv"
 "$build/scoreboard-directory" build "$top/examples/directory.tsv" "$contest/db.dat" >/dev/null
+# Each part's title goes where one stands, as the setup lays it out.
+for part in "${parts[@]}"; do : >"$contest/$part/title.htm"; done
 (cd "$contest" && "$build/scoreboard-standings" --pages --awards=fractions --chart --stats)
 
 # The site: the pages with their tables in place, and beside them the
@@ -50,7 +52,10 @@ echo "its standings:        $www/index.html   (open it in a browser)"
 for part in "${parts[@]}"; do
   printf 'the page of %-8s  %s\n' "$part:" "$www/$part/index.html"
 done
-echo "the projector page:   python3 -m http.server -d $www, then http://localhost:8000/screen.html"
+# A fresh Debian has no python3 to serve the page with.
+serve_hint=""
+command -v python3 >/dev/null || serve_hint=" (Debian package python3)"
+echo "the projector page:   python3 -m http.server -d $www$serve_hint, then http://localhost:8000/screen.html"
 echo "the jury's view:      $contest/stats.htm"
 chromium=${CHROMIUM-$(command -v chromium || true)}
 if [ -z "$chromium" ] || ! command -v python3 >/dev/null; then

@@ -202,6 +202,23 @@ class Server:
         shutil.copytree(os.path.join("/etc", folder), self.etc, symlinks=True)
         self.pid_file = None
 
+    def default_site_alone(self, default, stock, modules=()):
+        """Debian's configuration as installed: its default site alone
+        enabled. What this machine's organiser added (a published contest's
+        site, the modules its steps enable, a default site disabled) is
+        theirs; kept, it would listen on their port or stand in the way of
+        the README's steps."""
+        for folder, kept in (("sites-available", stock), ("sites-enabled", ())):
+            for entry in os.listdir(os.path.join(self.etc, folder)):
+                if entry not in kept:
+                    os.remove(os.path.join(self.etc, folder, entry))
+        os.symlink(f"../sites-available/{default}", os.path.join(self.etc, "sites-enabled", default))
+        for module in modules:
+            for suffix in (".load", ".conf"):
+                path = os.path.join(self.etc, "mods-enabled", module + suffix)
+                if os.path.lexists(path):
+                    os.remove(path)
+
     def stop(self):
         with open(self.pid_file) as pid:
             os.kill(int(pid.read()), signal.SIGTERM)
@@ -223,9 +240,7 @@ class Nginx(Server):
         default = os.path.join(self.etc, "sites-available", "default")
         rewrite(default, [("listen 80 default_server;", f"listen 127.0.0.1:{port} default_server;"),
                           ("listen [::]:80 default_server;", "")])
-        link = os.path.join(self.etc, "sites-enabled", "default")
-        os.remove(link)
-        os.symlink("../sites-available/default", link)
+        self.default_site_alone("default", ("default",))
         self.command = [binary, "-p", layout.root + "/", "-e", os.path.join(logs, "error.log"),
                         "-c", os.path.join(self.etc, "nginx.conf")]
 
@@ -274,6 +289,8 @@ class Apache(Server):
         rewrite(os.path.join(self.etc, "ports.conf"), [("Listen 80\n", f"Listen 127.0.0.1:{port}\n")])
         rewrite(os.path.join(self.etc, "sites-available", "000-default.conf"),
                 [("<VirtualHost *:80>", f"<VirtualHost *:{port}>")])
+        self.default_site_alone("000-default.conf", ("000-default.conf", "default-ssl.conf"),
+                                ("include", "headers"))
         self.stock_test = None
 
     def run(self, *command):

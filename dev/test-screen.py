@@ -62,6 +62,8 @@ def contest_tables(build, folder, participants, newcomer):
             os.remove(path)
     with open(os.path.join(folder, "contest.tsv"), "w") as contest:
         contest.write("# folder\ttitle\targuments\napples\tApples & <b>\t\npears\tPears\t12 6 1 1\n")
+    for part in ("apples", "pears"):
+        open(os.path.join(folder, part, "title.htm"), "a").close()  # where the titles go, as laid out
     run = subprocess.run([os.path.join(build, "scoreboard-standings"), "--awards=fractions", "--pages"],
                          cwd=folder, capture_output=True)
     if run.returncode != 0:

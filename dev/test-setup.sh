@@ -19,6 +19,7 @@
 #   dev/test-setup.sh BUILD_DIR
 set -eu
 . "$(dirname "$0")/lib.sh"
+test_name="setup test"
 build=$(cd "$1" && pwd)
 if [ "$(id -u)" != 0 ]; then
   [ "${CI:-}" != true ] || { echo "setup test: needs root, and under CI that fails"; exit 1; }
@@ -27,10 +28,6 @@ fi
 need_or_skip "setup test" nginx nginx
 need_or_skip "setup test" apache2ctl apache2
 need_or_skip "setup test" curl curl
-fail() {
-  echo "setup test failed: $*"
-  exit 1
-}
 
 account=sbsetup$$
 scratch=$(mktemp -d)
@@ -62,11 +59,20 @@ sed -i "s/^<VirtualHost \*:80>/<VirtualHost *:$apache_port>/" "$share"/apache-*s
 mkdir -p "$root/lib/systemd/system" "$root/bin" "$root/etc" "$root/var/www" "$root/log"
 cp "$prefix"/lib/systemd/system/* "$root/lib/systemd/system/"
 cp -a /etc/nginx /etc/apache2 "$root/etc/"
+# Debian's configurations as installed, each default site alone enabled:
+# what this machine's organiser added (a published contest's site, the
+# modules its steps enable) would listen on their port or be taken for
+# another's in the setup's way.
+find "$root/etc/nginx/sites-available" "$root/etc/nginx/sites-enabled" -mindepth 1 ! -path '*-available/default' -delete
+find "$root/etc/apache2/sites-available" "$root/etc/apache2/sites-enabled" -mindepth 1 \
+  ! -path '*-available/000-default.conf' ! -path '*-available/default-ssl.conf' -delete
+rm -f "$root"/etc/apache2/mods-enabled/{include,headers}.{load,conf}
+ln -s ../sites-available/000-default.conf "$root/etc/apache2/sites-enabled/000-default.conf"
 nginx_conf=$root/etc/nginx/nginx.conf
 sed -i "s#/etc/nginx/#$root/etc/nginx/#g; s#/run/nginx.pid#$root/nginx.pid#; s#/var/log/nginx/#$root/log/#g" "$nginx_conf"
 sed -i "s/listen 80 default_server;/listen 127.0.0.1:$port default_server;/; /listen \[::\]:80 default_server;/d" \
   "$root/etc/nginx/sites-available/default"
-ln -sfn ../sites-available/default "$root/etc/nginx/sites-enabled/default"
+ln -s ../sites-available/default "$root/etc/nginx/sites-enabled/default"
 sed -i "s#/var/run/apache2\$SUFFIX#$root/apache-run#; s#/var/lock/apache2\$SUFFIX#$root/apache-lock#; s#/var/log/apache2\$SUFFIX#$root/log#" \
   "$root/etc/apache2/envvars"
 sed -i "s/^Listen 80$/Listen 127.0.0.1:$apache_port/" "$root/etc/apache2/ports.conf"

@@ -44,15 +44,12 @@
 # ROOT/share/man.
 set -eu
 . "$(dirname "$0")/lib.sh"
+test_name="units test"
 root=$(cd "$1" && pwd)
 units="$root/lib/systemd/system"
 status=0
 "$top/dev/need-package" systemd-analyze systemd || status=$?
 or_skip "$status" "units check" "needs systemd-analyze (Debian package systemd), not installed"
-fail() {
-  echo "units: $*"
-  exit 1
-}
 scratch=$(mktemp -d)
 loop=""
 trap '[ -n "$loop" ] && kill -TERM -- "-$loop" 2>/dev/null; rm -rf "$scratch"' EXIT
@@ -537,11 +534,12 @@ echo "units: cron's lines, run as cron runs them, score a folder and a whole con
 status=0
 "$top/dev/need-package" entr entr || status=$?
 or_skip "$status" "units' entr loop" "needs entr (Debian package entr), not installed"
-# start_loop PATH: the loop in the results folder, in a session of its own,
-# with PATH; its words in entr.log.
+# start_loop PATH [FOLDER FILE]: the loop in the results folder (or
+# FOLDER, with FILE), in a session of its own, with PATH; its words in
+# entr.log.
 start_loop() {
-  (cd "$contest/results" && exec setsid "${as_user[@]}" env PATH="$1" /bin/sh "$publish/entr-loop.sh" \
-    "$folder_conf" >"$scratch/entr.log" 2>&1) &
+  (cd "${2:-$contest/results}" && exec setsid "${as_user[@]}" env PATH="$1" /bin/sh "$publish/entr-loop.sh" \
+    "${3:-$folder_conf}" >"$scratch/entr.log" 2>&1) &
   loop=$!
 }
 stop_loop() {
@@ -552,8 +550,9 @@ stop_loop() {
   [ -z "$left" ] || fail "a kill of the entr loop left: $left"
   loop=""
 }
+# wait_for_page PATTERN WHAT [PAGE]
 wait_for_page() {
-  for _ in $(seq 100); do grep -q "$1" "$page" 2>/dev/null && return 0; sleep 0.1; done
+  for _ in $(seq 100); do grep -q "$1" "${3:-$page}" 2>/dev/null && return 0; sleep 0.1; done
   fail "the entr loop did not score $2: $(cat "$scratch/entr.log")"
 }
 # A result file whose name holds a line end, after index.htm, would have
@@ -587,6 +586,19 @@ stop_loop
 [ "$(cat "$scratch/entr.log")" = "$said" ] && [ "$(cat "$page")" = "$before" ] ||
   fail "the entr loop did not say its slip: $(cat "$scratch/entr.log")"
 chmod 644 "$page"
+# In a whole contest's folder it watches every part: a new result file in
+# one part, and a changed one in the other, reach the standings.
+standings=$whole/table/standings.htm
+start_loop "$PATH" "$whole" "$contest_conf"
+echo '1 0 0' >"$whole/pears/NEWCOMER.TXT"
+wait_for_page '>NEWCOMER.TXT<' "a new result file of a part" "$standings"
+before=$(cat "$standings")
+printf '1 0 0\n1 0 0\n' >"$whole/apples/EVE.TXT"
+for _ in $(seq 100); do [ "$(cat "$standings")" != "$before" ] && break; sleep 0.1; done
+[ "$(cat "$standings")" != "$before" ] || fail "the entr loop did not score a changed result file of a part"
+stop_loop
+rm "$whole/pears/NEWCOMER.TXT"
+cp "$top/examples/contest/EVE.TXT" "$whole/apples/"
 # Without entr, the loop stops at once, saying so.
 mkdir "$scratch/no-entr"
 for command in find dirname sleep; do ln -s "$(command -v "$command")" "$scratch/no-entr/"; done
@@ -607,5 +619,6 @@ stop_loop
   [ "$(cat "$scratch/entr.log")" = "entr-loop.sh: entr ended with status 1; starting it again in 5 s" ] ||
   fail "a failing entr was started $(wc -l <"$scratch/no-entr/entr-starts") times in 2 s: $(cat "$scratch/entr.log")"
 echo "units: the entr loop, run as nobody, scored a new paul.txt, a new Zoe.Txt and a changed" \
-  "paul.txt, watched no name with a line end, said a slip and scored nothing, stopped with its" \
-  "words without entr, paused before starting a failed entr again, and a kill of it ended entr too"
+  "paul.txt, watched no name with a line end, said a slip and scored nothing, scored a whole" \
+  "contest's new and changed result files in its parts, stopped with its words without entr," \
+  "paused before starting a failed entr again, and a kill of it ended entr too"

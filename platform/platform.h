@@ -29,6 +29,9 @@ struct ReplaceTarget {
   Handle folder;
   EntryName name;
   bool exists;
+  // The path names something: the file, or a symbolic link to it (one to a
+  // file not made yet included).
+  bool named;
   // Of the existing file: its permission bits, its owner and its group.
   unsigned mode;
   unsigned owner;

@@ -3,8 +3,8 @@
 #include "platform/platform.h"
 
 // A platform that passes every call on to another one, as LevelDB's
-// EnvWrapper does, for a platform that changes only some calls (the
-// fault-injecting one of the tests, a part's folder of the standings). The
+// EnvWrapper does, for a platform that changes only some calls (in the
+// tests: the fault-injecting one, and one that counts a set's handles). The
 // calls go to the other platform's own, so that a break is noticed once, by
 // this platform's rule, never by the wrapped one's; whether breaks are held
 // is the wrapped one's, so that a holder on either holds both.

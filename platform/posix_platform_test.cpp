@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "platform/replacement.h"
+#include "platform/replacement_set.h"
 #include "test_support/platform_calls.h"
 #include "test_support/scratch.h"
 
@@ -166,6 +167,28 @@ TEST_F(PosixPlatformTest, ReplacesAFileThroughItsSymbolicLinkAndKeepsItsMode) {
   EXPECT_EQ(modeOf("../site/page.htm"), 0640u);
   EXPECT_TRUE(fs::is_symlink("index.htm"));
   EXPECT_EQ(listFolder("../site"), std::vector<std::string>{"page.htm"});
+}
+
+// A link to a file not made yet names its target, as the file itself would:
+// a file written only where it stands is written through it.
+TEST_F(PosixPlatformTest, ALinkToAFileNotMadeYetNamesItsTarget) {
+  fs::create_directory("../site");
+  fs::create_symlink("../site/title.htm", "title.htm");
+  ReplaceTarget target;
+  ASSERT_FALSE(failed(platform_.findReplaceTarget("title.htm", &target)));
+  platform_.release(target.folder);
+  EXPECT_FALSE(target.exists);
+  EXPECT_TRUE(target.named);
+  ASSERT_FALSE(failed(platform_.findReplaceTarget("other.htm", &target)));
+  platform_.release(target.folder);
+  EXPECT_FALSE(target.named);
+  ReplacementSet set(platform_);
+  std::size_t title = kNoMember;
+  ASSERT_FALSE(failed(addToSet(set, "title.htm", MissingTarget::kOnlyWhereItStands, &title)));
+  giveContent(set, title, "Apples");
+  EXPECT_TRUE(commitSet(set).empty());
+  EXPECT_EQ(readFile("../site/title.htm"), "Apples");
+  EXPECT_TRUE(fs::is_symlink("title.htm"));
 }
 
 TEST_F(PosixPlatformTest, RefusesAFifoALoopAndAMissingFolderAsATarget) {

@@ -21,6 +21,7 @@ namespace {
 
 void fillTarget(ReplaceTarget* target, const struct stat& status) {
   target->exists = true;
+  target->named = true;
   // Never the set-user-ID, set-group-ID or sticky bit: a new page has no
   // business with them, and a run as root would otherwise hand them on.
   target->mode = status.st_mode & 0777;
@@ -102,6 +103,7 @@ Error PosixPlatform::doFindReplaceTarget(const char* path, ReplaceTarget* target
   if (Error error = walkKeeping(path, IfMissing::kAllow, &walked, keptReplace_); failed(error))
     return error;
   target->exists = false;
+  target->named = walked.pinned >= 0 || walked.lastNameIsLink;
   Error error = kSuccess;
   if (walked.pinned >= 0) {
     error = checkWritable(walked.pinned, walked.status);

@@ -131,6 +131,7 @@ Error pinStep(Walk& walk, IfMissing missing, Walked* walked, bool* done) {
     }
     if (Error error = judgeLinkFolder(walk, *walked); failed(error)) return error;
     if (++walk.followed > kMostLinks) return systemError(ELOOP);
+    if (last) walked->lastNameIsLink = true;
     // Fewer links are pending than were followed, so there is room for this one.
     walk.pending[walk.pendingCount] = {walked->status.st_uid, left(walk)};
     Error error = followLink(walk, fd.get(), *walked);
@@ -173,6 +174,7 @@ Error walkAs(const char* path, IfMissing missing, Walked* walked, WalkReport* re
     report->refusal = kSuccess;
   }
   walked->pinned = -1;
+  walked->lastNameIsLink = false;
   std::string_view whole(path);
   bool done = false;
   Error error = kSuccess;

@@ -22,6 +22,7 @@ struct Walked {
   std::string_view name;     // the last part of the path, in the folder that holds it
   int pinned;                // an O_PATH descriptor of the file; -1 when it is missing
   struct stat status;        // the file's own, when it is there
+  bool lastNameIsLink;       // the path's last name was a symbolic link, followed
 };
 
 enum class IfMissing { kFail, kAllow };

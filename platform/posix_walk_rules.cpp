@@ -8,7 +8,6 @@
 
 #include "platform/posix_files.h"
 #include "platform/posix_walk_state.h"
-#include "platform/system_error.h"
 
 namespace {
 

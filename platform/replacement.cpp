@@ -16,20 +16,31 @@ void releaseHold(Replacement& replacement) {
   temporary.hold = kNoHold;
 }
 
+Error findTarget(Replacement& replacement, const char* path) {
+  replacement.step = Replacement::kFinding;
+  if (Error error = replacement.platform.findReplaceTarget(path, &replacement.target);
+      failed(error))
+    return error;
+  replacement.state = Replacement::kFound;
+  return kSuccess;
+}
+
+Error checkFolder(Replacement& replacement) {
+  replacement.step = Replacement::kCheckingFolder;
+  return replacement.platform.checkCanCreate(replacement.target);
+}
+
 }  // namespace
 
 Error findReplacement(Replacement& replacement, const char* path) {
-  Platform& platform = replacement.platform;
-  replacement.step = Replacement::kFinding;
-  if (Error error = platform.findReplaceTarget(path, &replacement.target); failed(error))
-    return error;
-  replacement.state = Replacement::kFound;
-  replacement.step = Replacement::kCheckingFolder;
-  return platform.checkCanCreate(replacement.target);
+  if (Error error = findTarget(replacement, path); failed(error)) return error;
+  return checkFolder(replacement);
 }
 
 Error findOrCreateTarget(Replacement& replacement, const char* path, MissingTarget missing) {
-  if (Error error = findReplacement(replacement, path); failed(error)) return error;
+  if (Error error = findTarget(replacement, path); failed(error)) return error;
+  if (!replacement.target.named && missing == MissingTarget::kOnlyWhereItStands) return kSuccess;
+  if (Error error = checkFolder(replacement); failed(error)) return error;
   if (replacement.target.exists || missing == MissingTarget::kLeaveMissing) return kSuccess;
   replacement.step = Replacement::kCreatingTarget;
   return replacement.platform.createTarget(&replacement.target);

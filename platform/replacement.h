@@ -74,7 +74,11 @@ struct Replacement {
   TemporaryFile temporary;
 };
 
-enum class MissingTarget { kLeaveMissing, kCreateEmpty };
+// What becomes of a target that is not there: it is made when the file is
+// put in place, made empty at once (as a run makes its page before it reads
+// a result file), or, for a set's member, not made at all: a file written
+// only where the organiser has put one (or a link) to write through.
+enum class MissingTarget { kLeaveMissing, kCreateEmpty, kOnlyWhereItStands };
 
 // Finds the target and makes sure that a file can be created beside it,
 // creating nothing: the first half of beginReplacement, and all of the

@@ -67,7 +67,8 @@ Error addToSet(ReplacementSet& set, const std::string& path, MissingTarget missi
   added.path = path;
   Replacement replacement(set.platform);
   Error error = findOrCreateTarget(replacement, path.c_str(), missing);
-  if (failed(error)) keep(added, replacement, error);
+  if (failed(error) || (!replacement.target.named && missing == MissingTarget::kOnlyWhereItStands))
+    keep(added, replacement, error);
   return error;
 }
 

@@ -67,7 +67,9 @@ struct ReplacementSet {
 
 // Adds the file at path, as the next member, and checks it as
 // findReplacement does, creating it empty when it is missing and asked to;
-// returns the check's error, which leaves the member kept.
+// returns the check's error, which leaves the member kept. A missing file
+// that is to be written only where it stands is a member kept at once, with
+// no error.
 Error addToSet(ReplacementSet& set, const std::string& path, MissingTarget missing,
                std::size_t* member);
 

@@ -156,6 +156,26 @@ TEST_P(ReplacementSetTest, PutsEveryFileInPlaceHoldingTwoHandlesAtMost) {
   EXPECT_EQ(counted.most, 2u);
 }
 
+// A file written only where it stands is written over one that is there,
+// and where there is none, nothing is made, and no error said: a folder of
+// a layout from before that file, which the run may not write, stays as it is.
+TEST_P(ReplacementSetTest, AFileOnlyWhereItStandsIsMadeNowhereElse) {
+  world().put("c/title.htm", "");
+  world().makeFolder("d");
+  ReplacementSet set(world().platform());
+  std::size_t there = kNoMember;
+  std::size_t missing = kNoMember;
+  ASSERT_FALSE(failed(addToSet(set, "c/title.htm", MissingTarget::kOnlyWhereItStands, &there)));
+  ASSERT_FALSE(failed(addToSet(set, "d/title.htm", MissingTarget::kOnlyWhereItStands, &missing)));
+  EXPECT_EQ(set.members[missing].state, MemberState::kKept);
+  giveContent(set, there, "Apples");
+  giveContent(set, missing, "Pears");
+  EXPECT_TRUE(commitSet(set).empty());
+  EXPECT_EQ(world().content("c/title.htm"), "Apples");
+  EXPECT_EQ(world().content("d/title.htm"), "<missing>");
+  EXPECT_TRUE(world().noReplacementFiles({"c", "d"}));
+}
+
 struct FailureCase {
   const char* label;
   Fault fault;

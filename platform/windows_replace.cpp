@@ -88,6 +88,7 @@ Error WindowsPlatform::doFindReplaceTarget(const char* path, ReplaceTarget* targ
     return systemError(ERROR_FILENAME_EXCED_RANGE);
   target->folderPart = hasSeparator(path) ? kAFolder : kTheWorkingFolder;
   target->exists = false;
+  target->named = false;
   target->mode = 0;
   target->owner = 0;
   target->group = 0;
@@ -95,6 +96,7 @@ Error WindowsPlatform::doFindReplaceTarget(const char* path, ReplaceTarget* targ
   if (attributes != INVALID_FILE_ATTRIBUTES) {
     if (Error error = checkTarget(full, attributes); failed(error)) return error;
     target->exists = true;
+    target->named = true;
   } else if (GetLastError() != ERROR_FILE_NOT_FOUND) {
     return inPart(lastError(), GetLastError() == ERROR_PATH_NOT_FOUND ? kAFolder : kTheFile);
   }
@@ -119,6 +121,7 @@ Error WindowsPlatform::doCreateTarget(ReplaceTarget* target) {
   if (file == INVALID_HANDLE_VALUE) return inPart(lastError(), target->folderPart);
   CloseHandle(file);
   target->exists = true;
+  target->named = true;
   return kSuccess;
 }
 

@@ -8,6 +8,9 @@
 #   cd /srv/scoreboard/results
 #   sudo -u scoreboard sh /usr/share/doc/scoreboard/examples/publish/entr-loop.sh /etc/scoreboard/srv-scoreboard.conf
 #
+# In a whole contest's folder, with its options file, it watches
+# contest.tsv and every part's folder and result files alike.
+#
 # Each run is run-once.sh's, beside this file, by the service's script: the
 # same lock and time limit, and the same refusals, each with a line, of a
 # run that would publish a wrong page. A result file whose name holds a
@@ -16,7 +19,7 @@
 # every run changes). Ctrl-C or a kill of the loop stops it, entr and the
 # run under way included; so does a missing entr, with a line.
 if [ $# != 1 ]; then
-  echo "Usage: ${0##*/} ARGUMENTS-FILE (in the results folder; /etc/scoreboard/INSTANCE.conf)" >&2
+  echo "Usage: ${0##*/} ARGUMENTS-FILE (in a results folder or a contest's; /etc/scoreboard/INSTANCE.conf)" >&2
   exit 2
 fi
 me=${0##*/}
@@ -36,9 +39,21 @@ command -v entr >/dev/null || no_entr "not found"
 # for the whole run.
 child=
 trap '[ -z "$child" ] || kill "$child" 2>/dev/null; exit 143' HUP INT TERM
+# What a run reads: the result files and their folder, or in a whole
+# contest's folder contest.tsv and every part's folder and result files
+# (table/, which the runs write, aside).
+watched() {
+  echo .
+  if [ -e contest.tsv ]; then
+    echo contest.tsv
+    find . -mindepth 1 -maxdepth 2 -path ./table -prune -o ! -path "*$line_end*" \
+      \( -path './*/*' -iname '?*.txt' -o ! -path './*/*' -type d \) -print
+  else
+    find . -maxdepth 1 -iname '?*.txt' ! -name "*$line_end*"
+  fi
+}
 while :; do
-  { echo .; find . -maxdepth 1 -iname '?*.txt' ! -name "*$line_end*"; } |
-    entr -adn setsid sh "$once" "$1" &
+  watched | entr -adn setsid sh "$once" "$1" &
   child=$!
   wait "$child"
   status=$?

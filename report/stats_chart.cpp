@@ -19,12 +19,9 @@ constexpr int kPlotHeight = 120;
 constexpr int kPanelHeight = kPlotTop + kPlotHeight + 34;
 constexpr int kNobodyMark = 3;  // the height of the mark of a test nobody passed
 
-std::string number(int64_t value) { return std::to_string(value); }
-
 std::string heading(const PartOutcomes& part) {
   std::string text = part.title.empty() ? std::string() : titleText(part.title) + ": ";
-  appendAll(text,
-            {number(part.participants), part.participants == 1 ? " participant" : " participants"});
+  text += counted(part.participants, "participant", "participants");
   return text;
 }
 
@@ -68,9 +65,7 @@ void appendPanel(std::string& svg, const PartOutcomes& part, int top) {
     appendBar(svg, part, test, kLeft + static_cast<int>(test) * barWidth, top, barWidth);
     numbers.push_back(number(static_cast<int64_t>(test) + 1));
   }
-  appendAll(svg, {"<line", svgAttribute("x1", kLeft), svgAttribute("y1", bottom),
-                  svgAttribute("x2", kLeft + barWidth * static_cast<int>(part.tests.size())),
-                  svgAttribute("y2", bottom), " stroke=\"#000000\"/>\n"});
+  appendSvgBaseline(svg, kLeft, kLeft + barWidth * static_cast<int>(part.tests.size()), bottom);
   appendSvgSlotLabels(svg, numbers, kLeft, barWidth, bottom + 22);
 }
 
@@ -78,13 +73,8 @@ void appendPanel(std::string& svg, const PartOutcomes& part, int top) {
 
 std::string formatStatsChart(const std::vector<PartOutcomes>& parts) {
   int height = std::max(1, static_cast<int>(parts.size())) * kPanelHeight;
-  std::string svg = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
-  appendAll(svg, {"<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 ", number(kSvgWidth),
-                  " ", number(height),
-                  "\" width=\"100%\" style=\"max-width: 720px\" role=\"img\" "
-                  "aria-labelledby=\"title\" font-family=\"sans-serif\"",
-                  svgAttribute("font-size", kSvgFontSize), ">\n",
-                  "<title id=\"title\">The share of participants who passed each test</title>\n",
+  std::string svg = svgOpening(height, "title");
+  appendAll(svg, {"<title id=\"title\">The share of participants who passed each test</title>\n",
                   "<rect width=\"100%\" height=\"100%\" fill=\"#ffffff\"/>\n"});
   for (std::size_t part = 0; part < parts.size(); ++part)
     appendPanel(svg, parts[part], static_cast<int>(part) * kPanelHeight);

@@ -2,11 +2,10 @@
 
 #include "base/append_all.h"
 #include "base/tsv.h"
+#include "report/page.h"
 #include "report/title_text.h"
 
 namespace {
-
-constexpr std::string_view kCrLf = "\r\n";
 
 // The reasons a test was not passed, in the order of TestEnding after
 // kPassed: as the page's columns and the listing's name them.
@@ -35,8 +34,6 @@ constexpr std::string_view kPageOpening[] = {
     "<img class=\"chart\" src=\"stats.svg\" alt=\"the share of participants who passed each "
     "test\">",
 };
-
-std::string number(int64_t value) { return std::to_string(value); }
 
 void line(std::string& page, std::string_view text) { appendAll(page, {text, kCrLf}); }
 
@@ -78,8 +75,8 @@ void appendTestRow(std::string& page, int shown, const TestOutcomes& test, int p
 
 void appendPart(std::string& page, const PartOutcomes& part) {
   if (!part.title.empty()) appendAll(page, {"<h2>", titleText(part.title), "</h2>", kCrLf});
-  appendAll(page, {"<p>", number(part.participants),
-                   part.participants == 1 ? " participant" : " participants", "</p>", kCrLf});
+  appendAll(page,
+            {"<p>", counted(part.participants, "participant", "participants"), "</p>", kCrLf});
   line(page, "<table class=\"stats\" border=\"1\" cellpadding=\"4\" cellspacing=\"0\">");
   page += "<tr><th>Test</th><th>Points</th><th>Passed</th>";
   for (std::string_view heading : kReasonHeadings) appendAll(page, {"<th>", heading, "</th>"});

@@ -121,6 +121,14 @@ TEST(StatsChartTest, DrawsABarATestOfEachPart) {
       {"pears", "Pears", 2, {outcome(5, {1, 1, 0, 0, 0})}}};
   std::string svg = formatStatsChart(parts);
   EXPECT_TRUE(svg.starts_with("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<svg "));
+  // Opened as the standings' chart is, two panels high.
+  EXPECT_TRUE(svg.starts_with(
+      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<svg xmlns=\"http://www.w3.org/2000/svg\" "
+      "viewBox=\"0 0 480 380\" width=\"100%\" style=\"max-width: 720px\" role=\"img\" "
+      "aria-labelledby=\"title\" font-family=\"sans-serif\" font-size=\"16\">\n<title "))
+      << svg;
+  EXPECT_NE(svg.find("<line x1=\"56\" y1=\"156\" x2=\"464\" y2=\"156\" stroke=\"#000000\"/>\n"),
+            std::string::npos);
   EXPECT_TRUE(svg.ends_with("</svg>\n"));
   EXPECT_NE(svg.find(">Apples &lt;1&gt;: 4 participants</text>"), std::string::npos) << svg;
   EXPECT_NE(svg.find(">Pears: 2 participants</text>"), std::string::npos);

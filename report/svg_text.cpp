@@ -6,8 +6,22 @@
 
 std::string svgAttribute(std::string_view name, int64_t value) {
   std::string text;
-  appendAll(text, {" ", name, "=\"", std::to_string(value), "\""});
+  appendAll(text, {" ", name, "=\"", number(value), "\""});
   return text;
+}
+
+std::string svgOpening(int64_t height, std::string_view labelledBy) {
+  return joined({"<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n",
+                 "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 ", number(kSvgWidth), " ",
+                 number(height),
+                 "\" width=\"100%\" style=\"max-width: 720px\" role=\"img\" aria-labelledby=\"",
+                 labelledBy, "\" font-family=\"sans-serif\"",
+                 svgAttribute("font-size", kSvgFontSize), ">\n"});
+}
+
+void appendSvgBaseline(std::string& svg, int64_t left, int64_t right, int64_t y) {
+  appendAll(svg, {"<line", svgAttribute("x1", left), svgAttribute("y1", y),
+                  svgAttribute("x2", right), svgAttribute("y2", y), " stroke=\"#000000\"/>\n"});
 }
 
 void appendSvgText(std::string& svg, int64_t x, int64_t y, std::string_view anchor,

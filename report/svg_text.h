@@ -13,6 +13,14 @@ constexpr int kSvgWidth = 480;
 constexpr int kSvgFontSize = 16;
 constexpr int kSvgEdge = 2;  // no text nearer the chart's edge
 
+// The chart's XML declaration and its opening svg element, height units
+// high, as wide as a page lets it be up to 720 pixels, its text in the
+// font and size above, and labelled by the ids labelledBy names.
+std::string svgOpening(int64_t height, std::string_view labelledBy);
+
+// The line under a row of bars, from left to right at y.
+void appendSvgBaseline(std::string& svg, int64_t left, int64_t right, int64_t y);
+
 // ' name="value"'.
 std::string svgAttribute(std::string_view name, int64_t value);
 

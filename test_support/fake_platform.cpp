@@ -222,6 +222,7 @@ Error FakePlatform::doFindReplaceTarget(const char* path, ReplaceTarget* target)
   if (file != nullptr && (file->mode & 0222) == 0) return refused(kNoWriteBit);
   setName(slash == std::string_view::npos ? whole : whole.substr(slash + 1), &target->name);
   target->exists = file != nullptr;
+  target->named = target->exists;  // the fake has no symbolic links
   target->mode = file != nullptr ? file->mode : 0;
   target->owner = file != nullptr ? file->owner : 0;
   target->group = 0;
@@ -238,6 +239,7 @@ Error FakePlatform::doCreateTarget(ReplaceTarget* target) {
   if (!folderWritable) return systemError(systemCode(EACCES));
   addFile(pathIn(*target, nameOf(target->name)), "", 0644);
   target->exists = true;
+  target->named = true;
   target->mode = 0644;
   return kSuccess;
 }

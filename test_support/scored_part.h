@@ -4,8 +4,8 @@
 #include <utility>
 #include <vector>
 
-#include "programs/scoreboard-standings/standings.h"
 #include "results/participant.h"
+#include "results/scan.h"
 
 // For tests: fills table as a part's scan and scoring would, from (whole
 // file name, total) pairs in scan order, and returns the whole names by

@@ -1,5 +1,6 @@
 #include "programs/common/people_table.h"
 
+#include "base/append_all.h"
 #include "base/printable.h"
 #include "platform/system_error.h"
 #include "programs/common/owner_words.h"
@@ -53,12 +54,6 @@ void sayProblems(Platform& platform, std::string_view program, std::string_view 
              problem.message);
 }
 
-std::string joined(std::initializer_list<std::string_view> parts) {
-  std::string text;
-  for (std::string_view part : parts) text.append(part);
-  return text;
-}
-
 std::string quotedText(std::string_view text) {
   Message out{};
   appendQuoted(out, text);
@@ -82,8 +77,8 @@ std::string oneTooMany(std::string_view what, int most, std::string_view takesAt
 }
 
 std::string fieldCountProblem(std::string_view expected, std::size_t found) {
-  return joined({"expected ", expected, " separated by tabs, found ", std::to_string(found),
-                 found == 1 ? " field" : " fields"});
+  return joined({"expected ", expected, " separated by tabs, found ",
+                 counted(static_cast<int64_t>(found), "field", "fields")});
 }
 
 std::vector<std::string_view> writtenFields(std::string_view line) {

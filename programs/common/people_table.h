@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstddef>
-#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -51,10 +50,6 @@ void sayProblems(Platform& platform, std::string_view program, std::string_view 
                  const std::vector<TableProblem>& problems);
 
 // The words about a table's fields, one form for every table.
-
-// The parts one after another. (Building messages with operator+ on literals
-// trips a false -Wrestrict warning in GCC 12.)
-std::string joined(std::initializer_list<std::string_view> parts);
 
 // A field's text as the words show it: in quotes, printable, cut when long.
 std::string quotedText(std::string_view text);

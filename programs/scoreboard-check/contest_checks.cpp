@@ -6,7 +6,6 @@
 #include "platform/file_reader.h"
 #include "platform/owners.h"
 #include "platform/replacement.h"
-#include "platform/system_error.h"
 #include "programs/common/fatal_stop.h"
 #include "programs/common/people_table.h"
 #include "programs/common/program.h"

@@ -4,6 +4,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/append_all.h"
 #include "directory/directory.h"
 #include "platform/replacement.h"
 #include "platform/system_error.h"
@@ -22,7 +23,6 @@ constexpr std::string_view kUsage =
     "       scoreboard-directory list DB\n";
 // The help, with the limits from their constants.
 std::string help() {
-  auto number = [](std::size_t value) { return std::to_string(value); };
   return std::string(kUsage) +
          "\n"
          "Write the participant directory that scoreboard reads as " +

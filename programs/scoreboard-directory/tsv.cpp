@@ -1,5 +1,6 @@
 #include "programs/scoreboard-directory/tsv.h"
 
+#include "base/append_all.h"
 #include "base/printable.h"
 #include "base/tsv.h"
 

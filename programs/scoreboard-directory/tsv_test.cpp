@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "base/append_all.h"
+
 namespace {
 
 Directory directory;

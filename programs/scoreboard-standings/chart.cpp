@@ -8,8 +8,6 @@
 
 namespace {
 
-std::string number(int64_t value) { return std::to_string(value); }
-
 int64_t floorDivision(int64_t value, int64_t by) {
   return value >= 0 ? value / by : -((-value + by - 1) / by);
 }
@@ -48,11 +46,7 @@ constexpr AwardLine kAwardLines[] = {
     {kBronze, "#8b4513", "9 3 2 3", 84},
 };
 
-std::string participants(int64_t count) {
-  std::string text = number(count);
-  text += count == 1 ? " participant" : " participants";
-  return text;
-}
+std::string participants(int64_t count) { return counted(count, "participant", "participants"); }
 
 void appendBars(std::string& svg, const std::vector<ChartBand>& bands, int barWidth) {
   int most = 1;
@@ -139,12 +133,7 @@ std::vector<ChartBand> chartBands(const Standings& standings) {
 
 std::string formatChart(const std::vector<Part>& parts, const Standings& standings) {
   std::vector<ChartBand> bands = chartBands(standings);
-  std::string svg = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
-  appendAll(svg, {"<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 ", number(kWidth), " ",
-                  number(kHeight),
-                  "\" width=\"100%\" style=\"max-width: 720px\" role=\"img\" "
-                  "aria-labelledby=\"title desc\" font-family=\"sans-serif\"",
-                  svgAttribute("font-size", kSvgFontSize), ">\n"});
+  std::string svg = svgOpening(kHeight, "title desc");
   std::string heading = "Totals of ";
   heading += participants(static_cast<int64_t>(standings.rows.size()));
   appendAll(svg, {"<title id=\"title\">", heading, "</title>\n<desc id=\"desc\">Parts:"});
@@ -165,9 +154,8 @@ std::string formatChart(const std::vector<Part>& parts, const Standings& standin
   } else {
     int barWidth = kPlotWidth / static_cast<int>(bands.size());
     appendBars(svg, bands, barWidth);
-    appendAll(svg, {"<line", svgAttribute("x1", kLeft), svgAttribute("y1", kTop + kPlotHeight),
-                    svgAttribute("x2", kLeft + barWidth * static_cast<int>(bands.size())),
-                    svgAttribute("y2", kTop + kPlotHeight), " stroke=\"#000000\"/>\n"});
+    appendSvgBaseline(svg, kLeft, kLeft + barWidth * static_cast<int>(bands.size()),
+                      kTop + kPlotHeight);
     appendAwardLines(svg, standings, bands, barWidth);
   }
   svg += "</svg>\n";

@@ -1,5 +1,6 @@
 #include "programs/scoreboard-standings/contest_file.h"
 
+#include "base/append_all.h"
 #include "base/text.h"
 #include "base/tsv.h"
 #include "programs/common/command_line.h"
@@ -40,8 +41,8 @@ std::string settingsProblem(const std::string& arguments, Settings* settings) {
   }
   int count = line.request != Request::kNone ? 1 : line.count;
   if (count == 0 || count == 4) return {};
-  return "the arguments " + quotedText(arguments) + " are " + std::to_string(count) +
-         (count == 1 ? " argument" : " arguments") +
+  return "the arguments " + quotedText(arguments) + " are " +
+         counted(count, "argument", "arguments") +
          "; a part takes 4 (TESTS FIRST-TIER-LAST FIRST-TIER-POINTS SECOND-TIER-POINTS) or none";
 }
 

@@ -88,12 +88,14 @@ void givePartPage(Run& run, const Part& part, ReplacementSet& files, std::size_t
   givePage(files, member, run.pageText);
 }
 
-// The part's title beside its page, put in place right after it.
+// The part's title beside its page, put in place right after it, where
+// the part's folder holds one: a contest laid out before there were titles
+// has no link to write it through, and its runs go on as they did.
 void addPartTitle(Platform& platform, ReplacementSet& files, const Part& part, std::size_t page,
                   Outcome& outcome) {
   std::size_t title = kNoMember;
   if (!addFile(platform, files, pathInFolder(part.folder, kPartTitlePath),
-               MissingTarget::kLeaveMissing, &title)) {
+               MissingTarget::kOnlyWhereItStands, &title)) {
     outcome.notWritten = true;
     return;
   }

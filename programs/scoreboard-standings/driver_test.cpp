@@ -179,9 +179,13 @@ TEST(RunStandingsTest, AFirstRunThatStopsLeavesNoStandings) {
 }
 
 // Each part's page from before, as a part's run of scoreboard finds it.
+// Each part's page from before, and beside it the empty title that the
+// setup lays out for the standings to write.
 void addPages(FakePlatform& platform) {
   platform.addFile("apples/index.htm", expected_page::kOldPage, 0640);
   platform.addFile("pears/index.htm", expected_page::kOldPage, 0640);
+  platform.addFile("apples/title.htm", "");
+  platform.addFile("pears/title.htm", "");
 }
 
 const std::vector<const char*> kWithPages = {"--pages", "--chart", "--awards=1,1,1"};
@@ -241,12 +245,18 @@ TEST(RunStandingsTest, WithPagesEachPartsPageIsTheOneItsOwnRunWrites) {
   EXPECT_TRUE(platform.temporaryFiles().empty());
   EXPECT_EQ(platform.openHandles(), 0);
 
-  // A first run makes each page, as a part's own first run does.
+  // A first run makes each page, as a part's own first run does, but no
+  // title where the folder holds none, so that a contest laid out before
+  // there were titles, whose part folders the runs may not write, is
+  // written as it was.
   FakePlatform first;
   addContest(first);
   EXPECT_EQ(run(first, {"--pages"}), 0);
+  EXPECT_EQ(first.diagnostics, "");
   EXPECT_EQ(*first.contentOf("apples/index.htm"), kApplesPage);
   EXPECT_EQ(first.find("apples/index.htm")->mode, 0644u);
+  EXPECT_EQ(first.find("apples/title.htm"), nullptr);
+  EXPECT_EQ(first.find("pears/title.htm"), nullptr);
 }
 
 // Beside each page its title, kept with the page: a page that stays keeps
@@ -261,7 +271,7 @@ TEST(RunStandingsTest, WithPagesEachPartsTitleGoesWithItsPage) {
   };
   const Case kCases[] = {
       {"every file written", nullptr, 0, "Apples\r\n", "Pears &amp; &lt;plums&gt;\r\n"},
-      {"a page that stays", "pears/index.htm", 3, "Apples\r\n", std::nullopt},
+      {"a page that stays", "pears/index.htm", 3, "Apples\r\n", ""},
       {"a title that stays", "apples/title.htm", 3, "old", "Pears &amp; &lt;plums&gt;\r\n"},
   };
   for (const Case& c : kCases) {
@@ -270,7 +280,7 @@ TEST(RunStandingsTest, WithPagesEachPartsTitleGoesWithItsPage) {
     addPages(platform);
     platform.find("contest.tsv")->content = "apples\tApples\t\npears\tPears & <plums>\t4 2 1 2\n";
     if (c.readOnly != nullptr && std::string(c.readOnly).ends_with("title.htm"))
-      platform.addFile(c.readOnly, "old");
+      platform.find(c.readOnly)->content = "old";
     if (c.readOnly != nullptr) platform.find(c.readOnly)->mode = 0444;
     EXPECT_EQ(run(platform, {"--pages"}), c.status) << c.label;
     EXPECT_EQ(platform.contentOf("apples/title.htm"), c.applesTitle) << c.label;

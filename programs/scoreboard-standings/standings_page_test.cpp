@@ -145,6 +145,13 @@ TEST(ChartTest, MarksEachAwardGivenAndEscapesItsText) {
   named[1].title = "Pears & \x1b[31m<plums>\xFF";
   std::string svg = formatChart(named, standings);
   EXPECT_TRUE(svg.starts_with("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<svg "));
+  EXPECT_TRUE(svg.starts_with(
+      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<svg xmlns=\"http://www.w3.org/2000/svg\" "
+      "viewBox=\"0 0 480 360\" width=\"100%\" style=\"max-width: 720px\" role=\"img\" "
+      "aria-labelledby=\"title desc\" font-family=\"sans-serif\" font-size=\"16\">\n<title "))
+      << svg;
+  EXPECT_NE(svg.find("<line x1=\"60\" y1=\"300\" x2=\"456\" y2=\"300\" stroke=\"#000000\"/>\n"),
+            std::string::npos);
   EXPECT_TRUE(svg.ends_with("</svg>\n"));
   EXPECT_NE(svg.find("<desc id=\"desc\">Parts: Apples &lt;1&gt;; Pears &amp; \\x1b[31m&lt;plums&gt;"
                      "\\xff</desc>"),

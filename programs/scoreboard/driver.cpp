@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "base/append_all.h"
 #include "base/printable.h"
 #include "directory/directory.h"
 #include "platform/replacement.h"
@@ -22,7 +23,6 @@ namespace {
 
 // The usage, with the limit and the defaults from their constants.
 std::string usage() {
-  auto number = [](int value) { return std::to_string(value); };
   const Settings& defaults = kDefaultSettings;
   return "Usage: scoreboard [TESTS FIRST-TIER-LAST FIRST-TIER-POINTS SECOND-TIER-POINTS]\n"
          "Score the result files in the working folder and write them, ranked, to\n"
