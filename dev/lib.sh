@@ -13,6 +13,16 @@ skip() {
   exit 0
 }
 
+# The script's own name in its words, as "setup test failed: ...": a
+# script sets test_name after sourcing this file.
+test_name="test"
+
+# fail WHY...: ends the script as failed, in one line that names it.
+fail() {
+  echo "$test_name failed: $*"
+  exit 1
+}
+
 # or_skip STATUS WHAT WHY: after a command that answers as need-package
 # does (0 it is there, 77 it cannot be had here, anything else a failure,
 # as under CI), goes on, skips the script, or fails it.

@@ -8,12 +8,9 @@
 #   dev/test-demo.sh BUILD_DIR
 set -u
 . "$(dirname "$0")/lib.sh"
+test_name="demo test"
 build=$(cd "$1" && pwd)
 demo=$build/demo
-fail() {
-  echo "demo test failed: $*"
-  exit 1
-}
 
 said=$(CHROMIUM='' "$top/dev/demo.sh" "$build" 2>&1) || fail "make demo without a browser: $said"
 grep -q '^pictures skipped: ' <<<"$said" || fail "without a browser, make demo did not say it skipped the pictures: $said"

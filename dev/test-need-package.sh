@@ -10,10 +10,7 @@
 #   dev/test-need-package.sh
 set -eu
 . "$(dirname "$0")/lib.sh"
-fail() {
-  echo "need-package test failed: $*"
-  exit 1
-}
+test_name="need-package test"
 [ "$(id -u)" = 0 ] || skip "need-package test" "needs root, to mount a scratch /usr/sbin"
 if [ -z "${SCOREBOARD_SCRATCH_SBIN:-}" ]; then
   unshare --mount true 2>/dev/null || skip "need-package test" "cannot make a mount namespace here"

@@ -14,6 +14,7 @@
 #   dev/test-runner.sh BUILD_DIR
 set -eu
 . "$(dirname "$0")/lib.sh"
+test_name="runner test"
 build=$(cd "$1" && pwd)
 runner=$top/publish/scoreboard-run
 scratch=$(mktemp -d)
@@ -21,10 +22,6 @@ started=""
 standin_group=""
 trap 'kill -KILL -- ${started:+"-$started"} ${standin_group:+"-$standin_group"} 2>/dev/null || true
   rm -rf "$scratch"' EXIT
-fail() {
-  echo "runner: $*"
-  exit 1
-}
 # waiting WHAT COMMAND...: runs COMMAND until it fails, for 10 s at most.
 waiting() {
   local what=$1 tries=0

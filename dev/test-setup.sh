@@ -19,6 +19,7 @@
 #   dev/test-setup.sh BUILD_DIR
 set -eu
 . "$(dirname "$0")/lib.sh"
+test_name="setup test"
 build=$(cd "$1" && pwd)
 if [ "$(id -u)" != 0 ]; then
   [ "${CI:-}" != true ] || { echo "setup test: needs root, and under CI that fails"; exit 1; }
@@ -27,10 +28,6 @@ fi
 need_or_skip "setup test" nginx nginx
 need_or_skip "setup test" apache2ctl apache2
 need_or_skip "setup test" curl curl
-fail() {
-  echo "setup test failed: $*"
-  exit 1
-}
 
 account=sbsetup$$
 scratch=$(mktemp -d)

@@ -44,15 +44,12 @@
 # ROOT/share/man.
 set -eu
 . "$(dirname "$0")/lib.sh"
+test_name="units test"
 root=$(cd "$1" && pwd)
 units="$root/lib/systemd/system"
 status=0
 "$top/dev/need-package" systemd-analyze systemd || status=$?
 or_skip "$status" "units check" "needs systemd-analyze (Debian package systemd), not installed"
-fail() {
-  echo "units: $*"
-  exit 1
-}
 scratch=$(mktemp -d)
 loop=""
 trap '[ -n "$loop" ] && kill -TERM -- "-$loop" 2>/dev/null; rm -rf "$scratch"' EXIT

@@ -18,11 +18,8 @@
 #   dev/test-upgrade.sh DEB
 set -eu
 . "$(dirname "$0")/lib.sh"
+test_name="upgrade test"
 deb=$(realpath "$1")
-fail() {
-  echo "upgrade test failed: $*"
-  exit 1
-}
 if [ "$(id -u)" != 0 ]; then
   [ "${CI:-}" != true ] || fail "needs root, and under CI that fails"
   skip "upgrade test" "needs root, to own files as the package's account and become it"

@@ -42,10 +42,16 @@ struct ReplaceTarget {
 
 // The new content's file, in the target's folder until it is renamed over it.
 // Where the file system allows, it has no name until just before the rename
-// (name.length == 0), so that a killed run leaves nothing behind.
+// (name.length == 0), so that a killed run leaves nothing behind. Once it is
+// named, hold is a second handle of it where the system needs one, kept
+// from the close before the rename until the file is renamed or removed,
+// so that another run in its folder does not take it for a killed run's
+// (on Linux, it keeps the file's lock); kNoHold otherwise.
+constexpr std::intptr_t kNoHold = -1;
 struct TemporaryFile {
   Handle file;
   EntryName name;
+  Handle hold = kNoHold;
 };
 
 // A user account, by number and, where the system has one for it, by name.

@@ -194,6 +194,30 @@ TEST_P(PlatformContractTest, AReplacementRemovesTheTemporaryFilesAKilledRunLeft)
   EXPECT_EQ(world().names("part"), std::vector<std::string>{".scoreboard-ghi789.tmp"});
 }
 
+// Nor is a live replacement's temporary file a killed run's from its close
+// to its rename: another replacement begun in its folder meanwhile, as
+// another run's would be, leaves it, and both are put in place.
+TEST_P(PlatformContractTest, AClosedTemporaryFileIsNoKilledRunsUntilItIsRenamed) {
+#ifdef _WIN32
+  if (GetParam() == Where::kSystem)
+    GTEST_SKIP() << "Windows keeps no hold on a closed file: a folder's replacements go in turn";
+#endif
+  world().put("index.htm", "old");
+  world().put("other.htm", "old");
+  Replacement first(world().platform());
+  ASSERT_FALSE(failed(beginReplacement(first, "index.htm", MissingTarget::kLeaveMissing)));
+  ASSERT_FALSE(failed(completeReplacement(first, "first", 5)));
+  {
+    Replacement second(world().platform());
+    ASSERT_FALSE(failed(beginReplacement(second, "other.htm", MissingTarget::kLeaveMissing)));
+    ASSERT_FALSE(failed(finishReplacement(second, "second", 6)));
+  }
+  ASSERT_FALSE(failed(commitReplacement(first)));
+  EXPECT_EQ(world().content("index.htm"), "first");
+  EXPECT_EQ(world().content("other.htm"), "second");
+  EXPECT_EQ(world().names(), (std::vector<std::string>{"index.htm", "other.htm"}));
+}
+
 // Replacements begun one after another in several folders stay each in its
 // own until each is put in place or abandoned.
 TEST_P(PlatformContractTest, KeepsReplacementsInSeveralFoldersApart) {

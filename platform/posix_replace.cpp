@@ -57,28 +57,43 @@ bool canNameUnnamedFiles() {
 
 constexpr int kCreateFlags = O_WRONLY | O_CREAT | O_EXCL | O_NOCTTY | O_CLOEXEC;
 
-// A live run's temporary file is locked by it until it is closed, so that
-// another run's removeLeftTemporaries leaves it alone; the lock goes with
-// the process that held it. A file system that cannot lock leaves the file
-// unlocked, and then only the lock a runner takes keeps runs apart.
+// A live run's temporary file is locked by it until it is renamed (its
+// hold keeps the lock past the close), so that another run's
+// removeLeftTemporaries leaves it alone; the lock goes with the process
+// that held it. A file system that cannot lock leaves the file unlocked,
+// and then only the lock a runner takes keeps runs apart.
 int locked(int fd) {
   if (fd >= 0) ::flock(fd, LOCK_EX | LOCK_NB);
   return fd;
 }
 
-// Whether the file of that name in folder is a regular file that this
-// process may write and that no live run holds locked.
-bool leftBehind(int folder, const char* name) {
+// Whether fd, just made at name in folder, is locked and still there:
+// another run's cleaning may have opened it before it was locked, and then
+// holds it locked until it has removed it.
+bool lockedWhereMade(int folder, const char* name, int fd) {
+  if (::flock(fd, LOCK_EX | LOCK_NB) != 0) return errno != EWOULDBLOCK;
+  struct stat made;
+  struct stat named;
+  return ::fstat(fd, &made) == 0 && ::fstatat(folder, name, &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+         made.st_dev == named.st_dev && made.st_ino == named.st_ino;
+}
+
+// The file of that name in folder, open and locked, when it is a regular
+// file that this process may write and that no live run holds locked; -1
+// otherwise. It stays locked until it is removed, so that a run that has
+// just made it cannot take it for its own meanwhile.
+int leftBehind(int folder, const char* name) {
   struct stat listed;
   if (::fstatat(folder, name, &listed, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(listed.st_mode))
-    return false;
+    return -1;
   int fd = ::openat(folder, name, O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-  if (fd < 0) return false;
+  if (fd < 0) return -1;
   struct stat opened;
-  bool left = ::fstat(fd, &opened) == 0 && opened.st_dev == listed.st_dev &&
-              opened.st_ino == listed.st_ino && ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+  if (::fstat(fd, &opened) == 0 && opened.st_dev == listed.st_dev &&
+      opened.st_ino == listed.st_ino && ::flock(fd, LOCK_EX | LOCK_NB) == 0)
+    return fd;
   ::close(fd);
-  return left;
+  return -1;
 }
 
 }  // namespace
@@ -136,9 +151,15 @@ Error PosixPlatform::doCreateTemporary(const ReplaceTarget& target, TemporaryFil
     if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) return lastError();
   }
   return withFreshName(&temporary->name, EEXIST, randomBits, [&](const EntryName& name) {
-    int fd = locked(::openat(folder, name.bytes, kCreateFlags, 0666));
+    int fd = ::openat(folder, name.bytes, kCreateFlags, 0666);
+    if (fd < 0) return lastError();
+    // Taken for a killed run's: the name is another's now.
+    if (!lockedWhereMade(folder, name.bytes, fd)) {
+      ::close(fd);
+      return systemError(EEXIST);
+    }
     temporary->file = fd;
-    return fd >= 0 ? kSuccess : lastError();
+    return kSuccess;
   });
 }
 
@@ -155,18 +176,26 @@ Error PosixPlatform::doSetMode(Handle file, unsigned mode) {
 }
 
 Error PosixPlatform::doNameTemporary(TemporaryFile* temporary, const ReplaceTarget& target) {
-  if (temporary->name.length > 0) return kSuccess;
-  char proc[32];
-  procPath(static_cast<int>(temporary->file), proc);
-  EntryName name;
-  Error error = withFreshName(&name, EEXIST, randomBits, [&](const EntryName& fresh) {
-    return ::linkat(AT_FDCWD, proc, static_cast<int>(target.folder), fresh.bytes,
-                    AT_SYMLINK_FOLLOW) == 0
-               ? kSuccess
-               : lastError();
-  });
-  if (!failed(error)) temporary->name = name;
-  return error;
+  int file = static_cast<int>(temporary->file);
+  if (temporary->name.length == 0) {
+    char proc[32];
+    procPath(file, proc);
+    EntryName name;
+    Error error = withFreshName(&name, EEXIST, randomBits, [&](const EntryName& fresh) {
+      return ::linkat(AT_FDCWD, proc, static_cast<int>(target.folder), fresh.bytes,
+                      AT_SYMLINK_FOLLOW) == 0
+                 ? kSuccess
+                 : lastError();
+    });
+    if (failed(error)) return error;
+    temporary->name = name;
+  }
+  // The lock goes with the file's last descriptor: a second one keeps it
+  // from the close just before the rename until the rename.
+  int hold = ::fcntl(file, F_DUPFD_CLOEXEC, 0);
+  if (hold < 0) return lastError();
+  temporary->hold = hold;
+  return kSuccess;
 }
 
 Error PosixPlatform::doMoveOver(const TemporaryFile& temporary, const ReplaceTarget& target) {
@@ -194,8 +223,11 @@ void PosixPlatform::removeLeftTemporaries(const ReplaceTarget& target) {
     for (ssize_t at = 0; at < count;) {
       const auto* entry = reinterpret_cast<const dirent64*>(entries + at);
       at += entry->d_reclen;
-      if (isTemporaryName(entry->d_name) && leftBehind(folder, entry->d_name))
-        ::unlinkat(folder, entry->d_name, 0);
+      if (!isTemporaryName(entry->d_name)) continue;
+      int left = leftBehind(folder, entry->d_name);
+      if (left < 0) continue;
+      ::unlinkat(folder, entry->d_name, 0);
+      ::close(left);
     }
   }
   ::close(listing);

@@ -8,6 +8,14 @@ Replacement::~Replacement() { abandonReplacement(*this); }
 
 namespace {
 
+// Lets go of the temporary file's hold, once it is renamed or removed.
+void releaseHold(Replacement& replacement) {
+  TemporaryFile& temporary = replacement.temporary;
+  if (temporary.hold == kNoHold) return;
+  replacement.platform.release(temporary.hold);
+  temporary.hold = kNoHold;
+}
+
 Error findTarget(Replacement& replacement, const char* path) {
   replacement.step = Replacement::kFinding;
   if (Error error = replacement.platform.findReplaceTarget(path, &replacement.target);
@@ -43,6 +51,7 @@ Error beginReplacement(Replacement& replacement, const char* path, MissingTarget
   if (Error error = findOrCreateTarget(replacement, path, missing); failed(error)) return error;
   platform.removeLeftTemporaries(replacement.target);
   replacement.step = Replacement::kCreatingTemporary;
+  replacement.temporary.hold = kNoHold;
   if (Error error = platform.createTemporary(replacement.target, &replacement.temporary);
       failed(error))
     return error;
@@ -90,6 +99,7 @@ Error commitReplacement(Replacement& replacement) {
   HeldBreaks held(platform);
   step = Replacement::kRenaming;
   if (Error error = platform.moveOver(replacement.temporary, target); failed(error)) return error;
+  releaseHold(replacement);
   replacement.state = Replacement::kRenamed;
   step = Replacement::kFlushingFolder;
   return platform.syncFolder(target.folder);
@@ -104,6 +114,7 @@ void abandonReplacement(Replacement& replacement) {
     case Replacement::kClosed:
       if (replacement.temporary.name.length > 0)
         platform.removeTemporary(replacement.temporary, replacement.target);
+      releaseHold(replacement);
       [[fallthrough]];
     case Replacement::kFound:
     case Replacement::kRenamed:

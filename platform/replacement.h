@@ -37,10 +37,13 @@
 // out before the rename. Only a kill can leave a temporary file, in the
 // instant between its naming and its rename (or, where files cannot be
 // unnamed, from its creation on): begin removes every such file that it
-// finds in the target's folder before it creates its own. So a replacement
-// is committed before another begins in its folder (once closed, its
-// temporary file would look to that one like a killed run's): several files
-// go through a ReplacementSet (platform/replacement_set.h), one at a time.
+// finds in the target's folder before it creates its own, but none that a
+// live run holds, another process or this one (the temporary file's hold
+// keeps it from its close to its rename). Where the system keeps no hold
+// (Windows), a closed temporary file looks like a killed run's, so a
+// replacement is committed before another begins in its folder: several
+// files go through a ReplacementSet (platform/replacement_set.h), one at a
+// time.
 struct Replacement {
   enum State { kInactive, kFound, kOpen, kClosed, kRenamed };
   // The platform call under way, so that a failure can be said in words.

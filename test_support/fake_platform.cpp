@@ -272,16 +272,20 @@ Error FakePlatform::doCreateTemporary(const ReplaceTarget& target, TemporaryFile
   return kSuccess;
 }
 
+// A named temporary file is held by a second handle until its rename, as
+// the system's platform holds its lock.
 Error FakePlatform::doNameTemporary(TemporaryFile* temporary, const ReplaceTarget& target) {
   FakeHandle* open = handle(temporary->file);
-  if (temporary->name.length > 0) return kSuccess;
   if (open == nullptr) return systemError(systemCode(EBADF));
-  EntryName name;
-  if (Error error = freshTemporaryName(target, &name); failed(error)) return error;
-  std::string path = pathIn(target, nameOf(name));
-  moveFile(open->name, path);
-  open->name = path;
-  temporary->name = name;
+  if (temporary->name.length == 0) {
+    EntryName name;
+    if (Error error = freshTemporaryName(target, &name); failed(error)) return error;
+    std::string path = pathIn(target, nameOf(name));
+    moveFile(open->name, path);
+    open->name = path;
+    temporary->name = name;
+  }
+  temporary->hold = addHandle(open->name);
   return kSuccess;
 }
 

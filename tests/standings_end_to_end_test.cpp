@@ -466,6 +466,58 @@ TEST_F(StandingsEndToEndTest, KilledRunsLeaveNoTemporaryFileOnceARunFollows) {
   }
 }
 
+// Runs at once, as a person's beside the service's where the runner's lock
+// does not keep them apart, each put every file in place and take none of
+// the others' temporary files, closed before their renames, for a killed
+// run's: with unnamed temporary files and, as root, with named ones.
+TEST_F(StandingsEndToEndTest, RunsAtOnceEachPutEveryFileInPlace) {
+  std::vector<fs::path> files = writeContestOfParts(root(), 10, 20);
+  RunOptions once;
+  once.binary = SCOREBOARD_STANDINGS_BINARY;
+  once.arguments = {"--pages", "--chart"};
+  ASSERT_EQ(runProgramIn(root(), once).status, 0);
+  std::vector<std::string> complete;
+  for (const fs::path& file : files) complete.push_back(readFile(file));
+  for (bool named : {false, true}) {
+    SCOPED_TRACE(named ? "named temporary files" : "unnamed temporary files");
+    if (named && geteuid() != 0) {
+      std::cout << "named temporary files skipped: hiding /proc needs root\n";
+      continue;
+    }
+#ifdef __SANITIZE_ADDRESS__
+    if (named) {
+      std::cout << "named temporary files tried in the release build: the sanitizers need /proc\n";
+      continue;
+    }
+#endif
+    // Four runs at once, their words and the last failure's status.
+    std::string together =
+        "pids=; for run in 1 2 3 4; do \"$0\" --pages --chart 2>&1 & pids=\"$pids $!\"; done; "
+        "status=0; for pid in $pids; do wait $pid || status=$?; done; exit $status";
+    RunOptions options;
+    options.binary = "/bin/sh";
+    options.arguments = {"-c", together, SCOREBOARD_STANDINGS_BINARY};
+    if (named) {
+      options.binary = "/usr/bin/unshare";
+      options.arguments = {"--mount",
+                           "--propagation",
+                           "private",
+                           "/bin/sh",
+                           "-c",
+                           "mount -t tmpfs none /proc && " + together,
+                           SCOREBOARD_STANDINGS_BINARY};
+    }
+    for (int round = 0; round < 25; ++round) {
+      RunResult outcome = runProgramIn(root(), options);
+      ASSERT_EQ(outcome.status, 0) << "round " << round << ": " << outcome.output;
+      EXPECT_EQ(outcome.output, "") << "round " << round;
+      for (std::size_t i = 0; i < files.size(); ++i)
+        EXPECT_EQ(readFile(files[i]), complete[i]) << files[i] << ", round " << round;
+      ASSERT_EQ(temporaryFilesIn(root()), 0) << "round " << round;
+    }
+  }
+}
+
 // A folder's name of 255 bytes, the most a file system takes, and a title of
 // 100: the standings head the column with the title, write the part's page,
 // and name a file in it by its whole path.

@@ -28,7 +28,7 @@ struct Run {
   ParticipantTable participants;
   ScanPlace scanPlace;
   WholeNames wholeNames;  // of the part just scanned
-  PageText pageText;      // a part's page, for --pages
+  PageText pageText;      // the page being written: each part's, then the standings
   MemoryUse* memory;      // what the run is doing, for the stop of an allocation that fails
   std::vector<PartOutcomes> stats;  // each part's tests, for --stats
 };

@@ -2,12 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "base/append_all.h"
 #include "programs/scoreboard-standings/chart.h"
 #include "test_support/scored_part.h"
 
@@ -89,6 +91,31 @@ TEST(StandingsPageTest, OfNobodyIsTheHeaderAlone) {
             "  <th align=\"right\">Total</th>\r\n"
             "</tr>\r\n"
             "</table>\r\n");
+}
+
+// The page asks for its room before it writes a byte: at the longest of
+// every line (the most parts, each title all entities, every name and
+// address all entities, the widest numbers and award) it stays within it.
+TEST(StandingsPageTest, TheLongestPageStaysWithinTheRoomItAsksFor) {
+  clearDirectory(directory);
+  DirectoryEntry longest{};
+  assign(longest.key, "KEY");
+  assign(longest.displayName, std::string(kFieldBytes, '"'));
+  assign(longest.email, std::string(kFieldBytes, '"'));
+  addEntry(directory, longest);
+  std::vector<Part> many;
+  Standings standings;
+  for (int part = 0; part < kMaxParts; ++part) {
+    many.push_back({joined({"p", number(part)}), std::string(kMostTitleBytes, '"'),
+                    kDefaultSettings, part + 1});
+    addFiles(standings, {{"KEY.TXT", INT32_MIN}, {"OTHER.TXT", INT32_MIN + 1}});
+  }
+  rankStandings(standings);
+  giveAwards(standings, {AwardRule::kCounts, 0, 0, 2});
+  std::string_view text = formatStandings(many, standings, directory, true, page);
+  EXPECT_LE(page.length, page.capacity);
+  EXPECT_NE(text.find("<tr class=\"bronze\">"), std::string_view::npos);
+  EXPECT_NE(text.find("-107374182400</td>"), std::string_view::npos) << "50 x INT32_MIN";
 }
 
 TEST(StandingsListTest, IsTheTableAsTabSeparatedFields) {
