@@ -181,7 +181,9 @@ for program in scoreboard scoreboard-check scoreboard-directory scoreboard-stand
       [ "$(tail -n 1 "$scratch/help.out")" = "Full documentation: README.md, beside $program.exe." ] ||
       fail "$program $form ended $code and printed $(head -c 200 "$scratch/help.out")"
     if grep -q "man \|quote it in a shell" "$scratch/help.out"; then fail "$program $form speaks of Linux"; fi
-    grep -qF "$path" "$scratch/help.out" && ! grep -q / "$scratch/help.out" ||
+    forms='--help, /?, /h, /help, -? or -h shows this help, and --version the version.'
+    grep -qxF -e "$forms" "$scratch/help.out" || fail "$program $form names not every form of the help"
+    grep -qF "$path" "$scratch/help.out" && ! grep -vxF -e "$forms" "$scratch/help.out" | grep -q / ||
       fail "$program $form names its paths otherwise than $path: $(grep -F -e / -e '\' "$scratch/help.out")"
     [ "$(ls -A "$scratch/help/work")" = index.htm ] && [ "$(cat "$scratch/help/work/index.htm")" = "$old"$'\r' ] ||
       fail "$program $form left $(ls -A "$scratch/help/work") and changed the page"

@@ -55,9 +55,13 @@ Outcome run(const Program& program, const std::vector<std::string>& arguments) {
 #ifdef _WIN32
 const char* const kHelpForms[] = {"--help", "-h", "/?", "/h", "/help", "-?", "/H", "/Help"};
 const char* const kNotHelp[] = {"-help", "--Help", "/hel", "-H"};
+// Where the help says every form it is asked for in.
+const std::string kFormsLine =
+    "\n--help, /?, /h, /help, -? or -h shows this help, and --version the version.\n";
 #else
 const char* const kHelpForms[] = {"--help", "-h"};
 const char* const kNotHelp[] = {"-help", "--Help", "/?", "/h", "/help", "-?"};
+const std::string kFormsLine = "\n--help or -h shows this help, and --version the version.\n";
 #endif
 
 TEST(FrontDoorTest, EveryHelpFormIsTheHelpAndTouchesNothing) {
@@ -69,6 +73,7 @@ TEST(FrontDoorTest, EveryHelpFormIsTheHelpAndTouchesNothing) {
       EXPECT_TRUE(outcome.pageKept) << program.name << " " << form;
       EXPECT_EQ(outcome.console.rfind("Usage: " + std::string(program.name) + " ", 0), 0u)
           << program.name << " " << form;
+      EXPECT_NE(outcome.console.find(kFormsLine), std::string::npos) << outcome.console;
       EXPECT_EQ(outcome.diagnostics, "") << program.name << " " << form;
     }
     Outcome version = run(program, {"--version"});
@@ -97,6 +102,7 @@ TEST(FrontDoorTest, EveryHelpNamesItsPathsWithTheSystemsSeparator) {
   static_assert(std::size(kPaths) == std::size(kPrograms));
   for (std::size_t i = 0; i < std::size(kPrograms); ++i) {
     std::string help = run(kPrograms[i], {"--help"}).console;
+    help.erase(help.find(kFormsLine), kFormsLine.size());  // the help's own forms, no paths
     std::size_t slashes = 0;
     for (const std::string& path : kPaths[i]) {
       EXPECT_NE(help.find(path), std::string::npos) << kPrograms[i].name << ": " << path;

@@ -15,9 +15,25 @@ Request requestOf(std::string_view argument) {
   return Request::kNone;
 }
 
+namespace {
+
+// Every form the help is asked for in, the system's own among them, so that
+// a user who asked by one learns the others.
+void appendHelpForms(Message& text) {
+  append(text, "\n--help");
+  for (std::string_view form : kSystemHelpRequests) {
+    append(text, ", ");
+    append(text, form);
+  }
+  append(text, " or -h shows this help, and --version the version.\n");
+}
+
+}  // namespace
+
 void answer(Platform& platform, Request request, std::string_view program, std::string_view usage) {
   if (request == Request::kHelp) {
     Message manual{};
+    appendHelpForms(manual);
     append(manual, "Full documentation: ");
     append(manual, kManualBefore);
     append(manual, program);
