@@ -3,7 +3,8 @@
 #include <gtest/gtest.h>
 
 // Calls runAt(k) for k = 1, 2, ... while it reports that its fault hit the
-// kth platform call, that is, until k passes the number of calls a run makes.
+// kth platform call, or the kth allocation, that is, until k passes the
+// number of calls or allocations a run makes.
 // Returns how many calls were swept; a sweep that goes on past limit means a
 // run that never ends, and fails the test.
 template <typename RunAt>

@@ -16,6 +16,7 @@
 #include "test_support/fake_platform.h"
 #include "test_support/faulty_platform.h"
 #include "test_support/shown_paths.h"
+#include "test_support/sweep.h"
 #include "test_support/system_codes.h"
 
 namespace {
@@ -324,8 +325,7 @@ int check(Platform& platform, std::vector<std::string> arguments) {
 TEST(CheckerTest, AnyFailingAllocationStopsAndWritesNothing) {
   const std::vector<const char*> words = {"scoreboard-check", "--list", "3", "3", "5", "5"};
   const std::string said = "scoreboard-check: error: not enough memory for ";
-  long swept = 0;
-  for (long k = 1; k <= 1000; ++k) {
+  int swept = sweepCalls(1000, [&](int k) {
     FakePlatform platform;
     addContest(platform);
     const std::map<std::string, std::string> before = platform.contents();
@@ -335,9 +335,8 @@ TEST(CheckerTest, AnyFailingAllocationStopsAndWritesNothing) {
     int status = runChecker(faulty, static_cast<int>(words.size()), words.data());
     if (!allocation_faults::disarm()) {
       EXPECT_EQ(status, kCheckPublishes);
-      break;
+      return false;
     }
-    ++swept;
     SCOPED_TRACE("allocation " + std::to_string(k));
     EXPECT_EQ(status, kOutOfMemory);
     EXPECT_TRUE(faulty.console.ends_with("Runtime error 203 at 0002:0000.\r\n") ||
@@ -348,9 +347,9 @@ TEST(CheckerTest, AnyFailingAllocationStopsAndWritesNothing) {
     EXPECT_EQ(faulty.diagnostics.find('\n'), faulty.diagnostics.size() - 1);
     EXPECT_EQ(platform.contents(), before);
     EXPECT_EQ(platform.openHandles(), 0);
-  }
+    return true;
+  });
   EXPECT_GT(swept, 10);
-  EXPECT_LT(swept, 1000);
 }
 
 TEST(CheckerTest, FindsWhatARunWouldMeetAndWritesNothing) {

@@ -252,8 +252,7 @@ TEST(DirectoryToolTest, ABreakAtAnyCallLeavesTheOldFileAndNoTemporary) {
 // stop for memory, its line and one line of words, and the old file.
 TEST(DirectoryToolTest, AnyFailingAllocationLeavesTheOldFileAndNoTemporary) {
   const std::vector<const char*> words = {"scoreboard-directory", "build", "people.tsv", "db.dat"};
-  long swept = 0;
-  for (long k = 1; k <= 1000; ++k) {
+  int swept = sweepCalls(1000, [&](int k) {
     FakePlatform platform;
     platform.addFile("people.tsv", "ann\tAnn\tann@x\nbob\tBob\tbob@x\n");
     platform.addFile("db.dat", "old", 0644);
@@ -261,8 +260,7 @@ TEST(DirectoryToolTest, AnyFailingAllocationLeavesTheOldFileAndNoTemporary) {
     faulty.quiet = true;
     allocation_faults::arm(k);
     int status = runDirectoryTool(faulty, static_cast<int>(words.size()), words.data());
-    if (!allocation_faults::disarm()) break;
-    ++swept;
+    if (!allocation_faults::disarm()) return false;
     SCOPED_TRACE("allocation " + std::to_string(k));
     EXPECT_EQ(status, kOutOfMemory);
     EXPECT_EQ(faulty.console, "Runtime error 203 at 0002:0000.\r\n");
@@ -273,9 +271,9 @@ TEST(DirectoryToolTest, AnyFailingAllocationLeavesTheOldFileAndNoTemporary) {
     EXPECT_EQ(platform.contentOf("db.dat"), "old");
     EXPECT_EQ(platform.names(), (std::vector<std::string>{"people.tsv", "db.dat"}));
     EXPECT_EQ(platform.openHandles(), 0);
-  }
+    return true;
+  });
   EXPECT_GT(swept, 5);
-  EXPECT_LT(swept, 1000);
 }
 
 TEST(DirectoryToolTest, AListReadBackByBuildGivesTheSameFileForEveryByte) {

@@ -734,8 +734,7 @@ TEST(RunStandingsTest, WithPagesEveryFailingAllocationKeepsEveryFileOld) {
   std::vector<const char*> arguments = {"scoreboard-standings"};
   arguments.insert(arguments.end(), kWithPages.begin(), kWithPages.end());
   const std::string words = "scoreboard-standings: error: not enough memory for ";
-  long swept = 0;
-  for (long k = 1; k <= 5000; ++k) {
+  int swept = sweepCalls(5000, [&](int k) {
     FakePlatform platform;
     addContest(platform);
     addPages(platform);
@@ -745,9 +744,8 @@ TEST(RunStandingsTest, WithPagesEveryFailingAllocationKeepsEveryFileOld) {
     int status = runStandings(faulty, static_cast<int>(arguments.size()), arguments.data());
     if (!allocation_faults::disarm()) {
       EXPECT_EQ(status, 0) << faulty.diagnostics;
-      break;
+      return false;
     }
-    ++swept;
     std::string at = "allocation " + std::to_string(k);
     EXPECT_EQ(status, kOutOfMemory) << at;
     EXPECT_TRUE(faulty.console == "Runtime error 203 at 0002:0000.\r\n" ||
@@ -759,9 +757,9 @@ TEST(RunStandingsTest, WithPagesEveryFailingAllocationKeepsEveryFileOld) {
     EXPECT_EQ(contentsOf(platform), kOldFiles) << at;
     EXPECT_TRUE(platform.temporaryFiles().empty()) << at;
     EXPECT_EQ(platform.openHandles(), 0) << at;
-  }
+    return true;
+  });
   EXPECT_GT(swept, 100);
-  EXPECT_LT(swept, 5000) << "the sweep went on past 5000 allocations";
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -165,10 +166,9 @@ bool areMemoryWords(const std::string& phase, const std::string& words) {
 // its own, its line and one line of words, and leaves the old page, no
 // temporary file and no handle open.
 TEST_P(FaultSweepTest, EveryFailingAllocationStopsWithTheOldPage) {
-  constexpr long kMostAllocations = 500;
-  long swept = 0;
+  constexpr int kMostAllocations = 500;
   std::set<std::string> phases;
-  for (long k = 1; k <= kMostAllocations; ++k) {
+  int swept = sweepCalls(kMostAllocations, [&](int k) {
     std::unique_ptr<World> world = makeSweptWorld(GetParam());
     FaultyPlatform faulty(world->platform());
     faulty.quiet = true;
@@ -177,14 +177,13 @@ TEST_P(FaultSweepTest, EveryFailingAllocationStopsWithTheOldPage) {
     if (!allocation_faults::disarm()) {
       EXPECT_EQ(status, 0) << faulty.diagnostics;
       EXPECT_EQ(world->content("index.htm"), kCompletePage);
-      break;
+      return false;
     }
-    ++swept;
     SCOPED_TRACE("allocation " + std::to_string(k));
     EXPECT_EQ(status, kOutOfMemory);
     const std::string prefix = "Runtime error 203 at ";
-    ASSERT_TRUE(faulty.console.starts_with(prefix)) << faulty.console;
-    std::string phase = faulty.console.substr(prefix.size(), 4);
+    EXPECT_TRUE(faulty.console.starts_with(prefix)) << faulty.console;
+    std::string phase = faulty.console.substr(std::min(prefix.size(), faulty.console.size()), 4);
     phases.insert(phase);
     EXPECT_EQ(faulty.console, prefix + phase + ":0000.\r\n");
     EXPECT_TRUE(areMemoryWords(phase, faulty.diagnostics)) << faulty.diagnostics;
@@ -194,9 +193,9 @@ TEST_P(FaultSweepTest, EveryFailingAllocationStopsWithTheOldPage) {
     }
     EXPECT_TRUE(world->noReplacementFiles());
     EXPECT_EQ(world->openHandles(), 0);
-  }
+    return true;
+  });
   EXPECT_GT(swept, 20) << "the sweep stopped early";
-  EXPECT_LT(swept, kMostAllocations) << "the sweep went on past " << kMostAllocations;
   // The run's tables, the directory's, the result files' and the page's.
   EXPECT_EQ(phases, (std::set<std::string>{"0002", "0005", "0007"}));
 }
