@@ -117,7 +117,7 @@ test-demo: test-main
 test-windows: test-main
 	dev/test-windows.sh $(WINDOWS_BUILD) $(BUILD)
 
-# Each target CMake builds (CMakeLists.txt lists them), from its seeds.
+# Each target CMake builds (cmake/tests.cmake lists them), from its seeds.
 fuzz: fuzz-build
 	for binary in $(FUZZ_BUILD)/*_fuzz; do \
 	  target=$$(basename $$binary _fuzz); \
