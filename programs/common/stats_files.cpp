@@ -1,14 +1,17 @@
 #include "programs/common/stats_files.h"
 
+#include "programs/common/stop_words.h"
 #include "report/stats_chart.h"
 
-std::size_t addStatsFiles(ReplacementSet& files, StatsFiles& stats) {
-  if (failed(addToSet(files, kStatsChartPath, MissingTarget::kLeaveMissing, &stats.chart)))
-    return stats.chart;
-  if (failed(addToSet(files, kStatsPagePath, MissingTarget::kLeaveMissing, &stats.page)))
-    return stats.page;
+bool addStatsFiles(Platform& platform, std::string_view program, ReplacementSet& files,
+                   StatsFiles& stats) {
+  if (!addOrSayKept(platform, program, files, kStatsChartPath, MissingTarget::kLeaveMissing,
+                    &stats.chart) ||
+      !addOrSayKept(platform, program, files, kStatsPagePath, MissingTarget::kLeaveMissing,
+                    &stats.page))
+    return false;
   files.members[stats.page].after = stats.chart;
-  return kNoMember;
+  return true;
 }
 
 void giveStats(ReplacementSet& files, const StatsFiles& stats,

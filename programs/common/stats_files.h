@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string_view>
 #include <vector>
 
 #include "platform/replacement_set.h"
@@ -13,8 +14,10 @@ struct StatsFiles {
   std::size_t page = kNoMember;
 };
 
-// Adds both to the set; the member whose check failed (kept), or kNoMember.
-std::size_t addStatsFiles(ReplacementSet& files, StatsFiles& stats);
+// Adds both to the set; false, with why said in program's words, when the
+// check of one failed, which leaves it kept.
+bool addStatsFiles(Platform& platform, std::string_view program, ReplacementSet& files,
+                   StatsFiles& stats);
 
 // Their content, from the outcomes of every part.
 void giveStats(ReplacementSet& files, const StatsFiles& stats,

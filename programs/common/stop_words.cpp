@@ -258,6 +258,13 @@ void sayKept(Platform& platform, std::string_view program, const SetMember& file
           {kDefaultSettings, none, file.step, &platform, file.path.c_str()});
 }
 
+bool addOrSayKept(Platform& platform, std::string_view program, ReplacementSet& files,
+                  const std::string& path, MissingTarget missing, std::size_t* member) {
+  if (!failed(addToSet(files, path, missing, member))) return true;
+  sayKept(platform, program, files.members[*member]);
+  return false;
+}
+
 void appendDirectoryUnread(Message& out, const Error& why) {
   append(out, "cannot read it (");
   appendCause(out, why);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+#include <string>
 #include <string_view>
 
 #include "base/error.h"
@@ -73,3 +75,8 @@ void sayStop(Platform& platform, std::string_view program, Phase phase, const Er
 // A file of a set of replacements that keeps its old content, in the page
 // phases' words: why its check or its replacement failed.
 void sayKept(Platform& platform, std::string_view program, const SetMember& file);
+
+// Adds the file at path to the set, as addToSet does; false, with why said
+// as sayKept says it, when its check failed.
+bool addOrSayKept(Platform& platform, std::string_view program, ReplacementSet& files,
+                  const std::string& path, MissingTarget missing, std::size_t* member);

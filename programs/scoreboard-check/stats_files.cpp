@@ -13,11 +13,7 @@ int writeStats(Platform& platform, const std::vector<PartOutcomes>& parts, bool 
   }
   ReplacementSet files(platform);
   StatsFiles stats;
-  std::size_t refused = addStatsFiles(files, stats);
-  if (refused != kNoMember) {
-    sayKept(platform, kCheckerName, files.members[refused]);
-    return kCheckNotWritten;
-  }
+  if (!addStatsFiles(platform, kCheckerName, files, stats)) return kCheckNotWritten;
   giveStats(files, stats, parts);
   int status = kCheckPublishes;
   for (std::size_t kept : commitSet(files)) {

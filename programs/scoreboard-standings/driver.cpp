@@ -45,30 +45,18 @@ int statusOf(const Outcome& outcome) {
   return outcome.notWritten ? kStandingsNotWritten : kStandingsWritten;
 }
 
-// Adds a file to the set, or says why it cannot be replaced.
-bool addFile(Platform& platform, ReplacementSet& files, const std::string& path,
-             MissingTarget missing, std::size_t* member) {
-  if (!failed(addToSet(files, path, missing, member))) return true;
-  sayKept(platform, kStandingsProgram, files.members[*member]);
-  return false;
-}
-
-// stats.htm and stats.svg join the set, or say why they cannot.
-bool addStats(Platform& platform, ReplacementSet& files, StatsFiles& stats) {
-  std::size_t kept = addStatsFiles(files, stats);
-  if (kept == kNoMember) return true;
-  sayKept(platform, kStandingsProgram, files.members[kept]);
-  return false;
-}
-
 // standings.htm and standings.svg join the set, the table to go in place
 // after the chart, so that a stop before the table's rename leaves the old
 // table.
 bool addStandingsFiles(Platform& platform, const StandingsOptions& options, ReplacementSet& files,
                        std::size_t* table, std::size_t* chart) {
-  if (!addFile(platform, files, kStandingsPath, MissingTarget::kLeaveMissing, table)) return false;
+  if (!addOrSayKept(platform, kStandingsProgram, files, kStandingsPath,
+                    MissingTarget::kLeaveMissing, table))
+    return false;
   if (!options.chart) return true;
-  if (!addFile(platform, files, kChartPath, MissingTarget::kLeaveMissing, chart)) return false;
+  if (!addOrSayKept(platform, kStandingsProgram, files, kChartPath, MissingTarget::kLeaveMissing,
+                    chart))
+    return false;
   files.members[*table].after = *chart;
   return true;
 }
@@ -94,8 +82,8 @@ void givePartPage(Run& run, const Part& part, ReplacementSet& files, std::size_t
 void addPartTitle(Platform& platform, ReplacementSet& files, const Part& part, std::size_t page,
                   Outcome& outcome) {
   std::size_t title = kNoMember;
-  if (!addFile(platform, files, pathInFolder(part.folder, kPartTitlePath),
-               MissingTarget::kOnlyWhereItStands, &title)) {
+  if (!addOrSayKept(platform, kStandingsProgram, files, pathInFolder(part.folder, kPartTitlePath),
+                    MissingTarget::kOnlyWhereItStands, &title)) {
     outcome.notWritten = true;
     return;
   }
@@ -180,7 +168,8 @@ int makeStandings(Platform& platform, const StandingsOptions& options, Run& run)
     if (!pages) return statusOf(outcome);
   }
   StatsFiles stats;
-  bool statsGo = options.stats && !options.listing && addStats(platform, files, stats);
+  bool statsGo =
+      options.stats && !options.listing && addStatsFiles(platform, kStandingsProgram, files, stats);
   if (options.stats && !options.listing && !statsGo) outcome.notWritten = true;
   Standings standings;
   startStandings(standings, static_cast<int>(parts.size()));
