@@ -387,6 +387,41 @@ TEST_F(StandingsEndToEndTest, SixteenOpenFilesAreEnoughForTwentyParts) {
   EXPECT_EQ(temporaryFilesIn(root()), 0);
 }
 
+// Where /proc is hidden, an unnamed file cannot be given its name, so that
+// every temporary file is named from its creation; hiding it needs root, and
+// the sanitizers need /proc. Whether this run can, said where it cannot.
+bool mayHideProc() {
+  if (geteuid() != 0) {
+    std::cout << "named temporary files skipped: hiding /proc needs root\n";
+    return false;
+  }
+#ifdef __SANITIZE_ADDRESS__
+  std::cout << "named temporary files tried in the release build: the sanitizers need /proc\n";
+  return false;
+#else
+  return true;
+#endif
+}
+
+// A shell script with the standings as its $0 and arguments after it: as it
+// is, or, for named temporary files, with /proc hidden from it in a mount
+// namespace of its own.
+RunOptions standingsScript(bool named, const std::string& script,
+                           const std::vector<std::string>& arguments) {
+  RunOptions options;
+  options.binary = "/bin/sh";
+  options.arguments = {"-c", script};
+  if (named) {
+    options.binary = "/usr/bin/unshare";
+    options.arguments = {"--mount", "--propagation",
+                         "private", "/bin/sh",
+                         "-c",      "mount -t tmpfs none /proc && " + script};
+  }
+  options.arguments.push_back(SCOREBOARD_STANDINGS_BINARY);
+  options.arguments.insert(options.arguments.end(), arguments.begin(), arguments.end());
+  return options;
+}
+
 // Runs of --pages killed at random moments leave every file whole, old or
 // new, and once a run that is not killed has followed them, no temporary
 // file anywhere. With unnamed temporary files a kill leaves at most the one
@@ -399,30 +434,8 @@ TEST_F(StandingsEndToEndTest, KilledRunsLeaveNoTemporaryFileOnceARunFollows) {
   std::mt19937 random(282);
   for (bool named : {false, true}) {
     SCOPED_TRACE(named ? "named temporary files" : "unnamed temporary files");
-    if (named && geteuid() != 0) {
-      std::cout << "named temporary files skipped: hiding /proc needs root\n";
-      continue;
-    }
-#ifdef __SANITIZE_ADDRESS__
-    if (named) {
-      std::cout << "named temporary files tried in the release build: the sanitizers need /proc\n";
-      continue;
-    }
-#endif
-    RunOptions options;
-    options.binary = SCOREBOARD_STANDINGS_BINARY;
-    options.arguments = kPages;
-    if (named) {
-      options.binary = "/usr/bin/unshare";
-      options.arguments = {"--mount",
-                           "--propagation",
-                           "private",
-                           "/bin/sh",
-                           "-c",
-                           "mount -t tmpfs none /proc && exec \"$0\" \"$@\"",
-                           SCOREBOARD_STANDINGS_BINARY};
-      options.arguments.insert(options.arguments.end(), kPages.begin(), kPages.end());
-    }
+    if (named && !mayHideProc()) continue;
+    RunOptions options = standingsScript(named, "exec \"$0\" \"$@\"", kPages);
     // The kills fall within the fastest of three whole runs, so that a run
     // slowed by the machine's other work does not put most of them after the end.
     long length = 0;
@@ -480,33 +493,12 @@ TEST_F(StandingsEndToEndTest, RunsAtOnceEachPutEveryFileInPlace) {
   for (const fs::path& file : files) complete.push_back(readFile(file));
   for (bool named : {false, true}) {
     SCOPED_TRACE(named ? "named temporary files" : "unnamed temporary files");
-    if (named && geteuid() != 0) {
-      std::cout << "named temporary files skipped: hiding /proc needs root\n";
-      continue;
-    }
-#ifdef __SANITIZE_ADDRESS__
-    if (named) {
-      std::cout << "named temporary files tried in the release build: the sanitizers need /proc\n";
-      continue;
-    }
-#endif
+    if (named && !mayHideProc()) continue;
     // Four runs at once, their words and the last failure's status.
     std::string together =
         "pids=; for run in 1 2 3 4; do \"$0\" --pages --chart 2>&1 & pids=\"$pids $!\"; done; "
         "status=0; for pid in $pids; do wait $pid || status=$?; done; exit $status";
-    RunOptions options;
-    options.binary = "/bin/sh";
-    options.arguments = {"-c", together, SCOREBOARD_STANDINGS_BINARY};
-    if (named) {
-      options.binary = "/usr/bin/unshare";
-      options.arguments = {"--mount",
-                           "--propagation",
-                           "private",
-                           "/bin/sh",
-                           "-c",
-                           "mount -t tmpfs none /proc && " + together,
-                           SCOREBOARD_STANDINGS_BINARY};
-    }
+    RunOptions options = standingsScript(named, together, {});
     for (int round = 0; round < 25; ++round) {
       RunResult outcome = runProgramIn(root(), options);
       ASSERT_EQ(outcome.status, 0) << "round " << round << ": " << outcome.output;
